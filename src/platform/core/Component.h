@@ -1,0 +1,75 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace platform {
+
+class Node;
+
+// Behaviour attached to a node. The engine calls the hooks below; the order within a frame is
+// written once in Engine.h. A component is owned by its node and freed at the end of the frame
+// in which Destroy() was called on it or on one of its ancestors.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    Node& node() const { return *node_; }
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on a node active in hierarchy, not being destroyed.
+    bool isActiveAndEnabled() const;
+    template <class T>
+    T* GetComponent() const;
+
+    // Runs the routine at once up to its first wait; it then belongs to this component and stops
+    // when the component is destroyed or its node is deactivated. Inactive hosts refuse it.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(const RoutineHandle& handle);
+    void StopAllCoroutines();
+
+    // The full type name of the concrete component (with namespaces, "::"-separated).
+    std::string TypeName() const;
+
+protected:
+    Component() = default;
+
+    // Once, the first time the node is active in hierarchy (right away when added to an active
+    // node; for a Prefab or a scene, after the whole template has been built).
+    virtual void Awake() {}
+    // Each time the component becomes enabled on an active node (after Awake the first time).
+    virtual void OnEnable() {}
+    // Once, before the component's first Update, in the frame after it was enabled.
+    virtual void Start() {}
+    // Every frame while enabled and active.
+    virtual void Update() {}
+    // Every frame after all Updates and routines, before tweens and drawing.
+    virtual void LateUpdate() {}
+    // Each time it stops being enabled-and-active, and before OnDestroy if it was.
+    virtual void OnDisable() {}
+    // Once, when freed at the end of the frame (only if Awake ran).
+    virtual void OnDestroy() {}
+    // The application went to background (true) or came back (false).
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    // The application is quitting; runs before the scenes are torn down.
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class Node;
+    friend class Engine;
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledAndActive_ = false;  // last state announced through OnEnable/OnDisable
+};
+
+}  // namespace platform
+
+#include "platform/core/Node.h"
+
+namespace platform {
+template <class T>
+T* Component::GetComponent() const { return node_->GetComponent<T>(); }
+}  // namespace platform

@@ -1,0 +1,127 @@
+#pragma once
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace platform {
+
+// Multicast event with the semantics of the game's delegates:
+// - handlers run synchronously, in subscription order;
+// - Remove(obj, &T::Method) removes the last subscription of that same object and member;
+//   subscribing twice means being called twice;
+// - a raise runs the handlers subscribed when it began: adding or removing during a raise is
+//   safe and takes effect from the next raise;
+// - a handler whose object (a platform::Object) has been freed is skipped and dropped;
+// - raising with no subscriber does nothing.
+template <class... Args>
+class Event {
+public:
+    // A subscription made with a callable; Remove(token) or a ScopedConnection undoes it.
+    using Token = uint64_t;
+
+    template <class T>
+    void Add(T* object, void (T::*method)(Args...)) {
+        Entry e;
+        e.object = object;
+        std::memcpy(e.member, &method, sizeof(method));
+        e.memberSize = sizeof(method);
+        if constexpr (std::is_base_of_v<Object, T>) e.life = object->life();
+        e.call = [object, method](Args... a) { (object->*method)(a...); };
+        entries_ = Copy(); entries_->push_back(std::move(e));
+    }
+    template <class T>
+    void Remove(T* object, void (T::*method)(Args...)) {
+        auto list = Copy();
+        for (auto it = list->rbegin(); it != list->rend(); ++it) {
+            if (it->object == object && it->memberSize == sizeof(method) &&
+                std::memcmp(it->member, &method, sizeof(method)) == 0) {
+                list->erase(std::next(it).base());
+                entries_ = std::move(list);
+                return;
+            }
+        }
+    }
+    Token Add(std::function<void(Args...)> fn) {
+        Entry e;
+        e.token = ++nextToken_;
+        e.call = std::move(fn);
+        entries_ = Copy(); entries_->push_back(std::move(e));
+        return e.token;
+    }
+    // Calls fn only while `owner` lives.
+    Token Add(const Object& owner, std::function<void(Args...)> fn) {
+        Entry e;
+        e.token = ++nextToken_;
+        e.life = owner.life();
+        e.call = std::move(fn);
+        entries_ = Copy(); entries_->push_back(std::move(e));
+        return e.token;
+    }
+    void Remove(Token token) {
+        auto list = Copy();
+        for (auto it = list->begin(); it != list->end(); ++it)
+            if (it->token == token) { list->erase(it); entries_ = std::move(list); return; }
+    }
+
+    void Raise(Args... args) const {
+        auto snapshot = entries_;  // handlers subscribed when the raise began
+        if (!snapshot) return;
+        bool sawDead = false;
+        for (const Entry& e : *snapshot) {
+            if (e.life && !e.life->alive) { sawDead = true; continue; }
+            e.call(args...);
+        }
+        if (sawDead) const_cast<Event*>(this)->DropDead();
+    }
+    void operator()(Args... args) const { Raise(args...); }
+
+    size_t count() const { return entries_ ? entries_->size() : 0; }
+    bool empty() const { return count() == 0; }
+    void Clear() { entries_.reset(); }
+
+private:
+    struct Entry {
+        const void* object = nullptr;
+        alignas(std::max_align_t) unsigned char member[2 * sizeof(void*) + sizeof(std::ptrdiff_t)] = {};
+        size_t memberSize = 0;
+        Token token = 0;
+        std::shared_ptr<Life> life;
+        std::function<void(Args...)> call;
+    };
+    using List = std::vector<Entry>;
+
+    // Copy-on-write so a running raise keeps its own list.
+    std::shared_ptr<List> Copy() const { return entries_ ? std::make_shared<List>(*entries_) : std::make_shared<List>(); }
+    void DropDead() {
+        auto list = Copy();
+        std::erase_if(*list, [](const Entry& e) { return e.life && !e.life->alive; });
+        entries_ = std::move(list);
+    }
+
+    std::shared_ptr<List> entries_;
+    Token nextToken_ = 0;
+};
+
+// Unsubscribes a callable subscription when it goes out of scope.
+template <class... Args>
+class ScopedConnection {
+public:
+    ScopedConnection() = default;
+    ScopedConnection(Event<Args...>& event, std::function<void(Args...)> fn)
+        : event_(&event), token_(event.Add(std::move(fn))) {}
+    ScopedConnection(ScopedConnection&& o) noexcept : event_(std::exchange(o.event_, nullptr)), token_(o.token_) {}
+    ScopedConnection& operator=(ScopedConnection&& o) noexcept {
+        if (this != &o) { Disconnect(); event_ = std::exchange(o.event_, nullptr); token_ = o.token_; }
+        return *this;
+    }
+    ~ScopedConnection() { Disconnect(); }
+    void Disconnect() { if (event_) event_->Remove(token_); event_ = nullptr; }
+private:
+    Event<Args...>* event_ = nullptr;
+    typename Event<Args...>::Token token_ = 0;
+};
+
+}  // namespace platform
