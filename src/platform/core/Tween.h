@@ -115,7 +115,7 @@ TweenHandle DOScale(Node& node, Vec2 to, float duration);
 TweenHandle DOScale(Node& node, float to, float duration);
 TweenHandle DORotate(Node& node, float degrees, float duration);
 TweenHandle DOAnchorPos(Node& node, Vec2 to, float duration);  // interface nodes
-// Kills the tweens bound to an object (DOTween-style "DOKill").
+// Kills the tweens bound to an object.
 int DOKill(const Object& target, bool complete = false);
 
 }  // namespace platform
