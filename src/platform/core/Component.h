@@ -58,6 +58,9 @@ protected:
 private:
     friend class Node;
     friend class Engine;
+    friend class SceneManager;
+    // Runs Awake/OnEnable/OnDisable as the component's state requires.
+    void Refresh();
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -67,9 +70,5 @@ private:
 
 }  // namespace platform
 
+// Component::GetComponent is defined at the end of Node.h, once Node is complete.
 #include "platform/core/Node.h"
-
-namespace platform {
-template <class T>
-T* Component::GetComponent() const { return node_->GetComponent<T>(); }
-}  // namespace platform

@@ -10,6 +10,7 @@
 namespace platform {
 
 class Component;
+class Node;
 class SceneManager;
 class TweenManager;
 class RoutineScheduler;
@@ -79,6 +80,14 @@ public:
     bool quitting() const { return quitting_; }
     Event<> quitStarted;
 
+    // Deferred destruction (what platform::Destroy calls): marks at once, frees in step 10.
+    void Destroy(Node* node);
+    void Destroy(Component* component);
+
+    // The frame being run (1 for the first Step); between Steps, the last one run.
+    uint64_t currentFrame() const;
+    bool inFrame() const;
+
     // Visits active components in update order; the visitor returns false to stop.
     void ForEachActiveComponent(const std::function<bool(Component&)>& visit) const;
 
@@ -96,6 +105,9 @@ public:
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
 
 private:
+    void FlushDestroyed();
+    void DoQuit();
+    void TearDown();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     EngineConfig config_;

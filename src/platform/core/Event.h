@@ -1,7 +1,11 @@
 #pragma once
+#include <cstddef>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -22,23 +26,31 @@ public:
     // A subscription made with a callable; Remove(token) or a ScopedConnection undoes it.
     using Token = uint64_t;
 
-    template <class T>
-    void Add(T* object, void (T::*method)(Args...)) {
+    // The member may belong to a base of T (Add(this, &Base::OnChanged)).
+    template <class T, class M>
+    void Add(T* object, void (M::*method)(Args...)) {
+        static_assert(std::is_base_of_v<M, T>, "Event::Add: the member must belong to the object's class or a base");
+        static_assert(sizeof(method) <= sizeof(Entry::member), "Event::Add: member pointer too large");
         Entry e;
-        e.object = object;
+        e.object = static_cast<const void*>(object);
         std::memcpy(e.member, &method, sizeof(method));
         e.memberSize = sizeof(method);
         if constexpr (std::is_base_of_v<Object, T>) e.life = object->life();
         e.call = [object, method](Args... a) { (object->*method)(a...); };
-        entries_ = Copy(); entries_->push_back(std::move(e));
-    }
-    template <class T>
-    void Remove(T* object, void (T::*method)(Args...)) {
         auto list = Copy();
-        for (auto it = list->rbegin(); it != list->rend(); ++it) {
-            if (it->object == object && it->memberSize == sizeof(method) &&
-                std::memcmp(it->member, &method, sizeof(method)) == 0) {
-                list->erase(std::next(it).base());
+        list->push_back(std::move(e));
+        entries_ = std::move(list);
+    }
+    template <class T, class M>
+    void Remove(T* object, void (M::*method)(Args...)) {
+        if (!entries_) return;
+        const void* key = static_cast<const void*>(object);
+        for (size_t i = entries_->size(); i-- > 0;) {
+            const Entry& it = (*entries_)[i];
+            if (it.object == key && it.memberSize == sizeof(method) &&
+                std::memcmp(it.member, &method, sizeof(method)) == 0) {
+                auto list = Copy();
+                list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
                 entries_ = std::move(list);
                 return;
             }
@@ -46,24 +58,33 @@ public:
     }
     Token Add(std::function<void(Args...)> fn) {
         Entry e;
-        e.token = ++nextToken_;
+        Token token = e.token = ++nextToken_;
         e.call = std::move(fn);
-        entries_ = Copy(); entries_->push_back(std::move(e));
-        return e.token;
+        auto list = Copy();
+        list->push_back(std::move(e));
+        entries_ = std::move(list);
+        return token;
     }
     // Calls fn only while `owner` lives.
     Token Add(const Object& owner, std::function<void(Args...)> fn) {
         Entry e;
-        e.token = ++nextToken_;
+        Token token = e.token = ++nextToken_;
         e.life = owner.life();
         e.call = std::move(fn);
-        entries_ = Copy(); entries_->push_back(std::move(e));
-        return e.token;
+        auto list = Copy();
+        list->push_back(std::move(e));
+        entries_ = std::move(list);
+        return token;
     }
     void Remove(Token token) {
-        auto list = Copy();
-        for (auto it = list->begin(); it != list->end(); ++it)
-            if (it->token == token) { list->erase(it); entries_ = std::move(list); return; }
+        if (!entries_ || token == 0) return;
+        for (size_t i = 0; i < entries_->size(); ++i)
+            if ((*entries_)[i].token == token) {
+                auto list = Copy();
+                list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+                entries_ = std::move(list);
+                return;
+            }
     }
 
     void Raise(Args... args) const {
@@ -77,6 +98,22 @@ public:
         if (sawDead) const_cast<Event*>(this)->DropDead();
     }
     void operator()(Args... args) const { Raise(args...); }
+    // Like Raise, but a handler that throws is handed to `report` and the others still run.
+    template <class Report>
+    void RaiseReporting(const Report& report, Args... args) const {
+        auto snapshot = entries_;
+        if (!snapshot) return;
+        bool sawDead = false;
+        for (const Entry& e : *snapshot) {
+            if (e.life && !e.life->alive) { sawDead = true; continue; }
+            try {
+                e.call(args...);
+            } catch (...) {
+                report(std::current_exception());
+            }
+        }
+        if (sawDead) const_cast<Event*>(this)->DropDead();
+    }
 
     size_t count() const { return entries_ ? entries_->size() : 0; }
     bool empty() const { return count() == 0; }

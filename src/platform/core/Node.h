@@ -71,6 +71,7 @@ public:
     Vec2 lossyScale() const;
     float worldRotation() const;
     Vec2 TransformPoint(Vec2 local) const;  // local point to world
+    Vec2 InverseTransformPoint(Vec2 world) const;  // world point to local
 
     // --- interface placement
     bool hasRect() const { return hasRect_; }
@@ -135,15 +136,24 @@ private:
     friend class Scene;
     friend class Engine;
     friend class Component;
+    friend class SceneManager;
+    friend Node* Instantiate(const Prefab&, Node*, std::string);
+    friend void DontDestroyOnLoad(Node*);
     Node(std::string name, Scene* scene, Node* parent);
     void Attach(std::unique_ptr<Component> component);
     void SetSceneRecursive(Scene* scene);
+    // Components may run: active up to the root, not being built or destroyed, scene activated.
+    bool IsLive() const;
+    // Brings Awake/OnEnable/OnDisable of this subtree in line with its current state.
+    void RefreshSubtree();
+    std::unique_ptr<Node> DetachOwned();  // takes this node out of its parent or scene
 
     std::string name_;
     Scene* scene_ = nullptr;
     Node* parent_ = nullptr;
     bool activeSelf_ = true;
     bool hasRect_ = false;
+    bool constructing_ = false;  // a Prefab is still filling it: no lifecycle yet
     RectLayout rect_{};
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -171,6 +181,9 @@ T* FindObjectOfType();
 #include "platform/core/Engine.h"
 
 namespace platform {
+template <class T>
+T* Component::GetComponent() const { return node_->GetComponent<T>(); }
+
 template <class T>
 std::vector<T*> FindObjectsOfType() {
     std::vector<T*> out;

@@ -28,6 +28,7 @@ public:
     struct promise_type {
         Wait wait;
         std::exception_ptr error;
+        uint64_t id = 0;  // the scheduler's id for this frame
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -53,7 +54,8 @@ public:
 
     // Awaiting a routine from inside another one runs it as a child (see above).
     bool await_ready() const noexcept { return !handle_; }
-    void await_suspend(Handle parent);
+    // False (the parent goes on at once) when the child finished without waiting.
+    bool await_suspend(Handle parent);
     void await_resume() const noexcept {}
 
 private:
@@ -76,7 +78,8 @@ private:
 namespace detail {
 struct WaitAwaiter {
     Wait wait;
-    bool await_ready() const noexcept { return false; }
+    bool ready = false;  // already satisfied: the routine goes on without suspending
+    bool await_ready() const noexcept { return ready; }
     void await_suspend(Routine::Handle h);  // stamps the wait with the current time/frame
     void await_resume() const noexcept {}
 };

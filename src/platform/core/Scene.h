@@ -28,6 +28,7 @@ public:
 private:
     friend class Node;
     friend class SceneManager;
+    friend void DontDestroyOnLoad(Node*);
     friend class Engine;
     Scene(std::string name, std::string path, bool persistent);
     std::string name_;

@@ -25,6 +25,8 @@ public:
     AsyncOperationPtr UnloadSceneAsync(Scene* scene);
 
     Scene* GetActiveScene() const;
+    // The active scene, or a new empty one named "Untitled" when nothing is loaded yet.
+    Scene* GetOrCreateActiveScene();
     bool SetActiveScene(Scene* scene);
     Scene* GetSceneByName(std::string_view name) const;  // loaded scenes only
     int sceneCount() const;                              // loaded, excluding the persistent scene
@@ -39,6 +41,10 @@ private:
     friend class Engine;
     SceneManager();
     void Tick();  // advances pending loads and unloads (engine, once a frame)
+    std::vector<Scene*> LiveScenes() const;  // the persistent scene, then loaded ones in load order
+    void ReleaseUnloaded();                  // frees unloaded scenes whose nodes are all gone
+    std::vector<Scene*> AllScenes() const;   // also those being built or unloaded (teardown)
+    void FreeAll();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 public:

@@ -49,7 +49,7 @@ public:
     bool IsActive() const { return active_; }    // neither completed nor killed
     bool IsComplete() const { return completed_; }
     float duration() const { return duration_; }
-    float elapsed() const { return elapsed_; }
+    float elapsed() const { return static_cast<float>(elapsed_); }
 
     // Low level: a tween that calls apply(eased 0..1) every frame.
     Tween(const Object* target, float duration, std::function<void(float)> apply);
@@ -59,7 +59,8 @@ private:
     bool Advance(float gameDelta, float realDelta);  // false once finished
     void Finish(bool runCompletion);
     std::shared_ptr<Life> targetLife_;
-    float duration_, delay_ = 0, elapsed_ = 0;
+    float duration_, delay_ = 0;
+    double elapsed_ = 0, delayElapsed_ = 0;  // double: long runs of small steps stay exact
     bool unscaled_ = false, active_ = true, completed_ = false, useCurve_ = false;
     int loops_ = 1, loopsDone_ = 0;
     Ease ease_ = Ease::OutQuad;
@@ -84,7 +85,9 @@ private:
     std::shared_ptr<Tween> tween_;
 };
 inline detail::WaitAwaiter operator co_await(const TweenHandle& handle) {
-    return WaitUntil([t = handle.get()] { return !t || !t->IsActive(); });
+    auto awaiter = WaitUntil([t = handle.get()] { return !t || !t->IsActive(); });
+    awaiter.ready = !handle.IsActive();
+    return awaiter;
 }
 
 // Owns the running tweens; advanced by the engine once a frame in the tween phase.
@@ -99,6 +102,7 @@ public:
 private:
     std::vector<std::shared_ptr<Tween>> tweens_;
     std::vector<std::shared_ptr<Tween>> added_;  // started during a tick: first advanced next tick
+    bool ticking_ = false;
 };
 
 // Generic tweens from the current value (read now) to `to`.

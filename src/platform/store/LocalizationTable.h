@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@ public:
     static void SetCurrentLanguage(std::string_view code);  // then raises languageChanged
     static Event<> languageChanged;
     static std::vector<std::string> Languages();  // codes of the loaded tables, in column order
+
+    // Where the device's language comes from (a locale such as "ru_RU.UTF-8", "ru-RU" or "ru").
+    // Null restores the default, which reads LC_ALL, LC_MESSAGES, then LANG.
+    static void SetSystemLanguageProvider(std::function<std::string()> provider);
+    // The device's language as a lower-case code ("ru"), "" when unknown.
+    static std::string SystemLanguage();
 
     // For tests: forget tables and language.
     static void Reset();

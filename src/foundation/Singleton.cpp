@@ -1,0 +1,66 @@
+#include "foundation/Singleton.h"
+
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+namespace {
+
+bool quittingFlag = false;
+// Held only by the subscription on the watched engine's quit event: it expires when that
+// engine (and with it its event) is gone, which tells a new run apart from the old one.
+std::weak_ptr<int> watchedEngine;
+
+}  // namespace
+
+bool Singleton<void>::Quitting() {
+    if (quittingFlag && !watchedEngine.expired()) return true;
+    platform::Engine* engine = platform::Engine::CurrentOrNull();
+    return engine && engine->quitting();
+}
+
+void Singleton<void>::WatchQuit() {
+    platform::Engine* engine = platform::Engine::CurrentOrNull();
+    if (!engine || !watchedEngine.expired()) return;
+    auto token = std::make_shared<int>(0);
+    watchedEngine = token;
+    quittingFlag = false;
+    engine->quitStarted.Add([token] { quittingFlag = true; });
+}
+
+std::string Singleton<void>::Message(std::string_view typeName, std::string_view text) {
+    std::string line = "[Singleton <";
+    line += typeName;
+    line += ">] ";
+    line += text;
+    return line;
+}
+
+void Singleton<void>::WarnQuitting(std::string_view typeName) {
+    platform::Log::Warning(Message(typeName, "Instance will not be returned because app is quitting"));
+}
+
+void Singleton<void>::WarnSurplus(std::string_view typeName) {
+    platform::Log::Warning(Message(typeName, "There should never be more than one instance"));
+}
+
+void Singleton<void>::WarnMissing(std::string_view typeName) {
+    platform::Log::Warning(Message(typeName, "An instance is needed in the scene and no exists"));
+}
+
+void Singleton<void>::ErrorMissing(std::string_view typeName) {
+    platform::Log::Error(Message(typeName, "An instance is needed in the scene and no exists"));
+}
+
+std::string Singleton<void>::CreatedNodeName(std::string_view typeName) {
+    std::string name = "(Singleton)";
+    name += typeName;
+    return name;
+}
+
+bool Singleton<void>::HasEngine(std::string_view typeName) {
+    if (platform::Engine::CurrentOrNull()) return true;
+    platform::Log::Error(Message(typeName, "No engine is running, so there are no scenes to look in"));
+    return false;
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The SDL_mixer side of audio: opening an output, decoding clips, and the channels that
+// mirror the sources' state. Opened either on the system's sound output, or as a decoder only
+// (SDL's silent dummy output, so clips decode identically headless; nothing is ever played).
+// SDL_mixer has one output per process, so at most one device is open at a time.
+// Main thread only, except Decode.
+class AudioDevice {
+public:
+    AudioDevice() = default;
+    ~AudioDevice() { Close(); }
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    // False, with `error` set and nothing left open, when no output can be opened.
+    bool OpenOutput(std::string& error);
+    bool OpenDecoder(std::string& error);
+    void Close();
+
+    // The process-wide decoder for headless audio. Closing an output takes SDL up to two buffer
+    // periods, so it is opened on first use and stays open; opening an output closes it.
+    static AudioDevice& SharedDecoder();
+    // Opens the shared decoder if needed; null, with `error` set, when it cannot be opened.
+    static const AudioDevice* EnsureSharedDecoder(std::string& error);
+    bool isOpen() const { return open_; }
+    bool hasOutput() const { return output_; }
+
+    struct Decoded {
+        void* sound = nullptr;  // owned by the receiver (FreeSound)
+        double seconds = 0;
+        std::string error;      // set when decoding failed
+    };
+    // Decodes a whole OGG or WAV file held in memory. Safe on a worker thread while open.
+    Decoded Decode(const std::string& bytes) const;
+    static void FreeSound(void* sound);
+
+    // Channels (output only). Acquire gives -1 when every channel is taken and no more can be
+    // allocated; Release halts the channel and frees it.
+    int AcquireChannel();
+    void ReleaseChannel(int channel);
+    void Start(int channel, void* sound, bool loop, int volume);
+    void SetVolume(int channel, int volume);  // 0..kMaxVolume
+    void Pause(int channel);
+    void Resume(int channel);
+    bool IsPlaying(int channel) const;        // true while paused too
+    bool IsPaused(int channel) const;
+    int Volume(int channel) const;
+    int channelCount() const { return static_cast<int>(used_.size()); }
+
+    static constexpr int kMaxVolume = 128;
+    static int ToDeviceVolume(float volume);  // 0..1 (clamped) to 0..kMaxVolume
+
+private:
+    bool OpenMixer(int bufferFrames, std::string& error);
+
+    bool open_ = false;
+    bool output_ = false;
+    int frequency_ = 0;
+    int bytesPerFrame_ = 0;
+    std::vector<bool> used_;
+};
+
+}  // namespace platform

@@ -1,0 +1,246 @@
+#include "platform/render/Application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+#include "platform/core/Log.h"
+#include "platform/core/Tween.h"
+#include "platform/render/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+
+namespace platform {
+
+struct Application::Impl {
+    Engine& engine;
+    ApplicationOptions options;
+    std::string error;
+    bool sdlStarted = false;
+    std::unique_ptr<Renderer> renderer;
+    SDL_Window* window = nullptr;
+    bool quit = false;
+    bool present = true;       // the window needs the frame shown again
+    bool lastChanged = true;   // the last frame redrew
+    std::map<SDL_FingerID, int> fingers;
+    bool mouseDown = false;
+
+    Impl(Engine& e, ApplicationOptions o) : engine(e), options(std::move(o)) {}
+
+    // The logical frame's place in the window: scaled to fit, aspect kept, centred.
+    SDL_Rect Letterbox() const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        int lw = renderer->width(), lh = renderer->height();
+        if (ww <= 0 || wh <= 0) return {0, 0, lw, lh};
+        double scale = std::min(double(ww) / lw, double(wh) / lh);
+        int w = std::max(1, int(lw * scale + 0.5)), h = std::max(1, int(lh * scale + 0.5));
+        return {(ww - w) / 2, (wh - h) / 2, w, h};
+    }
+    Vec2 ToLogical(float wx, float wy) const {
+        SDL_Rect box = Letterbox();
+        return {(wx - box.x) * renderer->width() / float(box.w), (wy - box.y) * renderer->height() / float(box.h)};
+    }
+
+    void Present() {
+        SDL_Surface* target = SDL_GetWindowSurface(window);
+        if (!target) return;
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        SDL_Rect box = Letterbox();
+        SDL_Surface* frame = renderer->surface();
+        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+        if (box.w == frame->w && box.h == frame->h) SDL_BlitSurface(frame, nullptr, target, &box);
+        else SDL_BlitScaled(frame, nullptr, target, &box);
+        SDL_UpdateWindowSurface(window);
+        present = false;
+    }
+
+    int FingerFor(SDL_FingerID id, bool create) {
+        if (auto it = fingers.find(id); it != fingers.end()) return it->second;
+        if (!create) return -1;
+        int n = 0;
+        auto taken = [&](int candidate) {
+            if (mouseDown && candidate == 0) return true;
+            for (auto& [k, v] : fingers)
+                if (v == candidate) return true;
+            return false;
+        };
+        while (taken(n)) ++n;
+        fingers[id] = n;
+        return n;
+    }
+
+    void Handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_APP_WILLENTERBACKGROUND: engine.SetApplicationPaused(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: engine.SetApplicationPaused(false); present = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SetApplicationPaused(true);
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetApplicationPaused(false);
+                present = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as fingers
+                bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    mouseDown = down;
+                    Input::Queue({down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0,
+                                  ToLogical(float(e.button.x), float(e.button.y))});
+                } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                    Input::QueueButton(1, down);
+                }
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                Input::Queue({PointerEvent::Kind::Move, 0, ToLogical(float(e.motion.x), float(e.motion.y))});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int ww = 0, wh = 0;
+                SDL_GetWindowSize(window, &ww, &wh);
+                Vec2 p = ToLogical(e.tfinger.x * ww, e.tfinger.y * wh);
+                int id = FingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+                if (id < 0) break;
+                auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
+                          : e.type == SDL_FINGERUP   ? PointerEvent::Kind::Up
+                                                     : PointerEvent::Kind::Move;
+                Input::Queue({kind, id, p});
+                if (e.type == SDL_FINGERUP) fingers.erase(e.tfinger.fingerId);
+                break;
+            }
+            default: break;
+        }
+    }
+};
+
+Application::Application(Engine& engine, ApplicationOptions options)
+    : impl_(std::make_unique<Impl>(engine, std::move(options))) {
+    Impl& m = *impl_;
+    m.options.width = std::clamp(m.options.width, 16, 8192);
+    m.options.height = std::clamp(m.options.height, 16, 8192);
+    Uint32 systems = m.options.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (SDL_InitSubSystem(systems) != 0) {
+        m.error = std::string("SDL cannot start: ") + SDL_GetError();
+        Log::Error(m.error);
+        return;
+    }
+    m.sdlStarted = true;
+    m.renderer = std::make_unique<Renderer>(m.options.width, m.options.height);
+    if (!m.renderer->ok()) {
+        m.error = "the frame cannot be drawn offscreen";
+        return;
+    }
+    if (!m.options.headless) {
+        // The window starts at the logical size, shrunk to fit the desktop if needed.
+        int w = m.options.width, h = m.options.height;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            double s = std::min({1.0, usable.w * 0.95 / w, usable.h * 0.9 / h});
+            w = std::max(1, int(w * s));
+            h = std::max(1, int(h * s));
+        }
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        m.window = SDL_CreateWindow(m.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_RESIZABLE);
+        if (!m.window) {
+            m.error = std::string("The window cannot be opened: ") + SDL_GetError();
+            Log::Error(m.error);
+            return;
+        }
+    }
+    Input::Reset();
+    engine.AddHooks(this);
+}
+
+Application::~Application() {
+    Impl& m = *impl_;
+    m.engine.RemoveHooks(this);
+    m.renderer.reset();
+    if (m.window) SDL_DestroyWindow(m.window);
+    if (m.sdlStarted && !m.options.headless) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Application::ok() const { return impl_->error.empty() && impl_->renderer && impl_->renderer->ok(); }
+const std::string& Application::error() const { return impl_->error; }
+bool Application::headless() const { return impl_->options.headless; }
+void Application::RequestQuit() { impl_->quit = true; }
+bool Application::quitRequested() const { return impl_->quit; }
+Renderer& Application::renderer() { return *impl_->renderer; }
+
+void Application::PollInput() {
+    Impl& m = *impl_;
+    if (m.window) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) m.Handle(e);
+    }
+    Input::ProcessFrame();
+}
+
+void Application::Draw() {
+    Impl& m = *impl_;
+    if (!m.renderer) return;
+    m.lastChanged = m.renderer->DrawFrame();
+    if (m.window && (m.lastChanged || m.present)) m.Present();
+}
+
+uint64_t Application::Run(uint64_t frames, double seconds) {
+    Impl& m = *impl_;
+    if (!ok()) return 0;
+    uint64_t ran = 0;
+    if (m.options.headless) {
+        double start = m.engine.unscaledTime();
+        while (!m.quit && !m.engine.quitting()) {
+            if (frames && ran >= frames) break;
+            if (seconds > 0 && m.engine.unscaledTime() - start >= seconds - 1e-9) break;
+            m.engine.Step();
+            ++ran;
+        }
+        return ran;
+    }
+    const Uint64 start = SDL_GetTicks64();
+    Uint64 nextFrame = start;
+    const Uint64 frameMs = 16, idleMs = 33;
+    while (!m.quit && !m.engine.quitting()) {
+        if (frames && ran >= frames) break;
+        if (seconds > 0 && double(SDL_GetTicks64() - start) / 1000.0 >= seconds) break;
+        m.engine.Step();
+        ++ran;
+        if (m.quit) break;
+        // Sleep until input, or the next frame when something is moving.
+        bool busy = m.lastChanged || m.engine.tweens().activeCount() > 0 || Input::GetMouseButton(0) || Input::hasQueued();
+        Uint64 now = SDL_GetTicks64();
+        nextFrame = std::max(nextFrame + frameMs, now);
+        Uint64 wait = busy ? nextFrame - now : idleMs;
+        if (wait > 0) SDL_WaitEventTimeout(nullptr, int(wait));
+        else SDL_PumpEvents();
+    }
+    return ran;
+}
+
+bool Application::SaveScreenshot(const std::filesystem::path& file) {
+    if (!impl_->renderer) {
+        Log::Error("Cannot write " + file.string() + ": nothing is drawn");
+        return false;
+    }
+    return impl_->renderer->SavePNG(file);
+}
+
+std::optional<std::pair<int, int>> Application::ParseSize(std::string_view text) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    int w = 0, h = 0;
+    auto a = std::from_chars(text.data(), text.data() + x, w);
+    auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+    if (a.ec != std::errc() || a.ptr != text.data() + x || b.ec != std::errc() || b.ptr != text.data() + text.size())
+        return std::nullopt;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return std::nullopt;
+    return std::make_pair(w, h);
+}
+
+}  // namespace platform

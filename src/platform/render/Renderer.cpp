@@ -1,0 +1,292 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DisplayList.h"
+#include "platform/render/RenderContext.h"
+#include "platform/render/ScreenLayer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/Texture.h"
+#include "platform/render/WorldDrawable.h"
+
+namespace platform {
+namespace {
+Renderer* gCurrent = nullptr;
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+bool Near(float a, float b) { return std::fabs(a - b) < 0.001f; }
+}  // namespace
+
+struct Renderer::Impl {
+    int width = 0, height = 0;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    DisplayList current, previous;
+    TextCache text;
+    RenderContext context;
+    bool redraw = true;
+    uint64_t recorded = 0, rasterized = 0;
+    struct DeviceTexture {
+        std::weak_ptr<Texture> owner;
+        SDL_Texture* texture = nullptr;
+        uint64_t version = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<uint64_t, DeviceTexture> device;
+    std::vector<WorldDrawable*> world;
+    std::vector<ScreenLayer*> layers;
+
+    bool Create(int w, int h) {
+        Destroy();
+        width = w;
+        height = h;
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) {
+            Log::Error(std::string("Cannot create the frame picture: ") + SDL_GetError());
+            return false;
+        }
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        if (!sdl) {
+            Log::Error(std::string("Cannot create the software renderer: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        redraw = true;
+        return true;
+    }
+    void Destroy() {
+        for (auto& [id, d] : device)
+            if (d.texture) SDL_DestroyTexture(d.texture);
+        device.clear();
+        if (sdl) SDL_DestroyRenderer(sdl);
+        sdl = nullptr;
+        if (surface) SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
+
+    SDL_Texture* DeviceFor(const DrawCommand& c, const std::shared_ptr<Texture>& owner) {
+        auto& d = device[c.textureId];
+        if (d.texture && d.version != c.textureVersion) {
+            SDL_DestroyTexture(d.texture);
+            d.texture = nullptr;
+        }
+        if (!d.texture && c.texture->surface()) {
+            d.texture = SDL_CreateTextureFromSurface(sdl, c.texture->surface());
+            if (d.texture) SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
+            d.version = c.textureVersion;
+            d.owner = owner;
+        }
+        d.lastUsed = rasterized;
+        return d.texture;
+    }
+
+    void Rasterize() {
+        ++rasterized;
+        SDL_RenderSetClipRect(sdl, nullptr);
+        SDL_Color clear = ToSdl(current.clear);
+        SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(sdl);
+        // Textures are kept in first-use order; walk them along with the commands.
+        std::unordered_map<const Texture*, const std::shared_ptr<Texture>*> owners;
+        for (auto& t : current.textures) owners.emplace(t.get(), &t);
+        bool clipOn = false;
+        Rect clip{};
+        for (const DrawCommand& c : current.commands) {
+            if (c.clipped != clipOn || (c.clipped && !(c.clip == clip))) {
+                clipOn = c.clipped;
+                clip = c.clip;
+                if (clipOn) {
+                    SDL_Rect r{static_cast<int>(std::lround(clip.x)), static_cast<int>(std::lround(clip.y)),
+                               static_cast<int>(std::lround(clip.w)), static_cast<int>(std::lround(clip.h))};
+                    if (r.w <= 0 || r.h <= 0) r = {0, 0, 0, 0};
+                    SDL_RenderSetClipRect(sdl, &r);
+                } else {
+                    SDL_RenderSetClipRect(sdl, nullptr);
+                }
+            }
+            if (clipOn && (clip.w <= 0 || clip.h <= 0)) continue;
+            bool axis = Near(c.v[0].y, c.v[1].y) && Near(c.v[2].y, c.v[3].y) && Near(c.v[0].x, c.v[3].x) &&
+                        Near(c.v[1].x, c.v[2].x);
+            SDL_Color col = ToSdl(c.color);
+            if (c.kind == DrawCommand::Kind::Fill) {
+                if (axis) {
+                    float x0 = std::min(c.v[0].x, c.v[1].x), x1 = std::max(c.v[0].x, c.v[1].x);
+                    float y0 = std::min(c.v[0].y, c.v[3].y), y1 = std::max(c.v[0].y, c.v[3].y);
+                    SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+                    SDL_SetRenderDrawColor(sdl, col.r, col.g, col.b, col.a);
+                    SDL_RenderFillRectF(sdl, &r);
+                } else {
+                    SDL_Vertex v[4];
+                    for (int i = 0; i < 4; ++i) v[i] = {{c.v[i].x, c.v[i].y}, col, {0, 0}};
+                    const int idx[6] = {0, 1, 2, 0, 2, 3};
+                    SDL_RenderGeometry(sdl, nullptr, v, 4, idx, 6);
+                }
+                continue;
+            }
+            auto owner = owners.find(c.texture);
+            if (owner == owners.end()) continue;
+            SDL_Texture* tex = DeviceFor(c, *owner->second);
+            if (!tex) continue;
+            int tw = c.texture->width(), th = c.texture->height();
+            if (axis) {
+                SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+                SDL_SetTextureAlphaMod(tex, col.a);
+                float x0 = std::min(c.v[0].x, c.v[1].x), x1 = std::max(c.v[0].x, c.v[1].x);
+                float y0 = std::min(c.v[0].y, c.v[3].y), y1 = std::max(c.v[0].y, c.v[3].y);
+                SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+                SDL_Rect src{static_cast<int>(std::lround(c.uv.x * tw)), static_cast<int>(std::lround(c.uv.y * th)),
+                             static_cast<int>(std::lround(c.uv.w * tw)), static_cast<int>(std::lround(c.uv.h * th))};
+                if (src.w <= 0 || src.h <= 0) continue;
+                int flip = SDL_FLIP_NONE;
+                if (c.v[1].x < c.v[0].x) flip |= SDL_FLIP_HORIZONTAL;
+                if (c.v[3].y < c.v[0].y) flip |= SDL_FLIP_VERTICAL;
+                SDL_RenderCopyExF(sdl, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            } else {
+                SDL_SetTextureColorMod(tex, 255, 255, 255);
+                SDL_SetTextureAlphaMod(tex, 255);
+                const SDL_FPoint uv[4] = {{c.uv.x, c.uv.y}, {c.uv.x + c.uv.w, c.uv.y},
+                                          {c.uv.x + c.uv.w, c.uv.y + c.uv.h}, {c.uv.x, c.uv.y + c.uv.h}};
+                SDL_Vertex v[4];
+                for (int i = 0; i < 4; ++i) v[i] = {{c.v[i].x, c.v[i].y}, col, uv[i]};
+                const int idx[6] = {0, 1, 2, 0, 2, 3};
+                SDL_RenderGeometry(sdl, tex, v, 4, idx, 6);
+            }
+        }
+        SDL_RenderFlush(sdl);
+        // Device copies of pictures that died or were not drawn for a while go.
+        for (auto it = device.begin(); it != device.end();) {
+            if (it->second.owner.expired() || rasterized - it->second.lastUsed > 600) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = device.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+Renderer::Renderer(int width, int height) : impl_(std::make_unique<Impl>()) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    impl_->Create(width, height);
+    Screen::SetSize(width, height);
+    gCurrent = this;
+}
+
+Renderer::~Renderer() {
+    impl_->Destroy();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+bool Renderer::ok() const { return impl_->sdl != nullptr; }
+int Renderer::width() const { return impl_->width; }
+int Renderer::height() const { return impl_->height; }
+SDL_Surface* Renderer::surface() const { return impl_->surface; }
+void Renderer::RequestRedraw() { impl_->redraw = true; }
+uint64_t Renderer::recordedFrames() const { return impl_->recorded; }
+uint64_t Renderer::rasterizedFrames() const { return impl_->rasterized; }
+size_t Renderer::lastCommandCount() const { return impl_->previous.commands.size(); }
+Renderer* Renderer::Current() { return gCurrent; }
+
+void Renderer::Resize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width == impl_->width && height == impl_->height) return;
+    impl_->Create(width, height);
+    impl_->previous.Clear();
+    Screen::SetSize(width, height);
+}
+
+bool Renderer::DrawFrame() {
+    Impl& m = *impl_;
+    if (!m.sdl) return false;
+    ++m.recorded;
+    // The screen may have been resized by someone else (tests set it directly).
+    if (Screen::width() != m.width || Screen::height() != m.height) Resize(Screen::width(), Screen::height());
+
+    m.world.clear();
+    m.layers.clear();
+    Camera* camera = nullptr;
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        engine->ForEachActiveComponent([&](Component& c) {
+            if (auto* w = dynamic_cast<WorldDrawable*>(&c)) m.world.push_back(w);
+            else if (auto* l = dynamic_cast<ScreenLayer*>(&c)) { if (!l->drawnByParent()) m.layers.push_back(l); }
+            else if (!camera) camera = dynamic_cast<Camera*>(&c);
+            return true;
+        });
+    }
+    std::stable_sort(m.world.begin(), m.world.end(),
+                     [](const WorldDrawable* a, const WorldDrawable* b) { return a->sortingOrder() < b->sortingOrder(); });
+    std::stable_sort(m.layers.begin(), m.layers.end(),
+                     [](const ScreenLayer* a, const ScreenLayer* b) { return a->sortingOrder() < b->sortingOrder(); });
+
+    m.current.Clear();
+    Vec2 camPos{};
+    float ortho = 5;
+    if (camera) {
+        Vec3 p = camera->node().position();
+        camPos = {p.x, p.y};
+        ortho = camera->orthographicSize();
+        m.current.clear = camera->backgroundColor();
+    } else {
+        m.current.clear = Color::Black();
+    }
+    m.context.Begin(&m.current, &m.text, m.width, m.height, camPos, ortho);
+    auto drawSafely = [&](auto&& draw, Component& who) {
+        try {
+            draw();
+        } catch (...) {
+            if (Engine* e = Engine::CurrentOrNull()) e->ReportException(std::current_exception(), "drawing " + who.TypeName());
+        }
+        m.context.clips_.clear();  // an unbalanced PushClip must not leak into the next drawable
+    };
+    for (WorldDrawable* w : m.world) drawSafely([&] { w->Draw(m.context); }, *w);
+    for (ScreenLayer* l : m.layers) drawSafely([&] { l->DrawScreen(m.context); }, *l);
+    m.text.EndFrame();
+
+    bool changed = m.redraw || !m.current.SameAs(m.previous);
+    if (changed) {
+        m.Rasterize();
+        m.redraw = false;
+    }
+    std::swap(m.current, m.previous);
+    return changed;
+}
+
+PixelImage Renderer::ReadPixels() const {
+    PixelImage img;
+    SDL_Surface* s = impl_->surface;
+    if (!s) return img;
+    img.width = s->w;
+    img.height = s->h;
+    img.rgb.resize(size_t(s->w) * s->h * 3);
+    for (int y = 0; y < s->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        uint8_t* out = img.rgb.data() + size_t(y) * s->w * 3;
+        for (int x = 0; x < s->w; ++x) {
+            out[x * 3 + 0] = row[x * 4 + 0];
+            out[x * 3 + 1] = row[x * 4 + 1];
+            out[x * 3 + 2] = row[x * 4 + 2];
+        }
+    }
+    return img;
+}
+
+bool Renderer::SavePNG(const std::filesystem::path& file) const { return ReadPixels().SavePNG(file); }
+
+void RequestRedraw() {
+    if (Renderer* r = Renderer::Current()) r->RequestRedraw();
+}
+
+}  // namespace platform

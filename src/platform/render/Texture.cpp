@@ -1,0 +1,165 @@
+#include "platform/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/core/Log.h"
+#include "platform/store/Resources.h"
+
+namespace platform {
+namespace {
+
+std::atomic<uint64_t> gNextId{1};
+
+struct Cache {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> byName;
+};
+Cache& cache() {
+    static Cache* c = new Cache();  // outlives static destruction order of users
+    return *c;
+}
+
+SDL_Surface* ToRgba(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    if (surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    return converted;
+}
+
+std::optional<std::filesystem::path> FindPicture(std::string_view name) {
+    auto path = Resources::Resolve(name);
+    if (!path) return std::nullopt;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(*path, ec)) return path;
+    if (!path->has_extension()) {
+        for (const char* ext : {".png", ".svg"}) {
+            auto candidate = *path;
+            candidate += ext;
+            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Texture::~Texture() {
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Texture::Adopt(SDL_Surface* surface) {
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = surface;
+    width_ = surface ? surface->w : 0;
+    height_ = surface ? surface->h : 0;
+    ++version_;
+    if (surface_) SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
+}
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
+    surface = ToRgba(surface);
+    if (!surface) return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->id_ = gNextId++;
+    t->name_ = std::move(name);
+    t->Adopt(surface);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_t* rgba, std::string name) {
+    if (width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    if (rgba)
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, rgba + size_t(y) * width * 4, size_t(width) * 4);
+    return FromSurface(s, std::move(name));
+}
+
+void Texture::SetPixels(int width, int height, const uint8_t* rgba) {
+    if (width <= 0 || height <= 0 || !rgba) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, rgba + size_t(y) * width * 4, size_t(width) * 4);
+    Adopt(s);
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+    const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
+    SDL_Surface* s = IMG_Load(file.string().c_str());
+    if (!s) {
+        Log::Error("Cannot load picture " + file.string() + ": " + IMG_GetError());
+        return nullptr;
+    }
+    auto t = FromSurface(s, file.filename().string());
+    if (!t) Log::Error("Cannot convert picture " + file.string());
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Load(std::string_view resourceName) {
+    Cache& c = cache();
+    {
+        std::lock_guard lock(c.mutex);
+        if (auto it = c.byName.find(resourceName); it != c.byName.end()) return it->second;
+    }
+    auto file = FindPicture(resourceName);
+    if (!file) {
+        Log::Error("Picture not found: \"" + std::string(resourceName) + "\"");
+        return nullptr;
+    }
+    SDL_Surface* s = IMG_Load(file->string().c_str());
+    if (!s) {
+        Log::Error("Picture \"" + std::string(resourceName) + "\" cannot be read: " + IMG_GetError());
+        return nullptr;
+    }
+    auto t = FromSurface(s, std::string(resourceName));
+    if (!t) {
+        Log::Error("Picture \"" + std::string(resourceName) + "\" cannot be converted");
+        return nullptr;
+    }
+    std::lock_guard lock(c.mutex);
+    auto [it, inserted] = c.byName.emplace(std::string(resourceName), t);
+    return it->second;  // another thread may have loaded it meanwhile: keep one copy
+}
+
+int Texture::ReleaseUnused() {
+    Cache& c = cache();
+    std::vector<std::shared_ptr<Texture>> dropped;  // freed outside the lock
+    {
+        std::lock_guard lock(c.mutex);
+        for (auto it = c.byName.begin(); it != c.byName.end();) {
+            if (it->second.use_count() == 1) {
+                dropped.push_back(std::move(it->second));
+                it = c.byName.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    return static_cast<int>(dropped.size());
+}
+
+size_t Texture::cachedCount() {
+    std::lock_guard lock(cache().mutex);
+    return cache().byName.size();
+}
+
+bool Texture::IsCached(std::string_view resourceName) {
+    std::lock_guard lock(cache().mutex);
+    return cache().byName.find(resourceName) != cache().byName.end();
+}
+
+}  // namespace platform

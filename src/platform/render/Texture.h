@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+struct SDL_Surface;
+
+namespace platform {
+
+// A picture in memory (RGBA, straight alpha). Pictures loaded by resource name are shared and
+// cached: loading the same name again gives the same object until ReleaseUnused() drops the
+// ones nothing else holds. The renderer makes its own device copy on first draw and refreshes
+// it when version() changes.
+class Texture {
+public:
+    // A picture under the content root ("Backgrounds/Park.png"; without an extension ".png",
+    // then ".svg" is tried). Null, with an error logged naming the resource, when the name is
+    // refused or the file is missing or not a picture. Thread-safe.
+    static std::shared_ptr<Texture> Load(std::string_view resourceName);
+    // A picture file outside the resource cache (tools, tests). Null and logged on failure.
+    static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
+    // A picture from RGBA bytes (width * height * 4), not cached.
+    static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba, std::string name = {});
+    // Drops cached pictures that nothing outside the cache references; returns how many.
+    static int ReleaseUnused();
+    static size_t cachedCount();
+    // True when the resource is in the cache (loaded and not yet released).
+    static bool IsCached(std::string_view resourceName);
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& name() const { return name_; }
+    uint64_t id() const { return id_; }
+    // Grows each time the pixels change.
+    uint64_t version() const { return version_; }
+
+    // Replaces the pixels (RGBA bytes, width * height * 4).
+    void SetPixels(int width, int height, const uint8_t* rgba);
+    // One pixel, straight alpha; transparent black outside the picture.
+    Color GetPixel(int x, int y) const;
+
+    // Engine use: the pixels as an SDL surface (ABGR8888 byte order R,G,B,A), owned here.
+    SDL_Surface* surface() const { return surface_; }
+    // Engine use: takes ownership of a surface (any format; converted to RGBA).
+    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
+
+private:
+    Texture() = default;
+    void Adopt(SDL_Surface* surface);
+    SDL_Surface* surface_ = nullptr;
+    int width_ = 0, height_ = 0;
+    uint64_t id_ = 0, version_ = 1;
+    std::string name_;
+};
+
+}  // namespace platform

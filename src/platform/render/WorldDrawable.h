@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/core/Component.h"
+
+namespace platform {
+
+class RenderContext;
+
+// Base of everything drawn in world space under the camera (sprites, skeletons). Each frame,
+// in the drawing phase, the renderer calls Draw on every active and enabled drawable, lower
+// sortingOrder first, equal orders in hierarchy order.
+class WorldDrawable : public Component {
+public:
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+    // Records this drawable's picture for the frame (world or screen space). Must not change
+    // the scene: no creating, destroying, activating or moving nodes here.
+    virtual void Draw(RenderContext& context) = 0;
+
+private:
+    int sortingOrder_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#include "platform/skeleton/SkeletonAnimation.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Time.h"
+#include "platform/render/Texture.h"
+#include "platform/skeleton/SkeletonJson.h"
+
+namespace platform {
+
+bool SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
+    if (!data) {
+        Log::Error("SkeletonAnimation on " + node().name() + ": no skeleton data");
+        return false;
+    }
+    data_ = std::move(data);
+    skeleton_ = std::make_unique<platform::Skeleton>(data_);
+    state_ = std::make_unique<platform::AnimationState>(data_);
+    textures_.clear();
+    return true;
+}
+
+bool SkeletonAnimation::Initialize(std::string_view resourceName) {
+    auto data = SkeletonJson::LoadShared(resourceName);
+    if (!data) {
+        Log::Error("SkeletonAnimation on " + node().name() + ": skeleton " + std::string(resourceName) +
+                   " was refused");
+        return false;
+    }
+    return Initialize(std::move(data));
+}
+
+void SkeletonAnimation::Advance(float seconds) {
+    if (!skeleton_) return;
+    state_->Update(seconds);
+    // Without an animation the pose set by hand (skin, setup pose) still needs world transforms.
+    if (!state_->Apply(*skeleton_)) skeleton_->UpdateWorldTransform();
+}
+
+void SkeletonAnimation::Update() { Advance(Time::deltaTime() * timeScale_); }
+
+std::vector<SkeletonAnimation::DrawnAttachment> SkeletonAnimation::WorldQuads() const {
+    std::vector<DrawnAttachment> out;
+    if (!skeleton_) return out;
+    const Node& owner = node();
+    const float toNode = 1.0f / pixelsPerUnit_;
+    for (const Slot& slot : skeleton_->slots()) {
+        const Attachment* attachment = skeleton_->GetAttachment(slot.index);
+        if (!attachment) continue;
+        const Bone& bone = skeleton_->bones()[static_cast<size_t>(slot.bone)];
+        DrawnAttachment drawn{slot.index, attachment, {}, {}};
+        const auto corners = attachment->Corners();
+        for (size_t i = 0; i < 4; ++i) drawn.quad.corners[i] = owner.TransformPoint(bone.LocalToSkeleton(corners[i]) * toNode);
+        drawn.color = {slot.color.r * color_.r, slot.color.g * color_.g, slot.color.b * color_.b, slot.color.a * color_.a};
+        out.push_back(drawn);
+    }
+    return out;
+}
+
+const std::shared_ptr<Texture>& SkeletonAnimation::TextureFor(const std::string& image) {
+    auto it = textures_.find(image);
+    if (it == textures_.end()) it = textures_.emplace(image, Texture::Load(image)).first;
+    return it->second;
+}
+
+void SkeletonAnimation::Draw(RenderContext& context) {
+    for (const DrawnAttachment& drawn : WorldQuads())
+        if (const auto& texture = TextureFor(drawn.attachment->image))
+            context.DrawQuad(texture, drawn.quad, drawn.color, Space::World);
+}
+
+}  // namespace platform

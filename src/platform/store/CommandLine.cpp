@@ -1,0 +1,118 @@
+#include "platform/store/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+// Numbers are taken as text and checked here, so every bad value gets the same kind of message.
+struct RawValues {
+    std::string frames, seconds, seed, size, lang;
+};
+
+std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
+    auto app = std::make_unique<CLI::App>("Velmora: illustrated interactive stories.", "velmora");
+    app->set_help_flag("--help,-h", "Print this help and exit");
+    app->add_flag("--headless", o.headless, "Draw offscreen: no window, no audio device");
+    app->add_option("--content", o.content, "Folder of the game content (default: content/ next to the "
+                                             "program or in the working directory)")
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory);
+    app->add_option("--data-dir", o.dataDir, "Folder of the player's data (preferences, reports)")->type_name("DIR");
+    app->add_option("--lang", raw.lang, "Language of the texts: RU, EN or ES")->type_name("RU|EN|ES");
+    app->add_option("--frames", raw.frames, "Stop after N frames")->type_name("N");
+    app->add_option("--seconds", raw.seconds, "Stop after S seconds of game time")->type_name("S");
+    app->add_option("--seed", raw.seed, "Seed of the random numbers")->type_name("N");
+    app->add_option("--size", raw.size, "Screen size in pixels (default 720x1280)")->type_name("WxH");
+    app->add_option("--screenshot", o.screenshot, "Write a PNG of the last frame")->type_name("PATH");
+    app->add_flag("--list", o.list, "Print the books and chapters, then exit");
+    app->add_option("--chapter", o.chapter, "Start in this chapter scene")->type_name("SCENE");
+    app->add_flag("--autoplay", o.autoplay, "Tap through the story, taking the first choice");
+    app->add_flag("--transcript", o.transcript, "Print every phrase as it is shown");
+    return app;
+}
+
+template <class T>
+bool ParseWhole(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error,
+                                                bool& helpShown) {
+    error.clear();
+    helpShown = false;
+    LaunchOptions o;
+    RawValues raw;
+    auto app = MakeApp(o, raw);
+    try {
+        app->parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        helpShown = true;
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+
+    auto bad = [&](const std::string& text) {
+        error = text;
+        return std::nullopt;
+    };
+    if (app->count("--frames")) {
+        int frames = 0;
+        if (!ParseWhole(raw.frames, frames) || frames < 0)
+            return bad("--frames: expected a whole number of frames, 0 or more, got \"" + raw.frames + "\"");
+        o.frames = frames;
+    }
+    if (app->count("--seconds")) {
+        double seconds = 0;
+        if (!ParseWhole(raw.seconds, seconds) || !std::isfinite(seconds) || seconds < 0)
+            return bad("--seconds: expected a number of seconds, 0 or more, got \"" + raw.seconds + "\"");
+        o.seconds = seconds;
+    }
+    if (app->count("--seed")) {
+        uint64_t seed = 0;
+        if (!ParseWhole(raw.seed, seed))
+            return bad("--seed: expected a whole number, 0 or more, got \"" + raw.seed + "\"");
+        o.seed = seed;
+    }
+    if (app->count("--size")) {
+        size_t x = raw.size.find_first_of("xX");
+        WindowSize size;
+        constexpr int kMaxSide = 16384;
+        if (x == std::string::npos || !ParseWhole(raw.size.substr(0, x), size.width) ||
+            !ParseWhole(raw.size.substr(x + 1), size.height) || size.width <= 0 || size.height <= 0 ||
+            size.width > kMaxSide || size.height > kMaxSide)
+            return bad("--size: expected WIDTHxHEIGHT in pixels such as 720x1280, got \"" + raw.size + "\"");
+        o.size = size;
+    }
+    if (app->count("--lang")) {
+        std::string code = raw.lang;
+        for (char& c : code)
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (code != "RU" && code != "EN" && code != "ES")
+            return bad("--lang: expected RU, EN or ES, got \"" + raw.lang + "\"");
+        o.language = code;
+    }
+    if (app->count("--chapter") && o.chapter.empty()) return bad("--chapter: expected a scene name");
+    if (app->count("--screenshot") && o.screenshot.empty()) return bad("--screenshot: expected a file path");
+    if (app->count("--data-dir") && o.dataDir.empty()) return bad("--data-dir: expected a folder");
+    return o;
+}
+
+std::string LaunchHelpText() {
+    LaunchOptions o;
+    RawValues raw;
+    return MakeApp(o, raw)->help();
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The game's command line. Empty strings and empty optionals mean "not given".
+struct LaunchOptions {
+    bool headless = false;              // --headless
+    std::string content;                // --content DIR
+    std::string dataDir;                // --data-dir DIR
+    std::string language;               // --lang RU|EN|ES (upper case)
+    std::optional<int> frames;          // --frames N: stop after N frames
+    std::optional<double> seconds;      // --seconds S: stop after S seconds of game time
+    std::optional<uint64_t> seed;       // --seed N: fixes the random numbers
+    std::optional<WindowSize> size;     // --size WxH
+    std::string screenshot;             // --screenshot PATH: PNG of the last frame
+    bool list = false;                  // --list: print the books and chapters, then exit
+    std::string chapter;                // --chapter SCENE: start in this chapter scene
+    bool autoplay = false;              // --autoplay: tap through, taking the first choice
+    bool transcript = false;            // --transcript: print every phrase shown
+};
+
+// Parses argv. Nothing is returned when the arguments are wrong (`error` holds one line; the app
+// exits with status 2) or when --help was asked (`helpShown`; print LaunchHelpText(), exit 0).
+std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error,
+                                                bool& helpShown);
+std::string LaunchHelpText();
+
+}  // namespace platform

@@ -1,0 +1,376 @@
+#include "platform/store/PreferencesStore.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
+
+const char* TypeName(const PreferencesStore::Value& v) {
+    switch (v.index()) {
+        case 0: return "int";
+        case 1: return "float";
+        default: return "string";
+    }
+}
+
+// Errors that say the file itself is bad, as opposed to being locked, unwritable or missing.
+bool IsDamage(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string ErrorText(sqlite3* db, int code) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return text.empty() ? sqlite3_errstr(code) : text;
+}
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// Runs a statement that returns no rows we care about.
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// NaN is stored as a 4-byte blob of its bits: SQLite turns a NaN double into NULL.
+std::array<unsigned char, 4> FloatBits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+            static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+}
+
+float FloatFromBits(const unsigned char* b) {
+    uint32_t bits = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& p, const std::string& suffix) {
+    return std::filesystem::path(p.string() + suffix);
+}
+
+}  // namespace
+
+std::unique_ptr<PreferencesStore> PreferencesStore::OpenInMemory() {
+    return std::unique_ptr<PreferencesStore>(new PreferencesStore());
+}
+
+std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::path& file) {
+    std::unique_ptr<PreferencesStore> store(new PreferencesStore());
+    store->file_ = file;
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+
+    std::string problem;
+    LoadResult result = store->Load(problem);
+    if (result == LoadResult::Loaded) return store;
+    store->CloseDatabase();
+    store->values_.clear();
+
+    if (result == LoadResult::Unavailable) {
+        Log::Error("Preferences: cannot open " + file.string() + ": " + problem +
+                   "; values are kept in memory only");
+        return store;
+    }
+
+    // Damaged: keep the file (and its journal) for inspection under a free name, then start over.
+    std::filesystem::path aside;
+    for (int n = 1;; ++n) {
+        aside = WithSuffix(file, ".damaged-" + std::to_string(n));
+        if (!std::filesystem::exists(aside, ec) && !std::filesystem::exists(WithSuffix(aside, "-wal"), ec)) break;
+    }
+    std::filesystem::rename(file, aside, ec);
+    if (ec) {
+        Log::Error("Preferences: " + file.string() + " is damaged (" + problem +
+                   ") and could not be moved aside (" + ec.message() + "); values are kept in memory only");
+        return store;
+    }
+    for (const char* journal : {"-wal", "-shm"}) {
+        std::filesystem::path from = WithSuffix(file, journal);
+        if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, WithSuffix(aside, journal), ec);
+    }
+    Log::Error("Preferences: " + file.string() + " is damaged (" + problem + "); moved aside to " +
+               aside.string() + " and started a fresh store");
+
+    problem.clear();
+    if (store->Load(problem) != LoadResult::Loaded) {
+        store->CloseDatabase();
+        store->values_.clear();
+        Log::Error("Preferences: cannot create " + file.string() + ": " + problem +
+                   "; values are kept in memory only");
+    }
+    return store;
+}
+
+PreferencesStore::LoadResult PreferencesStore::Load(std::string& problem) {
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](int code, const std::string& what) {
+        problem = what.empty() ? ErrorText(db_, code) : what;
+        return IsDamage(code) ? LoadResult::Damaged : LoadResult::Unavailable;
+    };
+    if (rc != SQLITE_OK) return fail(rc, "");
+    sqlite3_busy_timeout(db_, 1000);
+    sqlite3_extended_result_codes(db_, 1);
+
+    // Everything is checked before the first write, so a damaged file is moved aside unchanged.
+    {
+        Statement s;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s.stmt, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "");
+        rc = sqlite3_step(s.stmt);
+        if (rc != SQLITE_ROW) return fail(rc, "");
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+        if (!text || std::strcmp(text, "ok") != 0) {
+            std::string first = text ? text : "no result";
+            for (char& c : first)
+                if (c == '\n') c = ' ';
+            if (first.size() > 160) first = first.substr(0, 160) + "...";
+            problem = "integrity check: " + first;
+            return LoadResult::Damaged;
+        }
+    }
+
+    // Schema: no table at all is a new file; otherwise the prefs table must be exactly ours.
+    int tables = 0;
+    bool hasPrefs = false;
+    {
+        Statement s;
+        rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type='table'", -1, &s.stmt, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "");
+        while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+            ++tables;
+            auto name = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+            if (name && std::strcmp(name, "prefs") == 0) hasPrefs = true;
+        }
+        if (rc != SQLITE_DONE) return fail(rc, "");
+    }
+    if (tables > 0 && !hasPrefs) {
+        problem = "no prefs table";
+        return LoadResult::Damaged;
+    } else if (hasPrefs) {
+        Statement s;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &s.stmt, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "");
+        std::vector<std::string> columns;
+        bool keyIsPrimary = false;
+        while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+            auto name = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
+            columns.emplace_back(name ? name : "");
+            if (columns.back() == "key" && sqlite3_column_int(s.stmt, 5) == 1) keyIsPrimary = true;
+        }
+        if (rc != SQLITE_DONE) return fail(rc, "");
+        if (columns != std::vector<std::string>{"key", "type", "value"} || !keyIsPrimary) {
+            problem = "unexpected columns in the prefs table";
+            return LoadResult::Damaged;
+        }
+    }
+
+    if (hasPrefs) {
+        Statement s;
+        rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &s.stmt, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "");
+        while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+            if (sqlite3_column_type(s.stmt, 0) != SQLITE_TEXT || sqlite3_column_type(s.stmt, 1) != SQLITE_TEXT) {
+                problem = "a row without a text key and type";
+                return LoadResult::Damaged;
+            }
+            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0)),
+                            size_t(sqlite3_column_bytes(s.stmt, 0)));
+            std::string type(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1)),
+                             size_t(sqlite3_column_bytes(s.stmt, 1)));
+            int kind = sqlite3_column_type(s.stmt, 2);
+            auto bad = [&](const std::string& why) {
+                problem = "key \"" + key + "\": " + why;
+                return LoadResult::Damaged;
+            };
+            if (type == "int") {
+                if (kind != SQLITE_INTEGER) return bad("int value is not an integer");
+                sqlite3_int64 v = sqlite3_column_int64(s.stmt, 2);
+                if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                    return bad("int value out of range");
+                values_.emplace(std::move(key), static_cast<int>(v));
+            } else if (type == "float") {
+                float f;
+                if (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER) {
+                    double d = sqlite3_column_double(s.stmt, 2);
+                    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+                        return bad("float value out of range");
+                    f = static_cast<float>(d);
+                } else if (kind == SQLITE_BLOB && sqlite3_column_bytes(s.stmt, 2) == 4) {
+                    f = FloatFromBits(static_cast<const unsigned char*>(sqlite3_column_blob(s.stmt, 2)));
+                } else {
+                    return bad("float value is not a number");
+                }
+                values_.emplace(std::move(key), f);
+            } else if (type == "string") {
+                if (kind != SQLITE_TEXT) return bad("string value is not text");
+                std::string v(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 2)),
+                              size_t(sqlite3_column_bytes(s.stmt, 2)));
+                values_.emplace(std::move(key), std::move(v));
+            } else {
+                return bad("unknown type \"" + type + "\"");
+            }
+        }
+        if (rc != SQLITE_DONE) return fail(rc, "");
+    }
+
+    {
+        Statement s;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &s.stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(s.stmt);
+        if (rc != SQLITE_ROW) return fail(rc, "");
+    }
+    // A killed process cannot lose a committed transaction in WAL mode with NORMAL sync;
+    // only a power cut may roll back the last few, and never half of one.
+    if ((rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "");
+    if (!hasPrefs && (rc = Exec(db_, kCreateTable)) != SQLITE_OK) return fail(rc, "");
+
+    rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1,
+                            &upsert_, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &erase_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "");
+    return LoadResult::Loaded;
+}
+
+void PreferencesStore::CloseDatabase() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(erase_);
+    upsert_ = erase_ = nullptr;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+PreferencesStore::~PreferencesStore() {
+    if (dirty()) Commit();
+    CloseDatabase();
+}
+
+void PreferencesStore::MarkChanged(std::string_view key, std::optional<Value> value) {
+    auto it = pending_.find(key);
+    if (it == pending_.end()) pending_.emplace(std::string(key), std::move(value));
+    else it->second = std::move(value);
+}
+
+void PreferencesStore::SetInt(std::string_view key, int value) {
+    values_.insert_or_assign(std::string(key), value);
+    MarkChanged(key, value);
+}
+
+void PreferencesStore::SetFloat(std::string_view key, float value) {
+    values_.insert_or_assign(std::string(key), value);
+    MarkChanged(key, value);
+}
+
+void PreferencesStore::SetString(std::string_view key, std::string_view value) {
+    values_.insert_or_assign(std::string(key), std::string(value));
+    MarkChanged(key, std::string(value));
+}
+
+int PreferencesStore::GetInt(std::string_view key, int defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+float PreferencesStore::GetFloat(std::string_view key, float defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const float* v = std::get_if<float>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string PreferencesStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::string(defaultValue);
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(defaultValue);
+}
+
+bool PreferencesStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PreferencesStore::DeleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+    MarkChanged(key, std::nullopt);
+}
+
+void PreferencesStore::DeleteAll() {
+    values_.clear();
+    pending_.clear();
+    deleteAll_ = true;
+}
+
+bool PreferencesStore::dirty() const { return deleteAll_ || !pending_.empty(); }
+
+bool PreferencesStore::Commit() {
+    if (!dirty()) return true;
+    if (!db_) {  // memory only: nothing to write
+        pending_.clear();
+        deleteAll_ = false;
+        return true;
+    }
+
+    int rc = SQLITE_OK;
+    if (rc == SQLITE_OK && deleteAll_) rc = Exec(db_, "DELETE FROM prefs");
+    for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
+        const auto& [key, value] = *it;
+        sqlite3_stmt* s = value ? upsert_ : erase_;
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        if (value) {
+            sqlite3_bind_text(s, 2, TypeName(*value), -1, SQLITE_STATIC);
+            if (const int* i = std::get_if<int>(&*value)) {
+                sqlite3_bind_int(s, 3, *i);
+            } else if (const float* f = std::get_if<float>(&*value)) {
+                if (std::isnan(*f)) {
+                    auto bits = FloatBits(*f);
+                    sqlite3_bind_blob(s, 3, bits.data(), int(bits.size()), SQLITE_TRANSIENT);
+                } else {
+                    sqlite3_bind_double(s, 3, double(*f));
+                }
+            } else {
+                const std::string& text = std::get<std::string>(*value);
+                sqlite3_bind_text(s, 3, text.data(), int(text.size()), SQLITE_STATIC);
+            }
+        }
+        rc = sqlite3_step(s);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        sqlite3_reset(s);
+    }
+    ;
+
+    if (rc != SQLITE_OK) {
+        std::string text = ErrorText(db_, rc);
+        if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+        if (!failing_)
+            Log::Error("Preferences: commit to " + file_.string() + " failed: " + text +
+                       "; the changes are kept and retried");
+        failing_ = true;
+        return false;
+    }
+    if (failing_) Log::Info("Preferences: commit to " + file_.string() + " works again");
+    failing_ = false;
+    pending_.clear();
+    deleteAll_ = false;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A compact, read-only JSON tree for content files: one array of values, one of links and one
+// character buffer, so a chapter of thousands of units parses without an allocation per value.
+// Parsing rejects duplicate member names and nesting deeper than kMaxDepth, and reports where
+// it stopped as a JSON pointer.
+class JsonDocument {
+public:
+    static constexpr int kMaxDepth = 200;
+
+    enum class Kind : uint8_t { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
+
+private:
+    struct Node {
+        Kind kind = Kind::Null;
+        bool boolean = false;
+        int64_t integer = 0;
+        uint64_t unsignedInteger = 0;
+        double number = 0;
+        uint32_t first = 0;  // String: offset in chars_; Array/Object: first link
+        uint32_t count = 0;  // String: length; Array/Object: number of links
+    };
+    struct Link {
+        uint32_t keyOffset = 0, keyLength = 0;  // objects only
+        uint32_t value = 0;
+    };
+
+public:
+    struct ParseError {
+        std::string pointer;  // where the parser was, "" for the root
+        std::string message;  // plain sentence, with line and column when the text is malformed
+    };
+
+    class Value;
+    struct Member;
+
+    // False with `error` filled when the text is not one well-formed JSON value.
+    bool Parse(std::string_view text, ParseError& error);
+    Value Root() const;
+
+    class Value {
+    public:
+        Value() = default;
+        Kind kind() const { return doc_ ? node().kind : Kind::Null; }
+        bool IsNull() const { return kind() == Kind::Null; }
+        bool IsBool() const { return kind() == Kind::Bool; }
+        bool IsString() const { return kind() == Kind::String; }
+        bool IsNumber() const { return kind() == Kind::Integer || kind() == Kind::Unsigned || kind() == Kind::Float; }
+        bool IsArray() const { return kind() == Kind::Array; }
+        bool IsObject() const { return kind() == Kind::Object; }
+
+        bool AsBool() const { return node().boolean; }
+        std::string_view AsString() const;
+        // Integers: exact; floats: as stored.
+        bool IsWholeNumber() const;
+        double AsDouble() const;
+        int64_t AsInt64() const { return node().integer; }
+        uint64_t AsUint64() const { return node().unsignedInteger; }
+
+        // Arrays and objects.
+        uint32_t size() const { return node().count; }
+        Value Item(uint32_t i) const;
+        std::string_view KeyAt(uint32_t i) const;
+        Value ValueAt(uint32_t i) const { return Item(i); }
+        // Object member by name; a Null-kind invalid value when absent (check with Has).
+        bool Has(std::string_view key) const;
+        Value Get(std::string_view key) const;
+
+        // Human word for the kind, for messages: "a string", "an array"...
+        const char* KindName() const;
+        bool valid() const { return doc_ != nullptr; }
+        // Identifies the value within its document.
+        uint32_t id() const { return index_; }
+
+    private:
+        friend class JsonDocument;
+        Value(const JsonDocument* doc, uint32_t index) : doc_(doc), index_(index) {}
+        const Node& node() const { return doc_->values_[index_]; }
+        const JsonDocument* doc_ = nullptr;
+        uint32_t index_ = 0;
+    };
+
+private:
+    friend class Value;
+    friend class JsonSaxBuilder;
+    std::string chars_;
+    std::vector<Node> values_;
+    std::vector<Link> links_;
+};
+
+// Builds a JSON pointer ("/StoryPart/Intro/_units/2") only when a message needs one: the path
+// is a chain of segments on the stack.
+struct JsonPath {
+    const JsonPath* parent = nullptr;
+    std::string_view key;
+    int64_t index = -1;  // array position, -1 for a member name, kPrefix for a ready pointer
+    static constexpr int64_t kPrefix = -2;
+
+    // A root segment holding an already escaped pointer (an asset's place in its file).
+    static JsonPath Prefix(std::string_view pointer) { return JsonPath{nullptr, pointer, kPrefix}; }
+
+    JsonPath Child(std::string_view name) const { return JsonPath{this, name, -1}; }
+    JsonPath Child(int64_t position) const { return JsonPath{this, {}, position}; }
+    std::string ToPointer() const;
+    static void AppendEscaped(std::string& out, std::string_view key);
+};

@@ -1,0 +1,88 @@
+#include "story/StoryUnit.h"
+
+#include "platform/core/Log.h"
+#include "platform/store/LocalizationTable.h"
+#include "stage/AudioData.h"
+#include "stage/BackgroundsData.h"
+
+namespace {
+const std::string kEmpty;
+
+bool Inside(int index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
+}  // namespace
+
+void StoryUnit::ReportOutOfRange(const char* list, int index, size_t size) const {
+    platform::Log::Error("Unit " + _name + ": index " + std::to_string(index) + " is outside " + list +
+                         " (" + std::to_string(size) + " entries)");
+}
+
+const std::string& StoryUnit::GetPhrase(int index) const {
+    if (!Inside(index, Phrases.size())) {
+        ReportOutOfRange("Phrases", index, Phrases.size());
+        return kEmpty;
+    }
+    return Phrases[static_cast<size_t>(index)];
+}
+
+std::string StoryUnit::GetLocalizedPhrase(int index) const {
+    if (!Inside(index, LocalizationKeys.size())) {
+        platform::Log::Error("Localization not found");
+        return {};
+    }
+    return platform::LocalizationTable::Localize(LocalizationKeys[static_cast<size_t>(index)]);
+}
+
+ConstantKeys::Emotions StoryUnit::GetEmotion(int index) const {
+    if (!Inside(index, _emotions.size())) {
+        ReportOutOfRange("_emotions", index, _emotions.size());
+        return ConstantKeys::Emotions::normal;
+    }
+    return _emotions[static_cast<size_t>(index)];
+}
+
+ConstantKeys::PhraseTypes StoryUnit::GetType(int index) const {
+    if (!Inside(index, _types.size())) return ConstantKeys::PhraseTypes::Author;
+    return _types[static_cast<size_t>(index)];
+}
+
+const std::string& StoryUnit::GetFirebaseKey(int index) const {
+    if (!Inside(index, _firebaseAnalyticsKeys.size())) return kEmpty;
+    return _firebaseAnalyticsKeys[static_cast<size_t>(index)];
+}
+
+void StoryUnit::PrepareUnit() {
+    _backgroundNames.clear();
+    if (!_bgData) {
+        UnitBackground = ConstantKeys::ToString(_background);
+        _backgroundNames.push_back(UnitBackground);
+    } else {
+        _backgroundNames = _bgData->Bg();
+    }
+
+    if (_types.empty()) _types.assign(Phrases.size(), _type);
+
+    _soundEffectName.clear();
+    if (!_soundEffectsData) SoundEffect.clear();
+    else _soundEffectName = _soundEffectsData->Clips();
+
+    _musicName.clear();
+    if (!_backgroundMusicData) Music.clear();
+    else _musicName = _backgroundMusicData->Clips();
+}
+
+void StoryUnit::InitKeys() {
+    if (LocalizationKeys.size() == Phrases.size()) return;
+    LocalizationKeys.assign(Phrases.size(), std::string());
+}
+
+void StoryUnit::FillKey(int index, std::string key) {
+    if (!Inside(index, LocalizationKeys.size())) {
+        ReportOutOfRange("LocalizationKeys", index, LocalizationKeys.size());
+        return;
+    }
+    LocalizationKeys[static_cast<size_t>(index)] = std::move(key);
+}
+
+bool StoryUnit::KeyFilled(int index) const {
+    return Inside(index, LocalizationKeys.size()) && !LocalizationKeys[static_cast<size_t>(index)].empty();
+}

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "foundation/GeneralBlock.h"
+#include "foundation/SimpleSingleton.h"
+#include "foundation/Singleton.h"
+#include "support/EngineFixture.h"
+
+using platform::LogLevel;
+
+class TestViewer : public platform::Component {};
+class TestSoundPlayer : public platform::Component {
+public:
+    int volume = 7;  // a constructed default
+};
+namespace singleton_test {
+class Router : public platform::Component {};
+}  // namespace singleton_test
+
+// Asks for itself while waking up, as a component that registers with its own locator would.
+class SelfSeeker : public platform::Component {
+public:
+    SelfSeeker* seen = nullptr;
+protected:
+    void Awake() override { seen = Singleton<SelfSeeker>::Instance(); }
+};
+
+// Reads the locator while the application quits, as teardown code does.
+class QuitProbe : public platform::Component {
+public:
+    static inline bool asked = false;
+    static inline TestViewer* answer = nullptr;
+protected:
+    void OnApplicationQuit() override {
+        asked = true;
+        answer = Singleton<TestViewer>::Instance();
+    }
+};
+
+class TestWallet : public SimpleSingleton<TestWallet> {
+public:
+    int crystals = 20;
+};
+
+class SingletonTest : public EngineFixture {
+protected:
+    // Registers and loads a scene whose roots each hold one component of T.
+    template <class T>
+    void LoadSceneWith(const std::string& name, int copies,
+                       platform::LoadSceneMode mode = platform::LoadSceneMode::Single) {
+        scenes().Register(name, name, [copies](platform::Scene& s) {
+            for (int i = 0; i < copies; ++i) s.CreateRoot("Holder" + std::to_string(i))->AddComponent<T>();
+        });
+        scenes().LoadScene(name, mode);
+        Step();
+    }
+};
+
+TEST_F(SingletonTest, QuittingReturnsNothingEvenWhenTheComponentExists) {
+    MakeNode("Viewer")->AddComponent<TestViewer>();
+    MakeNode("Probe")->AddComponent<QuitProbe>();
+    ASSERT_NE(Singleton<TestViewer>::Instance(), nullptr);
+    QuitProbe::asked = false;
+    QuitProbe::answer = reinterpret_cast<TestViewer*>(1);
+
+    engine->Quit();
+
+    EXPECT_TRUE(Singleton<>::Quitting());
+    ASSERT_TRUE(QuitProbe::asked);
+    EXPECT_EQ(QuitProbe::answer, nullptr);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning,
+        "[Singleton <TestViewer>] Instance will not be returned because app is quitting"));
+}
+
+TEST_F(SingletonTest, QuittingDoesNotCarryOverToTheNextRun) {
+    engine->Quit();
+    ASSERT_TRUE(Singleton<>::Quitting());
+    engine.reset();
+    engine = std::make_unique<platform::Engine>();
+    EXPECT_FALSE(Singleton<>::Quitting());
+}
+
+TEST_F(SingletonTest, SurplusComponentsAreDestroyedOnceAndTheFirstIsKept) {
+    platform::Node* first = MakeNode("First");
+    auto* kept = first->AddComponent<TestViewer>();
+    platform::Node* second = MakeNode("Second");
+    auto* surplus = second->AddComponent<TestViewer>();
+
+    EXPECT_EQ(Singleton<TestViewer>::Instance(), kept);
+    EXPECT_TRUE(surplus->IsDestroying());
+    const std::string warning = "[Singleton <TestViewer>] There should never be more than one instance";
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, warning));
+
+    log->Clear();
+    EXPECT_EQ(Singleton<TestViewer>::Instance(), kept);
+    EXPECT_EQ(log->entries().size(), 0u);
+
+    Step();
+    EXPECT_EQ(platform::FindObjectsOfType<TestViewer>().size(), 1u);
+    EXPECT_EQ(second->GetComponent<TestViewer>(), nullptr);
+    EXPECT_FALSE(second->IsDestroying()) << "only the component goes, not its node";
+}
+
+TEST_F(SingletonTest, MissingComponentIsCreatedOnANamedNodeWithDefaults) {
+    TestSoundPlayer* created = Singleton<TestSoundPlayer>::Instance();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->node().name(), "(Singleton)TestSoundPlayer");
+    EXPECT_EQ(created->volume, 7);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning,
+        "[Singleton <TestSoundPlayer>] An instance is needed in the scene and no exists"));
+    EXPECT_EQ(Singleton<TestSoundPlayer>::Instance(), created);
+    EXPECT_EQ(platform::FindObjectsOfType<TestSoundPlayer>().size(), 1u);
+}
+
+TEST_F(SingletonTest, NamespacedTypesAreNamedWithTheirNamespace) {
+    auto* router = Singleton<singleton_test::Router>::Instance();
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(router->node().name(), "(Singleton)singleton_test::Router");
+}
+
+TEST_F(SingletonTest, ACreatedComponentAskingForItselfWhileWakingGetsItself) {
+    SelfSeeker* created = Singleton<SelfSeeker>::Instance();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->seen, created);
+    EXPECT_EQ(platform::FindObjectsOfType<SelfSeeker>().size(), 1u);
+}
+
+TEST_F(SingletonTest, CacheIsRefilledFromTheNextSceneAfterItsComponentIsUnloaded) {
+    LoadSceneWith<TestViewer>("Chapter_1", 1);
+    TestViewer* old = Singleton<TestViewer>::Instance();
+    ASSERT_NE(old, nullptr);
+    platform::Ref<TestViewer> oldRef(old);
+
+    LoadSceneWith<TestViewer>("Chapter_2", 1);
+    ASSERT_FALSE(oldRef.Exists());
+    log->Clear();
+    TestViewer* fresh = Singleton<TestViewer>::Instance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->node().scene()->name(), "Chapter_2");
+    EXPECT_EQ(log->Count(LogLevel::Warning), 0u);
+}
+
+TEST_F(SingletonTest, ALaterSimpleSingletonDestroysItsOwnNodeAndTheFirstKeepsItsState) {
+    platform::Node* firstNode = MakeNode("Wallet");
+    auto* first = firstNode->AddComponent<TestWallet>();
+    first->crystals = 55;
+    EXPECT_TRUE(firstNode->scene()->isPersistent());
+
+    LoadSceneWith<TestWallet>("Home", 1);
+
+    EXPECT_EQ(TestWallet::Instance(), first);
+    EXPECT_EQ(first->crystals, 55);
+    const auto all = platform::FindObjectsOfType<TestWallet>();
+    ASSERT_EQ(all.size(), 1u) << "the newcomer's node is gone";
+    EXPECT_EQ(all[0], first);
+}
+
+TEST_F(SingletonTest, SimpleSingletonFindsAnUnregisteredOneOrReportsNone) {
+    EXPECT_EQ(TestWallet::Instance(), nullptr);
+    EXPECT_TRUE(log->Contains(LogLevel::Error,
+        "[Singleton <TestWallet>] An instance is needed in the scene and no exists"));
+
+    auto* block = MakeNode("Block")->AddComponent<GeneralBlock>();
+    EXPECT_EQ(GeneralBlock::Instance(), block);
+    EXPECT_TRUE(block->node().scene()->isPersistent());
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "AudioFixture.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+
+using namespace platform;
+
+namespace {
+
+// Restores an environment variable when it goes out of scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class AudioDeviceTest : public AudioFixture {
+public:
+    void UseDevice() {
+        audio.reset();
+        audio = std::make_unique<AudioSystem>(AudioMode::Device);
+    }
+};
+
+TEST_F(AudioDeviceTest, FallsBackToHeadlessWithOneWarning) {
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+        log->Clear();
+        UseDevice();
+    }
+    EXPECT_EQ(audio->mode(), AudioMode::Headless);
+    EXPECT_EQ(log->Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log->ContainsSubstring("no sound output"));
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+
+    // Everything still works without the output.
+    WriteWav(content / "Audio" / "Tone.wav", 8000, 1, 2000);
+    auto clip = AudioClip::Load("Audio/Tone");
+    ASSERT_NE(clip, nullptr);
+    auto* source = MakeNode("Source")->AddComponent<AudioSource>();
+    source->SetClip(clip);
+    source->Play();
+    StepSeconds(0.1);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(audio->MainChannel(*source).channel, -1);
+}
+
+// On SDL's silent output, which every machine has.
+TEST_F(AudioDeviceTest, DeviceChannelsMirrorTheSources) {
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+        UseDevice();
+    }
+    ASSERT_EQ(audio->mode(), AudioMode::Device);
+    WriteWav(content / "Audio" / "Tone.wav", 8000, 1, 8000);  // 1 s
+    auto clip = AudioClip::Load("Audio/Tone");
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(clip->deviceSound(), nullptr);
+    EXPECT_NEAR(clip->length(), 1.0f, 1e-3f);
+
+    auto* source = MakeNode("Source")->AddComponent<AudioSource>();
+    source->SetGroup(AudioGroup::Music);
+    source->SetClip(clip);
+    source->SetVolume(0.5f);
+    source->Play();
+    source->SetLoop(true);
+    Step();
+    auto state = audio->MainChannel(*source);
+    ASSERT_GE(state.channel, 0);
+    EXPECT_TRUE(state.playing);
+    EXPECT_EQ(state.volume, 64);
+
+    audio->mixer().SetFloat("MusicVolume", -6.02f);
+    Step();
+    EXPECT_EQ(audio->MainChannel(*source).volume, 32);
+    audio->mixer().SetFloat("MusicVolume", -80.0f);
+    Step();
+    EXPECT_EQ(audio->MainChannel(*source).volume, 0);
+    audio->mixer().SetFloat("MusicVolume", 0.0f);
+
+    source->Pause();
+    Step();
+    EXPECT_TRUE(audio->MainChannel(*source).paused);
+    source->UnPause();
+    Step();
+    EXPECT_FALSE(audio->MainChannel(*source).paused);
+
+    // A one-shot takes a channel of its own.
+    source->PlayOneShot(clip);
+    Step();
+    EXPECT_EQ(source->oneShotCount(), 1);
+    EXPECT_TRUE(audio->MainChannel(*source).playing);
+
+    source->Stop();
+    EXPECT_EQ(audio->MainChannel(*source).channel, -1);
+    Step();
+    EXPECT_EQ(audio->MainChannel(*source).channel, -1);
+}
+
+}  // namespace

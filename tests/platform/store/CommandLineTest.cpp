@@ -1,0 +1,126 @@
+#include "platform/store/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "StoreTestFolder.h"
+
+using platform::LaunchOptions;
+
+namespace {
+
+std::optional<LaunchOptions> Parse(std::vector<std::string> args, std::string& error, bool& help) {
+    args.insert(args.begin(), "velmora");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    return platform::ParseLaunchOptions(int(argv.size()), argv.data(), error, help);
+}
+
+struct GoodCase {
+    std::vector<std::string> args;
+    std::function<void(const LaunchOptions&)> check;
+};
+
+TEST(CommandLineTest, GoodArgumentLists) {
+    StoreTestFolder content;
+    const std::string dir = content.path().string();
+    const GoodCase cases[] = {
+        {{}, [](const LaunchOptions& o) {
+             EXPECT_FALSE(o.headless);
+             EXPECT_FALSE(o.frames);
+             EXPECT_FALSE(o.size);
+             EXPECT_TRUE(o.language.empty());
+         }},
+        {{"--headless", "--frames", "120", "--screenshot", "out/shot.png"}, [](const LaunchOptions& o) {
+             EXPECT_TRUE(o.headless);
+             EXPECT_EQ(o.frames, 120);
+             EXPECT_EQ(o.screenshot, "out/shot.png");
+         }},
+        {{"--frames=0", "--seconds", "2.5", "--seed", "18446744073709551615"}, [](const LaunchOptions& o) {
+             EXPECT_EQ(o.frames, 0);
+             EXPECT_EQ(o.seconds, 2.5);
+             EXPECT_EQ(o.seed, 18446744073709551615ull);
+         }},
+        {{"--size", "360x640", "--lang", "es"}, [](const LaunchOptions& o) {
+             ASSERT_TRUE(o.size);
+             EXPECT_EQ(o.size->width, 360);
+             EXPECT_EQ(o.size->height, 640);
+             EXPECT_EQ(o.language, "ES");
+         }},
+        {{"--content", dir, "--data-dir", "/tmp/velmora profile", "--chapter", "Book1_Chapter2", "--autoplay",
+          "--transcript", "--list"},
+         [dir](const LaunchOptions& o) {
+             EXPECT_EQ(o.content, dir);
+             EXPECT_EQ(o.dataDir, "/tmp/velmora profile");
+             EXPECT_EQ(o.chapter, "Book1_Chapter2");
+             EXPECT_TRUE(o.autoplay && o.transcript && o.list);
+         }},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        bool help = true;
+        auto options = Parse(c.args, error, help);
+        ASSERT_TRUE(options) << error;
+        EXPECT_TRUE(error.empty());
+        EXPECT_FALSE(help);
+        c.check(*options);
+    }
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    const char* mentions;
+};
+
+TEST(CommandLineTest, BadArgumentListsGiveOneLineErrors) {
+    const BadCase cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"stray"}, "stray"},
+        {{"--frames"}, "--frames"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--frames", "ten"}, "--frames"},
+        {{"--frames", "1.5"}, "--frames"},
+        {{"--frames", "99999999999"}, "--frames"},
+        {{"--seconds", "-1"}, "--seconds"},
+        {{"--seconds", "nan"}, "--seconds"},
+        {{"--seconds", "inf"}, "--seconds"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--size", "720"}, "--size"},
+        {{"--size", "0x100"}, "--size"},
+        {{"--size", "720x"}, "--size"},
+        {{"--size", "720x-5"}, "--size"},
+        {{"--size", "axb"}, "--size"},
+        {{"--size", "720x1280x3"}, "--size"},
+        {{"--lang", "DE"}, "--lang"},
+        {{"--lang", ""}, "--lang"},
+        {{"--content", "/no/such/folder"}, "/no/such/folder"},
+        {{"--chapter", ""}, "--chapter"},
+        {{"--headless=maybe"}, "--headless"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        bool help = true;
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        EXPECT_FALSE(Parse(c.args, error, help)) << joined;
+        EXPECT_FALSE(help) << joined;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << joined << "-> " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << joined << "-> " << error;
+    }
+}
+
+TEST(CommandLineTest, HelpIsShownNotAnError) {
+    std::string error;
+    bool help = false;
+    EXPECT_FALSE(Parse({"--help"}, error, help));
+    EXPECT_TRUE(help);
+    EXPECT_TRUE(error.empty());
+    const std::string text = platform::LaunchHelpText();
+    for (const char* flag : {"--headless", "--content", "--data-dir", "--lang", "--frames", "--seconds", "--seed",
+                             "--size", "--screenshot", "--list", "--chapter", "--autoplay", "--transcript", "--help"})
+        EXPECT_NE(text.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include "support/EngineFixture.h"
+
+#include <cstdlib>
+#include <system_error>
+
+using namespace platform;
+
+void EngineFixture::SetUp() {
+    log = std::make_unique<LogCapture>();
+    Log::SetEchoLevel(LogLevel::Error);
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) tempDir = made;
+    ASSERT_FALSE(tempDir.empty()) << "could not create a temporary directory";
+
+    EngineConfig config;
+    config.fixedStep = true;
+    config.step = 1.0f / 60.0f;
+    engine = std::make_unique<Engine>(config);
+    clock = std::make_shared<FakeWallClock>();
+    engine->SetWallClock(clock);
+    engine->scenes().Register("Test", "Scenes/Test", nullptr);
+    scene = engine->scenes().LoadScene("Test");
+    ASSERT_NE(scene, nullptr);
+}
+
+void EngineFixture::TearDown() {
+    engine.reset();
+    scene = nullptr;
+    if (!tempDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir, ec);
+    }
+    Log::SetEchoLevel(LogLevel::Info);
+    log.reset();
+}
+
+void EngineFixture::Step(int frames) { engine->StepFrames(frames); }
+
+void EngineFixture::StepSeconds(double seconds) { engine->StepSeconds(seconds); }
+
+Node* EngineFixture::MakeNode(std::string name) { return CreateNode(std::move(name)); }

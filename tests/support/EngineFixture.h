@@ -1,0 +1,37 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/WallClock.h"
+
+// A headless engine for one test: fixed step at 60 fps, a fake wall clock, a captured log (echo
+// only from Error up), a temporary directory and a loaded, active scene named "Test".
+// Subclasses extend SetUp/TearDown (call the base first in SetUp and last in TearDown).
+class EngineFixture : public ::testing::Test {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs frames; StepSeconds runs as many as it takes for that much game time to pass.
+    void Step(int frames = 1);
+    void StepSeconds(double seconds);
+    // A new active root node in the active scene.
+    platform::Node* MakeNode(std::string name);
+
+    platform::SceneManager& scenes() { return engine->scenes(); }
+    uint64_t frame() const { return engine->currentFrame(); }
+
+    std::unique_ptr<platform::Engine> engine;
+    std::shared_ptr<platform::FakeWallClock> clock;
+    std::unique_ptr<platform::LogCapture> log;
+    std::filesystem::path tempDir;
+    platform::Scene* scene = nullptr;
+};
