@@ -16,7 +16,7 @@ platform::Routine UnitReader::ReadUnit(const StoryUnit& unit) {
     if (StoryUnitIndexer* indexer = _indexer.get()) indexer->Init(unit);
     if (unit.NeedCustomizationTutorial()) NeedCustomizationTutorial.Raise();
     co_await platform::NextFrame();
-    if (!self) co_return;
+    if (!self.Exists()) co_return;
 
     int index = -1;
     if (TryReadPhrase(unit, index)) {

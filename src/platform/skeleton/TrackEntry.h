@@ -6,7 +6,8 @@
 namespace platform {
 
 // One animation playing on a track. Handed out by AnimationState::SetAnimation; it stays valid
-// while it plays and while a newer entry is still mixing out of it.
+// while it plays and while a newer entry is still mixing out of it (a burst of switches keeps
+// only the last eight). Set its mix duration right away rather than keeping the pointer.
 class TrackEntry {
 public:
     TrackEntry(const Animation& animation, bool loop) : animation_(&animation), loop_(loop) {}

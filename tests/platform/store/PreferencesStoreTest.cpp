@@ -266,7 +266,7 @@ TEST_F(PreferencesStoreTest, UnopenableFileGivesAMemoryStoreAndTouchesNothing) {
 
 TEST_F(PreferencesStoreTest, KilledWriterKeepsEveryCommittedGroupAndNoHalfGroup) {
     int committed = 0;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 10; ++round) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         pid_t pid = fork();
@@ -277,8 +277,8 @@ TEST_F(PreferencesStoreTest, KilledWriterKeepsEveryCommittedGroupAndNoHalfGroup)
         }
         close(fds[1]);
         // Most rounds kill the child as it enters a commit, the last just after one returned.
-        const int killAt = committed + 20 + round;
-        const int killOn = round < 5 ? -killAt : killAt;
+        const int killAt = committed + 10 + round;
+        const int killOn = round < 9 ? -killAt : killAt;
         int reported = committed;
         for (int message; read(fds[0], &message, sizeof message) == sizeof message;) {
             if (message > 0) reported = message;
