@@ -12,7 +12,8 @@ struct Frame {
     size_t pendingBase = 0;   // where its children start in the pending stack
     bool object = false;
     int64_t nextIndex = 0;    // arrays: position of the next item
-    std::string key;          // objects: name of the member being read
+    uint32_t keyOffset = 0;   // objects: name of the member being read, in the document's chars
+    uint32_t keyLength = 0;
 };
 
 }  // namespace
@@ -51,7 +52,10 @@ public:
     bool binary(binary_t&) override { return Fail("binary values are not JSON text"); }
     bool start_object(std::size_t) override { return Open(true); }
     bool key(string_t& k) override {
-        frames_.back().key = k;
+        Frame& f = frames_.back();
+        f.keyOffset = static_cast<uint32_t>(doc_.chars_.size());
+        f.keyLength = static_cast<uint32_t>(k.size());
+        doc_.chars_.append(k);
         return true;
     }
     bool end_object() override { return Close(); }
@@ -85,9 +89,8 @@ private:
         Pending p;
         p.value = index;
         if (f.object) {
-            p.keyOffset = static_cast<uint32_t>(doc_.chars_.size());
-            p.keyLength = static_cast<uint32_t>(f.key.size());
-            doc_.chars_.append(f.key);
+            p.keyOffset = f.keyOffset;
+            p.keyLength = f.keyLength;
         } else {
             ++f.nextIndex;
         }
@@ -123,14 +126,27 @@ private:
     }
     std::string_view KeyOf(const Pending& p) const { return std::string_view(doc_.chars_).substr(p.keyOffset, p.keyLength); }
     bool CheckDistinctKeys(Frame& f) {
+        const size_t count = pending_.size() - f.pendingBase;
+        if (count <= 16) {
+            // Small objects (nearly all of them): compare pairwise, without allocating.
+            for (size_t i = f.pendingBase; i < pending_.size(); ++i)
+                for (size_t j = i + 1; j < pending_.size(); ++j)
+                    if (KeyOf(pending_[i]) == KeyOf(pending_[j])) return Duplicate(f, KeyOf(pending_[j]));
+            return true;
+        }
         std::vector<std::string_view> keys;
         keys.reserve(pending_.size() - f.pendingBase);
         for (size_t i = f.pendingBase; i < pending_.size(); ++i) keys.push_back(KeyOf(pending_[i]));
         std::sort(keys.begin(), keys.end());
         auto dup = std::adjacent_find(keys.begin(), keys.end());
         if (dup == keys.end()) return true;
-        f.key = std::string(*dup);
-        return Fail("the name \"" + f.key + "\" appears twice in this object");
+        return Duplicate(f, *dup);
+    }
+    bool Duplicate(Frame& f, std::string_view key) {
+        // Point at the repeated member: it is the last key of the frame for the message.
+        for (size_t i = f.pendingBase; i < pending_.size(); ++i)
+            if (KeyOf(pending_[i]) == key) { f.keyOffset = pending_[i].keyOffset; f.keyLength = pending_[i].keyLength; }
+        return Fail("the name \"" + std::string(key) + "\" appears twice in this object");
     }
     bool Fail(std::string message) {
         error_.message = std::move(message);
@@ -142,9 +158,9 @@ private:
         std::string out;
         for (size_t i = 0; i < frames_.size(); ++i) {
             const Frame& f = frames_[i];
-            if (i + 1 == frames_.size() && f.object && f.key.empty()) break;
+            if (i + 1 == frames_.size() && f.object && f.keyLength == 0 && f.keyOffset == 0) break;
             out += '/';
-            if (f.object) JsonPath::AppendEscaped(out, f.key);
+            if (f.object) JsonPath::AppendEscaped(out, std::string_view(doc_.chars_).substr(f.keyOffset, f.keyLength));
             else out += std::to_string(i + 1 == frames_.size() ? f.nextIndex : std::max<int64_t>(0, f.nextIndex - 1));
         }
         return out;

@@ -149,7 +149,11 @@ public:
             }
             DeclareFile(f);
         }
-        for (size_t i = 0; i < decls_.size(); ++i) Fill(decls_[i]);
+        for (size_t i = 0; i < decls_.size(); ++i) {
+            const size_t before = problems_.size();
+            Fill(decls_[i]);
+            decls_[i].filledCleanly = problems_.size() == before;
+        }
         for (auto& unit : content_->_units.list) unit->PrepareUnit();
         CheckInvariants();
 
@@ -168,6 +172,7 @@ private:
         Value json;
         std::string pointer;
         bool isInline;
+        bool filledCleanly = false;
     };
 
     // ---- problems
@@ -223,14 +228,14 @@ private:
         }
         void* asset = Create(family, unitType, name);
         if (!asset) {
-            auto prior = declaredAt_.find(Key(family, name));
+            const Decl* prior = DeclOf(FindAsset(family, name));
             Problem(f, path, std::string("the name ") + Quoted(name) + " is already used by another " + FamilyName(family) +
-                                 (prior != declaredAt_.end() ? " (" + prior->second + ")" : std::string()));
+                                 (prior ? " (" + files_[prior->file] + ": " + prior->pointer + ")" : std::string()));
             return SIZE_MAX;
         }
         const size_t index = decls_.size();
         decls_.push_back({family, unitType, asset, f, json, path.ToPointer(), isInline});
-        declaredAt_.emplace(Key(family, name), files_[f] + ": " + decls_.back().pointer);
+        declOfAsset_.emplace(asset, index);
         DeclareInline(index, name);
         return index;
     }
@@ -280,8 +285,22 @@ private:
         if (index != SIZE_MAX) inline_[InlineKey(f, json)] = index;
     }
 
-    static std::string Key(Family family, std::string_view name) {
-        return std::to_string(static_cast<int>(family)) + ":" + std::string(name);
+    const void* FindAsset(Family family, std::string_view name) const {
+        const StoryContent& c = *content_;
+        switch (family) {
+            case Family::Unit: return StoryContent::Find(c._units, name);
+            case Family::Part: return StoryContent::Find(c._parts, name);
+            case Family::Chapter: return StoryContent::Find(c._chapters, name);
+            case Family::ForkData: return StoryContent::Find(c._forkData, name);
+            case Family::ForkPart: return StoryContent::Find(c._forkParts, name);
+            case Family::Backgrounds: return StoryContent::Find(c._backgrounds, name);
+            case Family::Movement: return StoryContent::Find(c._movements, name);
+            case Family::Effect: return StoryContent::Find(c._effects, name);
+            case Family::Audio: return StoryContent::Find(c._audio, name);
+            case Family::SkinBase: return StoryContent::Find(c._skinBases, name);
+            case Family::SkinPreset: return StoryContent::Find(c._skinPresets, name);
+        }
+        return nullptr;
     }
     static uint64_t InlineKey(uint32_t f, Value v) { return (uint64_t{f} << 32) | v.id(); }
 
@@ -747,9 +766,9 @@ private:
     }
 
     void CheckInvariants() {
-        declOfAsset_.reserve(decls_.size());
-        for (size_t i = 0; i < decls_.size(); ++i) declOfAsset_.emplace(decls_[i].asset, i);
+        // An asset that could not be read whole would only give follow-on problems.
         for (const Decl& d : decls_) {
+            if (!d.filledCleanly) continue;
             if (d.family == Family::Part) CheckPart(d);
             else if (d.family == Family::Chapter) CheckChapter(d);
         }
@@ -791,7 +810,8 @@ private:
 
     void CheckChapter(const Decl& d) {
         const auto* chapter = static_cast<const StoryChapter*>(d.asset);
-        const JsonPath list = JsonPath::Prefix(d.pointer).Child("_storyParts");
+        const JsonPath base = JsonPath::Prefix(d.pointer);
+        const JsonPath list = base.Child("_storyParts");
         const auto& parts = chapter->StoryParts();
         if (parts.empty() && d.json.Has("_storyParts")) Problem(d.file, list, "a chapter plays at least one part");
         std::unordered_map<std::string_view, size_t> seen;
@@ -827,7 +847,6 @@ private:
     std::vector<std::string> files_;
     std::vector<ContentProblem> problems_;
     std::vector<Decl> decls_;
-    std::unordered_map<std::string, std::string> declaredAt_;
     std::unordered_map<uint64_t, size_t> inline_;
     std::unordered_map<const void*, size_t> declOfAsset_;
 };

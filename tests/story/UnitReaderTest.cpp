@@ -14,6 +14,11 @@ struct Announcement {
     bool operator==(const Announcement&) const = default;
 };
 
+Announcement Ended() { return {"ended", "", -1, nullptr}; }
+Announcement Tutorial() { return {"tutorial", "", -1, nullptr}; }
+
+void PrintTo(const Announcement& a, std::ostream* os) { *os << a.what << "(" << a.text << ", " << a.index << ")"; }
+
 }  // namespace
 
 // A reader and its indexer on one node, with every announcement recorded in order.
@@ -36,8 +41,8 @@ public:
         reader->SetIndexer(indexer);
         reader->UnitReaded.Add([this](const std::string& s, const StoryUnit& u, int i) { heard.push_back({"phrase", s, i, &u}); });
         reader->VariantPrepared.Add([this](const std::string& s, int i, const StoryUnit& u) { heard.push_back({"choice", s, i, &u}); });
-        reader->UnitPhrasesEnded.Add([this] { heard.push_back({"ended"}); });
-        reader->NeedCustomizationTutorial.Add([this] { heard.push_back({"tutorial"}); });
+        reader->UnitPhrasesEnded.Add([this] { heard.push_back(Ended()); });
+        reader->NeedCustomizationTutorial.Add([this] { heard.push_back(Tutorial()); });
     }
     const StoryUnit& Unit(const char* name) { return *content->FindUnit(name); }
     // Starts a read and runs the frame in which it completes; returns what it announced.
@@ -61,7 +66,7 @@ TEST_F(UnitReaderTest, ReadsEachPhraseThenEndsThenStartsOver) {
     EXPECT_EQ(Read(three), std::vector<Announcement>{Phrase("One", 0, three)});
     EXPECT_EQ(Read(three), std::vector<Announcement>{Phrase("Two", 1, three)});
     EXPECT_EQ(Read(three), std::vector<Announcement>{Phrase("Three", 2, three)});
-    EXPECT_EQ(Read(three), std::vector<Announcement>{{"ended"}});
+    EXPECT_EQ(Read(three), std::vector<Announcement>{Ended()});
     EXPECT_EQ(Read(three), std::vector<Announcement>{Phrase("One", 0, three)});
 }
 
@@ -70,17 +75,17 @@ TEST_F(UnitReaderTest, AnnouncesOneFrameAfterTheReadStarts) {
     reader->StartCoroutine(reader->ReadUnit(Unit("Empty")));
     EXPECT_TRUE(heard.empty());
     Step();
-    EXPECT_EQ(heard, std::vector<Announcement>{{"ended"}});
+    EXPECT_EQ(heard, std::vector<Announcement>{Ended()});
 }
 
 TEST_F(UnitReaderTest, TutorialIsAskedAtOnceAtEveryReadIncludingTheLast) {
     const StoryUnit& unit = Unit("Tutorial");
     heard.clear();
     reader->StartCoroutine(reader->ReadUnit(unit));
-    EXPECT_EQ(heard, std::vector<Announcement>{{"tutorial"}});  // before the frame passes
+    EXPECT_EQ(heard, std::vector<Announcement>{Tutorial()});  // before the frame passes
     Step();
-    EXPECT_EQ(heard, (std::vector<Announcement>{{"tutorial"}, Phrase("One", 0, unit)}));
-    EXPECT_EQ(Read(unit), (std::vector<Announcement>{{"tutorial"}, {"ended"}}));
+    EXPECT_EQ(heard, (std::vector<Announcement>{Tutorial(), Phrase("One", 0, unit)}));
+    EXPECT_EQ(Read(unit), (std::vector<Announcement>{Tutorial(), Ended()}));
 }
 
 TEST_F(UnitReaderTest, AnotherUnitStartsAtItsFirstPhraseAndSoDoesComingBack) {
@@ -116,7 +121,7 @@ TEST_F(UnitReaderTest, MissingKeyAndAuthoredModeAreLogged) {
 
     reader->SetUseLocalization(false);
     log->Clear();
-    EXPECT_EQ(Read(unkeyed), std::vector<Announcement>{{"ended"}});
+    EXPECT_EQ(Read(unkeyed), std::vector<Announcement>{Ended()});
     EXPECT_EQ(Read(unkeyed), std::vector<Announcement>{Phrase("1", 0, unkeyed)});
     EXPECT_TRUE(log->Contains(LogLevel::Error, "used non localized phrase 1"));
 

@@ -11,6 +11,9 @@ class Node;
 // Behaviour attached to a node. The engine calls the hooks below; the order within a frame is
 // written once in Engine.h. A component is owned by its node and freed at the end of the frame
 // in which Destroy() was called on it or on one of its ancestors.
+// Any hook may change the tree, create, enable or destroy objects: the engine walks copies and
+// frees nothing before the end of the frame. An exception escaping a hook is reported through
+// Engine::ReportException and the frame goes on. Do not delete components or nodes yourself.
 class Component : public Object {
 public:
     ~Component() override;
@@ -48,7 +51,8 @@ protected:
     virtual void LateUpdate() {}
     // Each time it stops being enabled-and-active, and before OnDestroy if it was.
     virtual void OnDisable() {}
-    // Once, when freed at the end of the frame (only if Awake ran).
+    // Once, when freed at the end of the frame (only if Awake ran). Routines are stopped; new
+    // ones cannot start.
     virtual void OnDestroy() {}
     // The application went to background (true) or came back (false).
     virtual void OnApplicationPause(bool /*paused*/) {}

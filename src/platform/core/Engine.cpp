@@ -1,8 +1,9 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <cassert>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
@@ -104,7 +105,11 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    assert(g_current && "no platform::Engine exists: create one before using the engine");
+    if (!g_current) {
+        std::fprintf(stderr, "platform::Engine::Current(): no engine exists; create one before using nodes, "
+                             "routines, tweens or scenes\n");
+        std::abort();
+    }
     return *g_current;
 }
 
@@ -128,6 +133,10 @@ uint64_t Engine::frameCount() const { return impl_->inFrame ? impl_->frame - 1 :
 void Engine::Step() {
     Impl& m = *impl_;
     if (m.tornDown) return;
+    if (m.inFrame) {
+        Log::Error("Engine::Step called from inside a frame; the nested step is ignored");
+        return;
+    }
     Engine* saved = g_current;
     g_current = this;
     ++m.frame;

@@ -36,17 +36,24 @@ public:
 // Order of one frame (Step):
 //   1. time advances (fixed step, or measured and clamped to maxDelta);
 //   2. input: hooks PollInput;
-//   3. pending scene loads/unloads advance (builds, activation);
+//   3. pending scene loads/unloads advance (builds, activation with Awake/OnEnable);
 //   4. Start of every active component not yet started, then Update of every active component
 //      (persistent scene first, scenes in load order, nodes depth first, components in order);
-//      components enabled during this phase get Start/Update from the next frame;
-//   5. timed routines resume (next-frame, seconds, condition and child waits);
-//   6. LateUpdate of every active component;
-//   7. tweens advance;
+//      components enabled before this phase (between frames, or by step 3) start in it;
+//      components enabled during it get Start/Update from the next frame;
+//   5. timed routines resume (next-frame, seconds, condition and child waits; never a wait that
+//      began in this same frame; see RoutineScheduler for the timing rules);
+//   6. LateUpdate of every active component that has started;
+//   7. tweens advance (those created before this phase included; those created during it wait
+//      for the next frame);
 //   8. drawing: hooks Draw;
 //   9. end-of-frame routines resume; hooks EndOfFrame (the preferences store commits here);
 //  10. deferred destruction: destroyed objects get OnDisable/OnDestroy and are freed, repeated
-//      while that itself destroys more.
+//      while that itself destroys more; unloaded scenes are freed once empty.
+// Nothing is freed anywhere else during a frame, so raw pointers are safe within one phase.
+// Destroy and Quit called between frames take effect at the end of the next frame / at once.
+// An unloaded Scene object is freed at the end of the frame that unloaded it: do not keep
+// Scene pointers across an unload.
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -75,7 +82,9 @@ public:
 
     // Pause/resume notifications (OnApplicationPause) to every active component.
     void SetApplicationPaused(bool paused);
-    // Runs OnApplicationQuit on every component, then tears the scenes down.
+    // Runs OnApplicationQuit on every component that has woken (active or not), raises
+    // quitStarted, then tears the scenes down (OnDisable/OnDestroy). Called during a frame, it
+    // happens at the end of that frame; Steps after it do nothing.
     void Quit();
     bool quitting() const { return quitting_; }
     Event<> quitStarted;

@@ -26,10 +26,13 @@ public:
     // A subscription made with a callable; Remove(token) or a ScopedConnection undoes it.
     using Token = uint64_t;
 
-    // The member may belong to a base of T (Add(this, &Base::OnChanged)).
-    template <class T, class M>
-    void Add(T* object, void (M::*method)(Args...)) {
+    // The member may belong to a base of T (Add(this, &Base::OnChanged)) and may take its
+    // parameters by const reference.
+    template <class T, class M, class... P>
+    void Add(T* object, void (M::*method)(P...)) {
         static_assert(std::is_base_of_v<M, T>, "Event::Add: the member must belong to the object's class or a base");
+        static_assert(sizeof...(P) == sizeof...(Args) && std::is_invocable_v<void (M::*)(P...), T*, Args...>,
+                      "Event::Add: the member's parameters must accept the event's arguments");
         static_assert(sizeof(method) <= sizeof(Entry::member), "Event::Add: member pointer too large");
         Entry e;
         e.object = static_cast<const void*>(object);
@@ -41,8 +44,8 @@ public:
         list->push_back(std::move(e));
         entries_ = std::move(list);
     }
-    template <class T, class M>
-    void Remove(T* object, void (M::*method)(Args...)) {
+    template <class T, class M, class... P>
+    void Remove(T* object, void (M::*method)(P...)) {
         if (!entries_) return;
         const void* key = static_cast<const void*>(object);
         for (size_t i = entries_->size(); i-- > 0;) {
@@ -116,6 +119,11 @@ public:
     }
 
     size_t count() const { return entries_ ? entries_->size() : 0; }
+    // Shared with ScopedConnections so they can tell whether the event still exists.
+    std::weak_ptr<char> lifeToken() const {
+        if (!lifeToken_) lifeToken_ = std::make_shared<char>();
+        return lifeToken_;
+    }
     bool empty() const { return count() == 0; }
     void Clear() { entries_.reset(); }
 
@@ -140,24 +148,38 @@ private:
 
     std::shared_ptr<List> entries_;
     Token nextToken_ = 0;
+    mutable std::shared_ptr<char> lifeToken_;
 };
 
-// Unsubscribes a callable subscription when it goes out of scope.
+// Unsubscribes a callable subscription when it goes out of scope (harmless if the event is
+// already gone).
 template <class... Args>
 class ScopedConnection {
 public:
     ScopedConnection() = default;
     ScopedConnection(Event<Args...>& event, std::function<void(Args...)> fn)
-        : event_(&event), token_(event.Add(std::move(fn))) {}
-    ScopedConnection(ScopedConnection&& o) noexcept : event_(std::exchange(o.event_, nullptr)), token_(o.token_) {}
+        : event_(&event), alive_(event.lifeToken()), token_(event.Add(std::move(fn))) {}
+    ScopedConnection(ScopedConnection&& o) noexcept
+        : event_(std::exchange(o.event_, nullptr)), alive_(std::move(o.alive_)), token_(o.token_) {}
     ScopedConnection& operator=(ScopedConnection&& o) noexcept {
-        if (this != &o) { Disconnect(); event_ = std::exchange(o.event_, nullptr); token_ = o.token_; }
+        if (this != &o) {
+            Disconnect();
+            event_ = std::exchange(o.event_, nullptr);
+            alive_ = std::move(o.alive_);
+            token_ = o.token_;
+        }
         return *this;
     }
     ~ScopedConnection() { Disconnect(); }
-    void Disconnect() { if (event_) event_->Remove(token_); event_ = nullptr; }
+    void Disconnect() {
+        if (event_ && !alive_.expired()) event_->Remove(token_);
+        event_ = nullptr;
+        alive_.reset();
+    }
+    bool connected() const { return event_ && !alive_.expired(); }
 private:
     Event<Args...>* event_ = nullptr;
+    std::weak_ptr<char> alive_;
     typename Event<Args...>::Token token_ = 0;
 };
 

@@ -56,6 +56,14 @@ std::vector<std::string> SceneManager::RegisteredNames() const {
 }
 
 namespace {
+// A failing handler of a scene event must not leave a load half done.
+template <class... A>
+void RaiseReported(const Event<A...>& event, const char* name, A... args) {
+    event.RaiseReporting(
+        [name](std::exception_ptr e) { Engine::Current().ReportException(e, std::string(name) + " handler"); },
+        args...);
+}
+
 void Build(Scene& scene, const SceneBuilder& builder) {
     if (!builder) return;
     try {
@@ -83,9 +91,9 @@ void SceneManager::Impl::UnloadNow(SceneManager& manager, Scene* scene) {
     if (impl.active == scene) {
         Scene* next = impl.loaded.empty() ? nullptr : impl.loaded.front().get();
         impl.active = next;
-        manager.activeSceneChanged.Raise(scene, next);
+        RaiseReported(manager.activeSceneChanged, "activeSceneChanged", scene, next);
     }
-    manager.sceneUnloaded.Raise(scene);
+    RaiseReported(manager.sceneUnloaded, "sceneUnloaded", scene);
 }
 
 Scene* SceneManager::Impl::Activate(SceneManager& manager, std::unique_ptr<Scene> owned, LoadSceneMode mode) {
@@ -101,7 +109,7 @@ Scene* SceneManager::Impl::Activate(SceneManager& manager, std::unique_ptr<Scene
     if (mode == LoadSceneMode::Single || !impl.active) {
         Scene* old = impl.active;
         impl.active = scene;
-        manager.activeSceneChanged.Raise(old, scene);
+        RaiseReported(manager.activeSceneChanged, "activeSceneChanged", old, scene);
     }
     std::vector<Ref<Node>> roots;
     for (auto& r : scene->roots_) roots.emplace_back(r.get());
@@ -120,7 +128,7 @@ Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     SceneBuilder builder = it->second.builder;
     Build(*scene, builder);
     Scene* raw = impl_->Activate(*this, std::move(scene), mode);
-    sceneLoaded.Raise(raw, mode);
+    RaiseReported(sceneLoaded, "sceneLoaded", raw, mode);
     return raw;
 }
 
@@ -180,7 +188,7 @@ void SceneManager::Tick() {
             AsyncOperationPtr op = load.op;
             Scene* scene = impl_->Activate(*this, std::move(load.scene), load.mode);
             op->Complete();
-            sceneLoaded.Raise(scene, load.mode);
+            RaiseReported(sceneLoaded, "sceneLoaded", scene, load.mode);
         }
     }
     std::erase_if(impl_->loads, [](auto& l) { return l->stage == 3; });
@@ -195,7 +203,7 @@ Scene* SceneManager::GetOrCreateActiveScene() {
         return impl_->active;
     }
     Scene* scene = impl_->Activate(*this, std::unique_ptr<Scene>(new Scene("Untitled", "", false)), LoadSceneMode::Additive);
-    sceneLoaded.Raise(scene, LoadSceneMode::Additive);
+    RaiseReported(sceneLoaded, "sceneLoaded", scene, LoadSceneMode::Additive);
     return scene;
 }
 
@@ -205,7 +213,7 @@ bool SceneManager::SetActiveScene(Scene* scene) {
     if (scene == impl_->active) return true;
     Scene* old = impl_->active;
     impl_->active = scene;
-    activeSceneChanged.Raise(old, scene);
+    RaiseReported(activeSceneChanged, "activeSceneChanged", old, scene);
     return true;
 }
 

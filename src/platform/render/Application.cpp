@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -221,6 +222,23 @@ uint64_t Application::Run(uint64_t frames, double seconds) {
         else SDL_PumpEvents();
     }
     return ran;
+}
+
+PixelImage Application::ReadWindowPixels() const {
+    PixelImage img;
+    if (!impl_->window) return img;
+    SDL_Surface* shown = SDL_GetWindowSurface(impl_->window);
+    if (!shown) return img;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_RGB24, 0);
+    if (!rgb) return img;
+    img.width = rgb->w;
+    img.height = rgb->h;
+    img.rgb.resize(size_t(rgb->w) * rgb->h * 3);
+    for (int y = 0; y < rgb->h; ++y)
+        std::memcpy(img.rgb.data() + size_t(y) * rgb->w * 3, static_cast<uint8_t*>(rgb->pixels) + y * rgb->pitch,
+                    size_t(rgb->w) * 3);
+    SDL_FreeSurface(rgb);
+    return img;
 }
 
 bool Application::SaveScreenshot(const std::filesystem::path& file) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/Engine.h"
+#include "platform/render/PixelImage.h"
 
 namespace platform {
 
@@ -49,6 +50,8 @@ public:
     bool SaveScreenshot(const std::filesystem::path& file);
 
     Renderer& renderer();
+    // What the window shows now, in window pixels (tests); empty when headless.
+    PixelImage ReadWindowPixels() const;
 
     // "720x1280" -> {720, 1280}; nothing when malformed or out of 16..8192.
     static std::optional<std::pair<int, int>> ParseSize(std::string_view text);

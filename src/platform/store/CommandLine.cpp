@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace platform {
@@ -21,8 +22,7 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
     app->add_flag("--headless", o.headless, "Draw offscreen: no window, no audio device");
     app->add_option("--content", o.content, "Folder of the game content (default: content/ next to the "
                                              "program or in the working directory)")
-        ->type_name("DIR")
-        ->check(CLI::ExistingDirectory);
+        ->type_name("DIR");
     app->add_option("--data-dir", o.dataDir, "Folder of the player's data (preferences, reports)")->type_name("DIR");
     app->add_option("--lang", raw.lang, "Language of the texts: RU, EN or ES")->type_name("RU|EN|ES");
     app->add_option("--frames", raw.frames, "Stop after N frames")->type_name("N");
@@ -103,6 +103,9 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
             return bad("--lang: expected RU, EN or ES, got \"" + raw.lang + "\"");
         o.language = code;
     }
+    std::error_code ec;
+    if (app->count("--content") && !std::filesystem::is_directory(o.content, ec))
+        return bad("--content: no folder at \"" + o.content + "\"");
     if (app->count("--chapter") && o.chapter.empty()) return bad("--chapter: expected a scene name");
     if (app->count("--screenshot") && o.screenshot.empty()) return bad("--screenshot: expected a file path");
     if (app->count("--data-dir") && o.dataDir.empty()) return bad("--data-dir: expected a folder");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 #include "platform/store/Resources.h"
@@ -16,7 +17,16 @@ Event<> LocalizationTable::languageChanged;
 
 namespace {
 
-using Texts = std::map<std::string, std::string, std::less<>>;
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using Texts = std::unordered_map<std::string, std::string, StringHash, std::equal_to<>>;
+struct KeyOrigin {
+    const std::string* file;
+    size_t line;
+};
+using Origins = std::unordered_map<std::string, KeyOrigin, StringHash, std::equal_to<>>;
 
 struct State {
     std::vector<std::string> languages;
@@ -120,10 +130,10 @@ std::optional<TableError> ParseCsv(std::string_view text, std::vector<Row>& rows
     return std::nullopt;
 }
 
-// Reads one file into `tables`; `where` maps every key seen so far to "file:line" for duplicates.
+// Reads one file into `tables`; `where` remembers where every key seen so far came from.
 std::optional<TableError> ReadTable(std::string_view text, std::vector<std::string>& languages,
-                                    std::map<std::string, Texts, std::less<>>& tables,
-                                    std::map<std::string, std::string, std::less<>>& where, const std::string& file) {
+                                    std::map<std::string, Texts, std::less<>>& tables, Origins& where,
+                                    const std::string& file) {
     std::vector<Row> rows;
     if (auto error = ParseCsv(text, rows)) return error;
     if (rows.empty()) return TableError{1, "no header row"};
@@ -146,15 +156,16 @@ std::optional<TableError> ReadTable(std::string_view text, std::vector<std::stri
     if (!keyColumn) return TableError{header.line, "no Key column in the header row"};
     if (columns.size() < 2) return TableError{header.line, "no language column in the header row"};
 
+    std::vector<Texts*> columnTables(columns.size(), nullptr);
     for (size_t i = 0; i < columns.size(); ++i) {
         if (i == *keyColumn) continue;
         if (std::find(languages.begin(), languages.end(), columns[i]) == languages.end())
             languages.push_back(columns[i]);
-        tables[columns[i]];
+        columnTables[i] = &tables[columns[i]];
     }
 
     for (size_t r = 1; r < rows.size(); ++r) {
-        const Row& row = rows[r];
+        Row& row = rows[r];
         // A row of empty cells is a blank line left by a spreadsheet.
         if (std::all_of(row.fields.begin(), row.fields.end(),
                         [](const std::string& f) { return Utf8::Trim(f).empty(); }))
@@ -164,10 +175,12 @@ std::optional<TableError> ReadTable(std::string_view text, std::vector<std::stri
                                             std::to_string(columns.size())};
         std::string key(Utf8::Trim(row.fields[*keyColumn]));
         if (key.empty()) return TableError{row.line, "empty key"};
-        auto [seen, fresh] = where.emplace(key, file + ":" + std::to_string(row.line));
-        if (!fresh) return TableError{row.line, "duplicate key \"" + key + "\" (first at " + seen->second + ")"};
+        auto [seen, fresh] = where.emplace(key, KeyOrigin{&file, row.line});
+        if (!fresh)
+            return TableError{row.line, "duplicate key \"" + key + "\" (first at " + *seen->second.file + ":" +
+                                            std::to_string(seen->second.line) + ")"};
         for (size_t i = 0; i < columns.size(); ++i)
-            if (i != *keyColumn) tables[columns[i]].emplace(key, row.fields[i]);
+            if (columnTables[i]) columnTables[i]->emplace(key, std::move(row.fields[i]));
     }
     return std::nullopt;
 }
@@ -192,7 +205,7 @@ bool LocalizationTable::LoadTables(std::string_view folder) {
 
     std::vector<std::string> languages;
     std::map<std::string, Texts, std::less<>> tables;
-    std::map<std::string, std::string, std::less<>> where;
+    Origins where;
     for (const std::string& file : files) {
         auto text = Resources::ReadText(file);
         if (!text) {
@@ -222,7 +235,8 @@ std::string LocalizationTable::Localize(std::string_view key) {
         LoadTables("Localization");
     }
     std::string_view trimmed = Utf8::Trim(key);
-    std::string language = CurrentLanguage();
+    if (!s.current) CurrentLanguage();
+    const std::string& language = *s.current;
     auto table = s.tables.find(language);
     if (table == s.tables.end()) {
         Log::Error("Localization: no table for language \"" + language + "\"");

@@ -327,7 +327,7 @@ bool PreferencesStore::Commit() {
         return true;
     }
 
-    int rc = SQLITE_OK;
+    int rc = Exec(db_, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK && deleteAll_) rc = Exec(db_, "DELETE FROM prefs");
     for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
         const auto& [key, value] = *it;
@@ -355,7 +355,7 @@ bool PreferencesStore::Commit() {
         rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
         sqlite3_reset(s);
     }
-    ;
+    if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
 
     if (rc != SQLITE_OK) {
         std::string text = ErrorText(db_, rc);

@@ -97,6 +97,27 @@ TEST(Event, ScopedConnectionUnsubscribes) {
     e.Raise();
     EXPECT_EQ(n, 2);
     EXPECT_TRUE(e.empty());
+
+    ScopedConnection<> outlives;
+    {
+        Event<> shortLived;
+        outlives = ScopedConnection<>(shortLived, [] {});
+        EXPECT_TRUE(outlives.connected());
+    }
+    EXPECT_FALSE(outlives.connected());  // and its destructor does not touch the dead event
+}
+
+TEST(Event, MemberHandlersMayTakeArgumentsByConstReference) {
+    struct Named {
+        std::vector<std::string> seen;
+        void OnName(const std::string& name) { seen.push_back(name); }
+    } named;
+    Event<std::string> e;
+    e.Add(&named, &Named::OnName);
+    e.Raise("Vanessa");
+    e.Remove(&named, &Named::OnName);
+    e.Raise("Dimitriy");
+    EXPECT_THAT(named.seen, ElementsAre("Vanessa"));
 }
 
 TEST(Event, RaiseReportingRunsEveryHandler) {

@@ -3,6 +3,7 @@
 
 #include "Probe.h"
 #include "platform/core/AsyncOperation.h"
+#include "platform/core/Routine.h"
 #include "support/EngineFixture.h"
 
 using namespace platform;
@@ -158,4 +159,27 @@ TEST_F(SceneTest, AwakeCanFindComponentsThatHaveNotWokenYet) {
     });
     scenes().LoadScene("Pair", LoadSceneMode::Additive);
     ASSERT_NE(seen, nullptr) << "a scene's components are live together once it activates";
+}
+
+TEST_F(SceneTest, RoutinesEndWithTheirSceneButSurviveOnPersistentNodes) {
+    auto ticker = [](int* n) -> Routine {
+        for (;;) {
+            co_await NextFrame();
+            ++*n;
+        }
+    };
+    int sceneTicks = 0, keptTicks = 0;
+    Probe* inScene = MakeNode("local")->AddComponent<Probe>(nullptr, "local");
+    Node* keeper = MakeNode("keeper");
+    Probe* kept = keeper->AddComponent<Probe>(nullptr, "kept");
+    DontDestroyOnLoad(keeper);
+    inScene->StartCoroutine(ticker(&sceneTicks));
+    RoutineHandle survivor = kept->StartCoroutine(ticker(&keptTicks));
+    Step();
+    AsyncOperationPtr op = scenes().LoadSceneAsync("Chapter");
+    Step(4);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(sceneTicks, 2) << "stopped when the old scene went, at activation in the load's second frame";
+    EXPECT_EQ(keptTicks, 5);
+    EXPECT_TRUE(survivor.IsRunning());
 }

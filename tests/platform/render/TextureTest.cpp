@@ -1,0 +1,87 @@
+#include <fstream>
+
+#include "RenderFixture.h"
+
+using namespace platform;
+
+namespace {
+
+class TextureTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        content = tempDir / "content";
+        std::filesystem::create_directories(content / "Backgrounds");
+        PixelImage img;
+        img.width = 3;
+        img.height = 2;
+        img.rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+        ASSERT_TRUE(img.SavePNG(content / "Backgrounds" / "Park.png"));
+        std::ofstream(content / "Backgrounds" / "Broken.png") << "not a picture";
+        ASSERT_TRUE(ContentRoot::Set(content));
+        Texture::ReleaseUnused();
+    }
+    std::filesystem::path content;
+};
+
+TEST_F(TextureTest, LoadsByResourceNameWithOrWithoutExtension) {
+    auto a = Texture::Load("Backgrounds/Park");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->width(), 3);
+    EXPECT_EQ(a->height(), 2);
+    Color c = a->GetPixel(1, 0);
+    EXPECT_FLOAT_EQ(c.g, 1.0f);
+    EXPECT_FLOAT_EQ(c.a, 1.0f);
+    Color d = a->GetPixel(2, 1);
+    EXPECT_NEAR(d.r, 70 / 255.0f, 1e-4);
+    EXPECT_EQ(a->GetPixel(5, 5), Color::Clear());
+    EXPECT_NE(Texture::Load("Backgrounds/Park.png"), nullptr);
+}
+
+TEST_F(TextureTest, SharedWhileHeldAndReleasedWhenUnused) {
+    auto a = Texture::Load("Backgrounds/Park");
+    auto b = Texture::Load("Backgrounds/Park");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_TRUE(Texture::IsCached("Backgrounds/Park"));
+
+    EXPECT_EQ(Texture::ReleaseUnused(), 0);  // still held here
+    EXPECT_TRUE(Texture::IsCached("Backgrounds/Park"));
+
+    std::weak_ptr<Texture> watch = a;
+    a.reset();
+    b.reset();
+    EXPECT_EQ(Texture::ReleaseUnused(), 1);
+    EXPECT_FALSE(Texture::IsCached("Backgrounds/Park"));
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(TextureTest, BadNamesAndFilesGiveNothingAndAreReported) {
+    struct Case { const char* name; const char* logged; };
+    const Case cases[] = {
+        {"Backgrounds/Missing", "Picture not found: \"Backgrounds/Missing\""},
+        {"Backgrounds/Broken.png", "Picture \"Backgrounds/Broken.png\" cannot be read"},
+        {"../content/Backgrounds/Park.png", "Picture not found"},
+        {"/etc/passwd", "Picture not found"},
+    };
+    for (const Case& c : cases) {
+        log->Clear();
+        EXPECT_EQ(Texture::Load(c.name), nullptr) << c.name;
+        EXPECT_TRUE(log->ContainsSubstring(c.logged)) << c.name;
+        EXPECT_FALSE(Texture::IsCached(c.name)) << c.name;
+    }
+}
+
+TEST_F(TextureTest, PicturesDrawnAfterChangingPixelsShowTheNewPixels) {
+    StartHeadless(64, 64);
+    AddCamera(0.32f, Color::Black());  // 100 pixels a unit
+    auto tex = Solid({1, 0, 0, 1}, 10, 10);
+    AddSprite("S", tex, {0, 0, 0});
+    EXPECT_TRUE(PixelIs(Frame(), 32, 32, 255, 0, 0));
+    std::vector<uint8_t> green(10 * 10 * 4, 0);
+    for (size_t i = 1; i < green.size(); i += 4) green[i] = green[i + 2] = 255;
+    tex->SetPixels(10, 10, green.data());
+    EXPECT_TRUE(PixelIs(Frame(), 32, 32, 0, 255, 0));
+}
+
+}  // namespace
