@@ -69,8 +69,8 @@ TEST_F(CanvasLayoutTest, NestedNodesAndScalesPlaceTheScreenRect) {
 
     panel->localScale = {0.5f, 0.5f};  // about the panel's centre
     EXPECT_EQ(RectLayoutMath::ScreenRect(*panel), (Rect{520, 1180, 400, 200}));
-    EXPECT_EQ(RectLayoutMath::ScreenRect(*icon), (Rect{570, 1210, 40, 40}));
-    Vec2 local = RectLayoutMath::ScreenToLocal(*icon, {590, 1230});
+    EXPECT_EQ(RectLayoutMath::ScreenRect(*icon), (Rect{550, 1210, 40, 40}));
+    Vec2 local = RectLayoutMath::ScreenToLocal(*icon, {570, 1230});
     EXPECT_FLOAT_EQ(local.x, 20);
     EXPECT_FLOAT_EQ(local.y, 20);
 

@@ -5,6 +5,7 @@
 
 #include "SampleScene.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 
 using namespace platform;
@@ -19,6 +20,7 @@ TEST_F(ScenePictureTest, HeadlessFrameShowsTheSceneInItsPng) {
     Step();
     auto file = tempDir / "scene.png";
     ASSERT_TRUE(app->SaveScreenshot(file));
+    if (const char* keep = std::getenv("VELMORA_KEEP_SHOT")) std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
     PixelImage img = PixelImage::LoadFile(file);
     ASSERT_EQ(img.width, 720);
     ASSERT_EQ(img.height, 1280);
@@ -30,14 +32,15 @@ TEST_F(ScenePictureTest, HeadlessFrameShowsTheSceneInItsPng) {
     EXPECT_TRUE(PixelIs(img, 450, 980, 0, 255, 0));
     EXPECT_TRUE(PixelIs(img, 360, 1000, 26, 26, 26));   // below both
 
-    // The text wraps onto two lines inside its rectangle, starting at its left edge.
-    int firstLine = CountBright(img, 40, 600, 680, 647);
-    int secondLine = CountBright(img, 40, 647, 680, 700);
-    EXPECT_GT(firstLine, 800);
-    EXPECT_GT(secondLine, 800);
+    // The text wraps onto three lines from the left edge of its rectangle; the last one
+    // overflows below it.
+    EXPECT_GT(CountBright(img, 40, 600, 680, 647), 800);
+    EXPECT_GT(CountBright(img, 40, 647, 680, 694), 800);
+    EXPECT_GT(CountBright(img, 40, 694, 680, 745), 200);
     EXPECT_GT(CountBright(img, 40, 600, 60, 650), 20);
     EXPECT_EQ(CountBright(img, 0, 560, 720, 600), 0);
-    EXPECT_EQ(CountBright(img, 0, 730, 720, 880), 0);
+    EXPECT_EQ(CountBright(img, 0, 600, 38, 745), 0);
+    EXPECT_EQ(CountBright(img, 0, 750, 720, 880), 0);
 }
 
 TEST_F(ScenePictureTest, CyrillicGlyphsAreDrawnNotReplaced) {

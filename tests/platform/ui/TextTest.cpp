@@ -26,10 +26,12 @@ TEST_F(TextTest, LinesBreakAtNewlinesSpacesAndInsideLongWords) {
         style.wrap = c.wrap;
         Fonts::Layout l = Fonts::LayOut(c.text, style, c.width);
         EXPECT_GE(l.lines.size(), c.lines) << c.text;
-        if (c.lines <= 1 || !c.wrap || std::string(c.text).find('\n') != std::string::npos)
+        if (c.lines <= 1 || !c.wrap || std::string(c.text).find('\n') != std::string::npos) {
             EXPECT_EQ(l.lines.size(), c.lines) << c.text;
-        if (c.wrap)
+        }
+        if (c.wrap) {
             for (int w : l.widths) EXPECT_LE(w, c.width) << c.text;
+        }
     }
 }
 
@@ -66,12 +68,12 @@ TEST_F(TextTest, AlignmentPlacesTheTextInsideItsRectangle) {
                 if (img.At(x, y).r > 128) { x0 = std::min(x0, x); x1 = std::max(x1, x); y0 = std::min(y0, y); y1 = std::max(y1, y); }
         ASSERT_GE(x1, 0);
         float cx = (x0 + x1) / 2.0f, cy = (y0 + y1) / 2.0f;
-        if (c.h < 0) EXPECT_LT(x0, 10) << int(c.anchor);
-        if (c.h == 0) EXPECT_NEAR(cx, 200, 6) << int(c.anchor);
-        if (c.h > 0) EXPECT_GT(x1, 390) << int(c.anchor);
-        if (c.v < 0) EXPECT_LT(y0, 20) << int(c.anchor);
-        if (c.v == 0) EXPECT_NEAR(cy, 100, 12) << int(c.anchor);
-        if (c.v > 0) EXPECT_GT(y1, 170) << int(c.anchor);
+        if (c.h < 0) { EXPECT_LT(x0, 10) << int(c.anchor); }
+        if (c.h == 0) { EXPECT_NEAR(cx, 200, 6) << int(c.anchor); }
+        if (c.h > 0) { EXPECT_GT(x1, 390) << int(c.anchor); }
+        if (c.v < 0) { EXPECT_LT(y0, 20) << int(c.anchor); }
+        if (c.v == 0) { EXPECT_NEAR(cy, 100, 12) << int(c.anchor); }
+        if (c.v > 0) { EXPECT_GT(y1, 170) << int(c.anchor); }
     }
 }
 
