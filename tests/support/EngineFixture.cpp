@@ -1,5 +1,9 @@
 #include "support/EngineFixture.h"
 
+#include "platform/store/ContentRoot.h"
+#include "platform/store/LocalizationTable.h"
+#include "platform/store/PlayerPrefs.h"
+
 #include <cstdlib>
 #include <system_error>
 
@@ -18,6 +22,10 @@ void EngineFixture::SetUp() {
     engine = std::make_unique<Engine>(config);
     clock = std::make_shared<FakeWallClock>();
     engine->SetWallClock(clock);
+    prefs = PreferencesStore::Open(tempDir / "prefs.sqlite3");
+    ASSERT_NE(prefs, nullptr);
+    PlayerPrefs::SetCurrent(prefs.get());
+    engine->AddHooks(&prefsFlush);
     engine->scenes().Register("Test", "Scenes/Test", nullptr);
     scene = engine->scenes().LoadScene("Test");
     ASSERT_NE(scene, nullptr);
@@ -26,6 +34,11 @@ void EngineFixture::SetUp() {
 void EngineFixture::TearDown() {
     engine.reset();
     scene = nullptr;
+    if (PlayerPrefs::current() == prefs.get()) PlayerPrefs::SetCurrent(nullptr);
+    prefs.reset();
+    LocalizationTable::Reset();
+    LocalizationTable::SetSystemLanguageProvider(nullptr);
+    ContentRoot::Reset();
     if (!tempDir.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(tempDir, ec);

@@ -11,9 +11,13 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/WallClock.h"
+#include "platform/store/PreferencesFlushHook.h"
+#include "platform/store/PreferencesStore.h"
 
 // A headless engine for one test: fixed step at 60 fps, a fake wall clock, a captured log (echo
-// only from Error up), a temporary directory and a loaded, active scene named "Test".
+// only from Error up), a temporary directory, a preferences store in it (current, committed at
+// the end of every frame) and a loaded, active scene named "Test". Global tables (localization,
+// content root, system language) are reset afterwards.
 // Subclasses extend SetUp/TearDown (call the base first in SetUp and last in TearDown).
 class EngineFixture : public ::testing::Test {
 public:
@@ -33,5 +37,7 @@ public:
     std::shared_ptr<platform::FakeWallClock> clock;
     std::unique_ptr<platform::LogCapture> log;
     std::filesystem::path tempDir;
+    std::unique_ptr<platform::PreferencesStore> prefs;
+    platform::PreferencesFlushHook prefsFlush;
     platform::Scene* scene = nullptr;
 };

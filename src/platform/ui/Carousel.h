@@ -54,7 +54,6 @@ public:
     void Layout();
 
     bool WantsDrag() const override { return true; }
-    void OnPointerDown(const PointerEventData& data) override;
     void OnBeginDrag(const PointerEventData& data) override;
     void OnDrag(const PointerEventData& data) override;
     void OnEndDrag(const PointerEventData& data) override;

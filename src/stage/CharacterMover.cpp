@@ -1,0 +1,34 @@
+#include "stage/CharacterMover.h"
+
+#include "foundation/ConstantKeys.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Tween.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+
+void CharacterMover::SetMarkers(platform::Node* start, platform::Node* finish) {
+    _start = start;
+    _finish = finish;
+}
+
+void CharacterMover::Awake() {
+    _skeleton = GetComponent<platform::SkeletonAnimation>();
+    if (!_skeleton) platform::Log::Error("CharacterMover on " + node().name() + ": no skeleton on the node");
+    if (!_finish) {
+        platform::Log::Error("CharacterMover on " + node().name() + ": no off-stage marker");
+        return;
+    }
+    node().SetPosition({_finish->position().x, node().position().y, 0});
+}
+
+void CharacterMover::SlideTo(const platform::Ref<platform::Node>& marker, const char* markerName) {
+    if (!marker) {
+        platform::Log::Error(std::string("CharacterMover on ") + node().name() + ": no " + markerName + " marker");
+        return;
+    }
+    platform::DOMoveX(node(), marker->position().x, ConstantKeys::GlobalKeys::CharacterMovingDuration);
+}
+
+void CharacterMover::Appear() { SlideTo(_start, "on-stage"); }
+
+void CharacterMover::Dissapear() { SlideTo(_finish, "off-stage"); }

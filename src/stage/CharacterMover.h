@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+class Node;
+class SkeletonAnimation;
+}  // namespace platform
+
+// One character of the stage: slides its node horizontally between its place on stage
+// (`Start`) and its place off stage (`Finish`) over CharacterMovingDuration.
+//
+// Wiring: add it to a character node named after ConstantKeys::Characters, after that node's
+// platform::SkeletonAnimation, passing the two marker nodes to the constructor (or SetMarkers
+// before the node becomes active). On creation the node is put off stage.
+class CharacterMover : public platform::Component {
+public:
+    CharacterMover() = default;
+    CharacterMover(platform::Node* start, platform::Node* finish) : _start(start), _finish(finish) {}
+
+    void SetMarkers(platform::Node* start, platform::Node* finish);
+
+    // Slide in / out. A slide still running is not stopped; the later one ends last.
+    void Appear();
+    void Dissapear();
+
+    platform::Node* Start() const { return _start.get(); }
+    platform::Node* Finish() const { return _finish.get(); }
+    platform::SkeletonAnimation* Skeleton() const { return _skeleton.get(); }
+
+protected:
+    void Awake() override;
+
+private:
+    void SlideTo(const platform::Ref<platform::Node>& marker, const char* markerName);
+
+    platform::Ref<platform::Node> _start;
+    platform::Ref<platform::Node> _finish;
+    platform::Ref<platform::SkeletonAnimation> _skeleton;
+};
