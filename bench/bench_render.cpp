@@ -101,6 +101,17 @@ void BM_StoryFrameWithNewPhrase(benchmark::State& state) {
 }
 BENCHMARK(BM_StoryFrameWithNewPhrase)->Unit(benchmark::kMillisecond);
 
+// The whole screen redrawn (first frame of a scene, a new background).
+void BM_StoryFrameFullRedraw(benchmark::State& state) {
+    StoryScreen s;
+    s.phrase->SetText("Ванесса оглянулась: в саду никого не было.");
+    for (auto _ : state) {
+        s.app->renderer().RequestRedraw();
+        s.engine->Step();
+    }
+}
+BENCHMARK(BM_StoryFrameFullRedraw)->Unit(benchmark::kMillisecond);
+
 void BM_StoryFrameIdle(benchmark::State& state) {
     StoryScreen s;
     s.phrase->SetText("Ванесса оглянулась: в саду никого не было.");

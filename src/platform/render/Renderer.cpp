@@ -37,6 +37,7 @@ struct Renderer::Impl {
     RenderContext context;
     bool redraw = true;
     uint64_t recorded = 0, rasterized = 0;
+    SDL_Rect lastDamage{0, 0, 0, 0};
     struct DeviceTexture {
         std::weak_ptr<Texture> owner;
         SDL_Texture* texture = nullptr;
@@ -91,31 +92,78 @@ struct Renderer::Impl {
         return d.texture;
     }
 
-    void Rasterize() {
+    // Screen pixels a command can touch (its corners, within its clip), grown a pixel for
+    // the edges that rasterization rounds.
+    static SDL_Rect Bounds(const DrawCommand& c) {
+        float x0 = c.v[0].x, x1 = c.v[0].x, y0 = c.v[0].y, y1 = c.v[0].y;
+        for (int i = 1; i < 4; ++i) {
+            x0 = std::min(x0, c.v[i].x); x1 = std::max(x1, c.v[i].x);
+            y0 = std::min(y0, c.v[i].y); y1 = std::max(y1, c.v[i].y);
+        }
+        if (c.clipped) {
+            x0 = std::max(x0, c.clip.x); y0 = std::max(y0, c.clip.y);
+            x1 = std::min(x1, c.clip.x + c.clip.w); y1 = std::min(y1, c.clip.y + c.clip.h);
+        }
+        if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+        int ix0 = int(std::floor(x0)) - 1, iy0 = int(std::floor(y0)) - 1;
+        return {ix0, iy0, int(std::ceil(x1)) + 1 - ix0, int(std::ceil(y1)) + 1 - iy0};
+    }
+    static void Grow(SDL_Rect& acc, bool& any, const SDL_Rect& r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        if (!any) { acc = r; any = true; return; }
+        SDL_UnionRect(&acc, &r, &acc);
+    }
+    // The part of the screen that differs from the last frame: the commands between the
+    // common beginning and the common end of both recordings, old and new.
+    SDL_Rect Damage() const {
+        SDL_Rect all{0, 0, width, height};
+        if (redraw || !(current.clear == previous.clear)) return all;
+        const auto& a = previous.commands;
+        const auto& b = current.commands;
+        size_t head = 0;
+        while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+        size_t tail = 0;
+        while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+        SDL_Rect acc{0, 0, 0, 0};
+        bool any = false;
+        for (size_t i = head; i < a.size() - tail; ++i) Grow(acc, any, Bounds(a[i]));
+        for (size_t i = head; i < b.size() - tail; ++i) Grow(acc, any, Bounds(b[i]));
+        SDL_Rect out;
+        if (!any || !SDL_IntersectRect(&acc, &all, &out)) return {0, 0, 0, 0};
+        return out;
+    }
+
+    void Rasterize(SDL_Rect damage) {
         ++rasterized;
-        SDL_RenderSetClipRect(sdl, nullptr);
+        lastDamage = damage;
+        if (damage.w <= 0 || damage.h <= 0) return;
+        SDL_RenderSetClipRect(sdl, &damage);
         SDL_Color clear = ToSdl(current.clear);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, 255);
-        SDL_RenderClear(sdl);
+        SDL_RenderFillRect(sdl, &damage);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
         // Textures are kept in first-use order; walk them along with the commands.
         std::unordered_map<const Texture*, const std::shared_ptr<Texture>*> owners;
         for (auto& t : current.textures) owners.emplace(t.get(), &t);
-        bool clipOn = false;
+        bool clipOn = false, skipClipped = false;
         Rect clip{};
         for (const DrawCommand& c : current.commands) {
+            SDL_Rect bounds = Bounds(c), visible;
+            if (!SDL_IntersectRect(&bounds, &damage, &visible)) continue;  // untouched by the change
             if (c.clipped != clipOn || (c.clipped && !(c.clip == clip))) {
                 clipOn = c.clipped;
                 clip = c.clip;
+                SDL_Rect r = damage;
                 if (clipOn) {
-                    SDL_Rect r{static_cast<int>(std::lround(clip.x)), static_cast<int>(std::lround(clip.y)),
-                               static_cast<int>(std::lround(clip.w)), static_cast<int>(std::lround(clip.h))};
-                    if (r.w <= 0 || r.h <= 0) r = {0, 0, 0, 0};
-                    SDL_RenderSetClipRect(sdl, &r);
-                } else {
-                    SDL_RenderSetClipRect(sdl, nullptr);
+                    SDL_Rect own{static_cast<int>(std::lround(clip.x)), static_cast<int>(std::lround(clip.y)),
+                                 static_cast<int>(std::lround(clip.w)), static_cast<int>(std::lround(clip.h))};
+                    if (!SDL_IntersectRect(&own, &damage, &r)) r = {0, 0, 0, 0};
                 }
+                skipClipped = r.w <= 0 || r.h <= 0;
+                if (!skipClipped) SDL_RenderSetClipRect(sdl, &r);
             }
-            if (clipOn && (clip.w <= 0 || clip.h <= 0)) continue;
+            if (clipOn && skipClipped) continue;
             bool axis = Near(c.v[0].y, c.v[1].y) && Near(c.v[2].y, c.v[3].y) && Near(c.v[0].x, c.v[3].x) &&
                         Near(c.v[1].x, c.v[2].x);
             SDL_Color col = ToSdl(c.color);
@@ -140,6 +188,8 @@ struct Renderer::Impl {
             if (!tex) continue;
             int tw = c.texture->width(), th = c.texture->height();
             if (axis) {
+                // Opaque pictures at full opacity are copied, which is several times faster.
+                SDL_SetTextureBlendMode(tex, col.a == 255 && c.texture->opaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
                 SDL_SetTextureAlphaMod(tex, col.a);
                 float x0 = std::min(c.v[0].x, c.v[1].x), x1 = std::max(c.v[0].x, c.v[1].x);
@@ -153,6 +203,7 @@ struct Renderer::Impl {
                 if (c.v[3].y < c.v[0].y) flip |= SDL_FLIP_VERTICAL;
                 SDL_RenderCopyExF(sdl, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
             } else {
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureColorMod(tex, 255, 255, 255);
                 SDL_SetTextureAlphaMod(tex, 255);
                 const SDL_FPoint uv[4] = {{c.uv.x, c.uv.y}, {c.uv.x + c.uv.w, c.uv.y},
@@ -197,6 +248,10 @@ void Renderer::RequestRedraw() { impl_->redraw = true; }
 uint64_t Renderer::recordedFrames() const { return impl_->recorded; }
 uint64_t Renderer::rasterizedFrames() const { return impl_->rasterized; }
 size_t Renderer::lastCommandCount() const { return impl_->previous.commands.size(); }
+Rect Renderer::lastRedrawnArea() const {
+    const SDL_Rect& d = impl_->lastDamage;
+    return {float(d.x), float(d.y), float(d.w), float(d.h)};
+}
 Renderer* Renderer::Current() { return gCurrent; }
 
 void Renderer::Resize(int width, int height) {
@@ -257,7 +312,7 @@ bool Renderer::DrawFrame() {
 
     bool changed = m.redraw || !m.current.SameAs(m.previous);
     if (changed) {
-        m.Rasterize();
+        m.Rasterize(m.Damage());
         m.redraw = false;
     }
     std::swap(m.current, m.previous);

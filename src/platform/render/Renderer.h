@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/core/Math.h"
 #include "platform/render/PixelImage.h"
 
 struct SDL_Surface;
@@ -39,6 +40,9 @@ public:
     uint64_t rasterizedFrames() const;
     // Commands recorded for the last frame (tests, benchmarks).
     size_t lastCommandCount() const;
+    // The screen area the last rasterization redrew: only what differs from the frame
+    // before (the whole screen after a resize or a redraw request).
+    Rect lastRedrawnArea() const;
 
     // The last drawn picture.
     PixelImage ReadPixels() const;

@@ -60,7 +60,15 @@ void Texture::Adopt(SDL_Surface* surface) {
     width_ = surface ? surface->w : 0;
     height_ = surface ? surface->h : 0;
     ++version_;
-    if (surface_) SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
+    opaque_ = surface_ != nullptr;
+    if (surface_) {
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_BLEND);
+        for (int y = 0; y < height_ && opaque_; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+            for (int x = 0; x < width_; ++x)
+                if (row[x * 4 + 3] != 255) { opaque_ = false; break; }
+        }
+    }
 }
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {

@@ -42,6 +42,8 @@ public:
     uint64_t id() const { return id_; }
     // Grows each time the pixels change.
     uint64_t version() const { return version_; }
+    // Every pixel fully opaque (drawn without blending when its tint is opaque too).
+    bool opaque() const { return opaque_; }
 
     // Replaces the pixels (RGBA bytes, width * height * 4).
     void SetPixels(int width, int height, const uint8_t* rgba);
@@ -59,6 +61,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     int width_ = 0, height_ = 0;
     uint64_t id_ = 0, version_ = 1;
+    bool opaque_ = false;
     std::string name_;
 };
 

@@ -27,8 +27,10 @@ struct DesktopAdConfig {
 
 // The ad mediation service on a desktop. Ads come from the fill setting; showing one puts a
 // placeholder over the screen with a countdown, then a close button. Its notifications are
-// raised from a thread of its own, as on a phone. Register it with Engine::AddHooks so the
-// countdown runs (in the engine's unscaled time, stopped while the application is paused).
+// raised from a thread of its own, as on a phone. The countdown runs in the input phase of each
+// frame, in the engine's unscaled time, and stops while the application is paused: as the
+// current service, Services::Attach drives it; otherwise register it with Engine::AddHooks
+// (not both).
 //
 // Rewarded videos load by themselves: availability is decided at Init and after each video,
 // and reported whenever it changes (the first report always comes). Interstitials are loaded on

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// A crash reporter for tests: keeps what it was given. Thread-safe like the real one.
+// A crash reporter for tests: keeps what it was given and logs it as an error, as the engine's
+// default does, so a test watching the log still sees escaped exceptions. Thread-safe.
 class FakeCrashReporter final : public ICrashReporter {
 public:
     struct Report {

@@ -186,3 +186,27 @@ TEST_F(RendererTest, WithoutACameraTheDefaultViewIsUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RendererTest, OnlyTheChangedAreaIsRedrawnAndTheResultMatchesAFullRedraw) {
+    AddSprite("Back", Solid({0.2f, 0.3f, 0.4f, 1}, 720, 1280), {0, 0, 0});
+    Node* moving = AddSprite("Moving", Solid({1, 0, 0, 0.5f}, 50, 50), {0, 0, 0}, 1);
+    AddSprite("Still", Solid({0, 1, 0, 1}, 50, 50), {-2, 2, 0}, 2);
+    Step(2);
+    moving->localPosition = {1, -1, 0};  // from 335..385 x 615..665 to 435..485 x 715..765
+    Step();
+    Rect area = app->renderer().lastRedrawnArea();
+    EXPECT_LE(area.x, 335);
+    EXPECT_LE(area.y, 615);
+    EXPECT_GE(area.x + area.w, 485);
+    EXPECT_GE(area.y + area.h, 765);
+    EXPECT_LT(area.w * area.h, 200 * 200);
+    PixelImage partial = app->renderer().ReadPixels();
+    RequestRedraw();
+    Step();
+    EXPECT_EQ(app->renderer().lastRedrawnArea(), (Rect{0, 0, 720, 1280}));
+    EXPECT_EQ(app->renderer().ReadPixels().rgb, partial.rgb);
+}
+
+}  // namespace

@@ -10,7 +10,7 @@
 #include "platform/services/MainThreadDispatcher.h"
 #include "platform/services/ServiceEvent.h"
 #include "platform/services/ServiceThread.h"
-#include "platform/services/ServiceTestParts.h"
+#include "ServiceTestParts.h"
 #include "support/EngineFixture.h"
 
 using namespace platform;

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/services/DesktopAnalyticsService.h"
-#include "platform/services/ServiceTestParts.h"
+#include "ServiceTestParts.h"
 #include "platform/store/Json.h"
 #include "support/EngineFixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/Button.h"
 #include "platform/services/DesktopCrashReporter.h"
-#include "platform/services/ServiceTestParts.h"
+#include "ServiceTestParts.h"
 #include "support/EngineFixture.h"
 
 using namespace platform;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/DesktopShareSheet.h"
-#include "platform/services/ServiceTestParts.h"
+#include "ServiceTestParts.h"
 #include "support/EngineFixture.h"
 
 using namespace platform;

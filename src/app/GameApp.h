@@ -1,0 +1,42 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/store/CommandLine.h"
+
+namespace platform {
+class Application;
+class AudioSystem;
+class Engine;
+class PreferencesStore;
+class PreferencesFlushHook;
+}  // namespace platform
+
+// One run of the game from its launch options: content, saves, engine, window or offscreen
+// target, audio and device services, then the frame loop. Exit status: 0 on a normal end,
+// 1 when the content or the platform cannot be set up.
+class GameApp {
+public:
+    explicit GameApp(platform::LaunchOptions options);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    int Run();
+
+private:
+    bool SetUpContentRoot();
+    int ListChapters();
+    bool SetUpSaves();
+    bool SetUpPlatform();
+    void TearDown();
+
+    platform::LaunchOptions options_;
+    std::optional<std::filesystem::path> dataFolder_;
+    std::unique_ptr<platform::PreferencesStore> store_;
+    std::unique_ptr<platform::PreferencesFlushHook> flushHook_;
+    std::unique_ptr<platform::Engine> engine_;
+    std::unique_ptr<platform::AudioSystem> audio_;
+    std::unique_ptr<platform::Application> application_;
+};

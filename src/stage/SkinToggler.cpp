@@ -1,0 +1,13 @@
+#include "stage/SkinToggler.h"
+
+#include "customization/SkinInitializer.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+
+void SkinToggler::SetSkin(const Velmora2::Castomization::SkinPreset* skin) {
+    if (!_velmora) {
+        platform::Log::Error("SkinToggler on " + node().name() + ": no SkinInitializer for the heroine");
+        return;
+    }
+    _velmora->MergePresetWithSave(skin);
+}
