@@ -6,8 +6,18 @@ class StoryContentLoader;
 // One authored horizontal pan of the background picture, with separate positions for wide screens.
 class BackgroundMovementData {
 public:
+    BackgroundMovementData() = default;
+    // For movements authored in code (scene builders, tools, tests).
+    BackgroundMovementData(std::string name, float start, float finish, float wideStart, float wideFinish, bool fixed)
+        : _name(std::move(name)), _start(start), _finish(finish), _wideStart(wideStart), _wideFinish(wideFinish),
+          _fixed(fixed) {}
+
     const std::string& name() const { return _name; }
     bool Fixed() const { return _fixed; }
+    // Where the pan starts and ends on this screen; the screen shape is read at every call, so
+    // a shape measured after loading is still honoured.
+    float Start() const;
+    float Finish() const;
     // The positions for a given screen shape; the stage picks the shape at every read.
     float StartFor(bool wideScreen) const { return wideScreen ? _wideStart : _start; }
     float FinishFor(bool wideScreen) const { return wideScreen ? _wideFinish : _finish; }

@@ -10,6 +10,11 @@ class StoryContentLoader;
 // from content) and an optional placement that overrides the template's position.
 class BackgroundSpineEffect {
 public:
+    BackgroundSpineEffect() = default;
+    // For effects authored in code (scene builders, tools, tests).
+    BackgroundSpineEffect(std::string name, std::string effect, std::optional<platform::Vec3> placement = std::nullopt)
+        : _name(std::move(name)), _effect(std::move(effect)), _transform(placement) {}
+
     const std::string& name() const { return _name; }
     const std::string& Effect() const { return _effect; }
     const std::optional<platform::Vec3>& Placement() const { return _transform; }

@@ -89,8 +89,3 @@ platform::Routine MusicPlayer::PrepareCLip(std::string name, float delay, bool l
     _activeSource->SetClip(request->asset());
     StartTrack(Which::Active, loop, delay);
 }
-
-void MusicPlayer::OnDestroy() {
-    activeFade_.Kill();
-    bufferFade_.Kill();
-}

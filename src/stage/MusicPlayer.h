@@ -25,8 +25,9 @@ public:
     void Play(std::string_view newMusic, bool loop = true, float delay = 0);
     // Releases unreferenced clips, then loads "Audio/" + name; null when there is none.
     platform::AudioClipPtr GetClip(std::string_view name);
-    // Loads a clip asynchronously and fades it in on _activeSource; start it with
-    // StartCoroutine. It leaves the name of the current music alone.
+    // Loads a clip asynchronously and fades it in on _activeSource, leaving the name of the
+    // current music alone. Start it with this player's StartCoroutine: it uses the player
+    // after each wait.
     platform::Routine PrepareCLip(std::string name, float delay, bool loop);
 
     // The name of the music last asked for whose clip existed; empty at first.
@@ -37,9 +38,6 @@ public:
     platform::Ref<platform::AudioSource> _activeSource;
     platform::Ref<platform::AudioSource> _bufferSource;
     float _fadeDuration = 1.0f;
-
-protected:
-    void OnDestroy() override;
 
 private:
     enum class Which { Active, Buffer };

@@ -43,8 +43,8 @@ inline constexpr const char* kHeroineSkeleton = R"({
      "slots": {"eyes": {"attachment": [{"time": 0, "name": "eyes-closed"}]}}}]
 })";
 
-// "body" is permanent; "shoes/red" is not in the default outfit; "hat/straw" is not in the
-// skeleton; "hair/short" costs 30 until bought.
+// "body" is permanent; the default outfit has no shoes and no hat; the hats are not in the
+// skeleton; "hair/short", "dress/red" and the hats cost crystals until bought.
 inline constexpr const char* kOutfitCatalogue = R"({
   "SkinDataBase": { "Skins": { "_saveKey": "Outfit", "_defaultSkinPreset": "Default",
     "_skins": [
@@ -54,7 +54,8 @@ inline constexpr const char* kOutfitCatalogue = R"({
       { "_guid": "G-dress-blue", "_name": "dress/blue" },
       { "_guid": "G-dress-red", "_name": "dress/red", "_basicPrice": 50 },
       { "_guid": "G-shoes-red", "_name": "shoes/red" },
-      { "_guid": "G-hat-straw", "_name": "hat/straw" } ] } },
+      { "_guid": "G-hat-straw", "_name": "hat/straw", "_basicPrice": 40 },
+      { "_guid": "G-hat-beret", "_name": "hat/beret", "_basicPrice": 40 } ] } },
   "SkinPreset": {
     "Default": { "_dataBase": "Skins", "_skins": ["hair/long", "dress/blue"] },
     "Red": { "_dataBase": "Skins", "_skins": ["dress/red", "shoes/red"] },

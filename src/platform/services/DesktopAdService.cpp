@@ -13,8 +13,6 @@ constexpr int kBusyCode = 510;
 constexpr int kNotInitializedCode = 508;
 }  // namespace
 
-std::string AdError::ToString() const { return "code " + std::to_string(code) + ": " + description; }
-
 DesktopAdService::DesktopAdService(DesktopAdConfig config) : config_(std::move(config)) {
     if (config_.countdownSeconds < 0) config_.countdownSeconds = 0;
 }

@@ -8,16 +8,6 @@
 
 namespace platform {
 
-const char* AnalyticsStatusName(AnalyticsStatus status) {
-    switch (status) {
-        case AnalyticsStatus::Available: return "Available";
-        case AnalyticsStatus::NoDataFolder: return "NoDataFolder";
-        case AnalyticsStatus::NotWritable: return "NotWritable";
-        case AnalyticsStatus::Disabled: return "Disabled";
-    }
-    return "Unknown";
-}
-
 DesktopAnalyticsService::DesktopAnalyticsService(std::optional<std::filesystem::path> dataFolder)
     : folder_(std::move(dataFolder)) {}
 

@@ -9,15 +9,6 @@
 
 namespace platform {
 
-const char* ShareResultName(ShareResult result) {
-    switch (result) {
-        case ShareResult::Success: return "Success";
-        case ShareResult::Failure: return "Failure";
-        case ShareResult::Cancelled: return "Cancelled";
-    }
-    return "Unknown";
-}
-
 namespace {
 
 bool WriteText(const std::filesystem::path& path, const std::string& text) {

@@ -52,7 +52,7 @@ TEST_F(CrashReporterTest, AnExceptionFromUpdateIsReportedOnceAndTheFramesGoOn) {
 }
 
 TEST_F(CrashReporterTest, ClickAndRoutineExceptionsAndNonFatalRecordsBecomeFiles) {
-    auto* button = MakeNode("CrashlyticSetupButton")->AddComponent<Button>();
+    auto* button = MakeNode("TestErrorButton")->AddComponent<Button>();
     int laterHandler = 0;
     button->onClick.Add([] { throw std::runtime_error("test exception please ignore"); });
     button->onClick.Add([&] { ++laterHandler; });

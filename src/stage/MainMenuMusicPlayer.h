@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "stage/AudioData.h"
+
+// Starts a random track of the home screen's list each time the home menu is shown; a track
+// that already plays goes on undisturbed.
+//
+// Wiring (scene builder): _audioData points at the home-screen list (a data asset, which
+// outlives the scene). Without a list nothing plays.
+class MainMenuMusicPlayer : public platform::Component {
+public:
+    const AudioData* _audioData = nullptr;
+
+protected:
+    void OnEnable() override;
+};

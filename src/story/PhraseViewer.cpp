@@ -1,0 +1,57 @@
+#include "story/PhraseViewer.h"
+
+#include <string>
+
+#include "platform/core/Log.h"
+
+using T = ConstantKeys::PhraseTypes;
+
+Bubble* PhraseViewer::BubbleFor(ConstantKeys::PhraseTypes type) const {
+    switch (type) {
+        case T::Thought: return _thought.get();
+        case T::Speech: case T::Npc: return _speech.get();
+        case T::Author: return _author.get();
+        case T::Choise: return _variant.get();
+        case T::Button: return _button.get();
+        case T::Other: return _other.get();
+    }
+    // Negative numbers are not phrase types either; they get the catch-all like the rest.
+    return _other.get();
+}
+
+void PhraseViewer::SetActiveBubble(ConstantKeys::PhraseTypes type) {
+    _activeBubble = BubbleFor(type);
+    if (_activeBubble)
+        _activeBubble->Show();
+    else
+        platform::Log::Warning("PhraseViewer has no bubble for phrase type " + ConstantKeys::ToString(type));
+}
+
+void PhraseViewer::ViewStandartUnit(ConstantKeys::PhraseTypes type, std::string_view phrase,
+                                    ConstantKeys::Characters character) {
+    if (phrase.empty()) return;
+    SetActiveBubble(type);
+    Bubble* bubble = _activeBubble.get();
+    if (!bubble) return;
+    bubble->ShowPhrase(phrase);
+    if (bubble != _author.get()) bubble->ShowName(character);
+}
+
+void PhraseViewer::HideBubble() {
+    if (_activeBubble) _activeBubble->Hide();
+}
+
+void PhraseViewer::ViewVariableUnit() { SetActiveBubble(T::Choise); }
+
+void PhraseViewer::ViewPushUp(std::string_view text) {
+    if (!_pushUp) {
+        platform::Log::Warning("PhraseViewer has no push-up bubble; the prompt is not shown");
+        return;
+    }
+    _pushUp->Show();
+    _pushUp->ShowPhrase(text);
+}
+
+void PhraseViewer::HidePushUp() {
+    if (_pushUp) _pushUp->Hide();
+}

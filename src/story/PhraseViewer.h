@@ -1,0 +1,45 @@
+#pragma once
+#include <string_view>
+
+#include "foundation/ConstantKeys.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "story/Bubble.h"
+
+// Owns the phrase bubbles of a chapter scene, shows each phrase in the bubble of its type and
+// keeps track of the one on screen; also shows the prompt above a set of choices.
+// Reached as Singleton<PhraseViewer>::Instance().
+//
+// Wiring (scene builder): the seven bubbles, each on its own node under the story canvas and
+// inactive until shown. An unwired bubble shows nothing (with a warning) and breaks nothing.
+class PhraseViewer : public platform::Component {
+public:
+    // Shows a phrase in the bubble of `type` with the speaker's name (none on the narrator
+    // box). An empty phrase changes nothing. The bubble shown before is not hidden here.
+    void ViewStandartUnit(ConstantKeys::PhraseTypes type, std::string_view phrase,
+                          ConstantKeys::Characters character);
+    // Hides the active bubble, which stays the active one.
+    void HideBubble();
+    // The box behind a set of choices.
+    void ViewVariableUnit();
+    void ViewPushUp(std::string_view text);
+    void HidePushUp();
+    // Makes the bubble of `type` the active one and shows it.
+    void SetActiveBubble(ConstantKeys::PhraseTypes type);
+
+    // The bubble for a phrase type: Thought, Speech (also Npc), Author, Choise, Button, and the
+    // catch-all for Other and any value above.
+    Bubble* BubbleFor(ConstantKeys::PhraseTypes type) const;
+    Bubble* activeBubble() const { return _activeBubble.get(); }
+
+    platform::Ref<Bubble> _speech;
+    platform::Ref<Bubble> _thought;
+    platform::Ref<Bubble> _author;
+    platform::Ref<Bubble> _variant;
+    platform::Ref<Bubble> _pushUp;
+    platform::Ref<Bubble> _button;
+    platform::Ref<Bubble> _other;
+
+private:
+    platform::Ref<Bubble> _activeBubble;
+};

@@ -1,0 +1,33 @@
+#include "ui/MainMenu.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "ui/BookPanel.h"
+#include "ui/BottomPanel.h"
+#include "ui/MainPanel.h"
+
+namespace Velmora2::UI {
+
+template <class T>
+T* MainMenu::Need(const platform::Ref<T>& part, const char* what) const {
+    if (!part) platform::Log::Error("MainMenu on \"" + node().name() + "\" has no " + what + " wired");
+    return part.get();
+}
+
+void MainMenu::Open() { node().SetActive(true); }
+
+void MainMenu::Close() { node().SetActive(false); }
+
+void MainMenu::Reset() {
+    if (MainPanel* mainPanel = Need(_mainPanel, "main panel")) mainPanel->Open();
+    if (BookPanel* bookPanel = Need(_bookPanel, "book panel")) bookPanel->Close();
+    if (BottomPanel* bottomPanel = Need(_bottomPanel, "bottom panel")) bottomPanel->RenderDefault();
+}
+
+void MainMenu::OpenFinishedBookPanel() {
+    Open();
+    if (BookPanel* bookPanel = Need(_bookPanel, "book panel")) bookPanel->OpenFinished();
+    if (BottomPanel* bottomPanel = Need(_bottomPanel, "bottom panel")) bottomPanel->RenderFinishedChapter();
+}
+
+}  // namespace Velmora2::UI
