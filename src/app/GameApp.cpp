@@ -12,6 +12,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/render/Application.h"
 #include "platform/render/Camera.h"
+#include "platform/services/AdPlaceholderPanel.h"
 #include "platform/services/Services.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/DataFolder.h"
@@ -124,8 +125,9 @@ bool GameApp::SetUpPlatform() {
     }
 
     DesktopAdConfig ads;
+    ads.fill = AdFill::FromEnvironment(AdFill::Always());
     ads.autoClose = options_.headless;
-    Services::UseDesktop(dataFolder_, ads);
+    AdPlaceholderPanel::AttachTo(*Services::UseDesktop(dataFolder_, ads));
     Services::Attach(*engine_);
     if (!options_.language.empty()) LocalizationTable::SetCurrentLanguage(options_.language);
     return true;
@@ -135,6 +137,7 @@ void GameApp::TearDown() {
     if (engine_) {
         engine_->Quit();
         Services::Detach(*engine_);
+        Services::UseFakes();  // stops the service threads before the engine goes
     }
     application_.reset();
     audio_.reset();

@@ -9,6 +9,9 @@ using platform::LogLevel;
 
 namespace {
 
+// Hosts routines started on behalf of others, as the character viewer does.
+class Host : public platform::Component {};
+
 class SkinInitializerTest : public OutfitFixture {
 protected:
     void SetUp() override {
@@ -97,7 +100,7 @@ TEST_F(SkinInitializerTest, APreviewIsWornButNotStoredAndAReloadTakesItOff) {
 TEST_F(SkinInitializerTest, EachPendingReloadWearsWhatIsStoredWhenItResumes) {
     Step();
     platform::Node* host = MakeNode("Stage");
-    auto* hostComponent = host->AddComponent<SkinInitializer>();  // any component can host
+    auto* hostComponent = host->AddComponent<Host>();
     hostComponent->StartCoroutine(initializer->ReloadSavedSkin());
     initializer->MergePresetWithSave(Preset("Red"));
     initializer->LoadPreset(Preset("Straw"));
@@ -108,7 +111,7 @@ TEST_F(SkinInitializerTest, EachPendingReloadWearsWhatIsStoredWhenItResumes) {
     hostComponent->StartCoroutine(initializer->ReloadSavedSkin());
     platform::Destroy(heroine);
     Step(2);
-    EXPECT_EQ(log->Count(LogLevel::Error), 1u) << "only the host's own missing catalogue";
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
 }
 
 TEST_F(SkinInitializerTest, MissingWiringIsReportedAndChangesNothing) {

@@ -26,15 +26,16 @@ protected:
 
 TEST_F(ScrollRectTest, DraggingMovesTheContentAndClampsItToTheViewport) {
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
-    Drag(At(300, 400), At(300, 200), 4, 5);  // up by 200
-    EXPECT_NEAR(ContentTop(), 100 - 200, 0.5);
-    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1 - 200.0f / 600, 0.002);
+    // Up by 200; the content follows from where the first move (50) passed the drag threshold.
+    Drag(At(300, 400), At(300, 200), 4, 30);
+    EXPECT_NEAR(ContentTop(), 100 - 150, 0.5);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1 - 150.0f / 600, 0.002);
 
-    Drag(At(300, 450), At(300, 0), 3, 5);  // far past the bottom end
+    Drag(At(300, 450), At(300, -300), 6, 5);  // far past the bottom end
     EXPECT_NEAR(ContentTop(), 100 - 600, 0.5);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-4);
 
-    Drag(At(300, 150), At(300, 1200), 3, 5);  // far past the top
+    Drag(At(300, 150), At(300, 1200), 3, 30);  // far past the top
     EXPECT_NEAR(ContentTop(), 100, 0.5);
     EXPECT_NEAR(RefRect(*content).x, 100, 0.01) << "the horizontal axis is off";
 

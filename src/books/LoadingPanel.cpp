@@ -1,0 +1,33 @@
+#include "books/LoadingPanel.h"
+
+#include <utility>
+
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+
+void LoadingPanel::Awake() {
+    _canvasGroup = GetComponent<platform::CanvasGroup>();
+    if (!_canvasGroup)
+        platform::Log::Error("LoadingPanel on \"" + node().name() + "\" has no CanvasGroup; it can never show");
+}
+
+void LoadingPanel::Open(std::shared_ptr<platform::Texture> loadingSprite,
+                        std::shared_ptr<platform::Texture> bookLabelSprite, float /*anchorY*/) {
+    if (_loadingImage) _loadingImage->SetSprite(std::move(loadingSprite));
+    if (_bookLabelImage) _bookLabelImage->SetSprite(std::move(bookLabelSprite));
+    ProcessRender(0);
+    if (_canvasGroup) {
+        _canvasGroup->SetBlocksRaycasts(true);
+        _canvasGroup->SetAlpha(1);
+    }
+}
+
+void LoadingPanel::Close() {
+    if (!_canvasGroup) return;
+    _canvasGroup->SetAlpha(0);
+    _canvasGroup->SetBlocksRaycasts(false);
+}
+
+void LoadingPanel::ProcessRender(float progressValue) {
+    if (_slider) _slider->SetValue(progressValue);
+}

@@ -1,0 +1,60 @@
+#include "stage/SpineEffectViewer.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/WorldDrawable.h"
+#include "stage/BackgroundSpineEffect.h"
+#include "stage/BackgroundViewer.h"
+
+using namespace platform;
+
+void SpineEffectViewer::SetBackgroundViewer(BackgroundViewer* viewer) {
+    const bool live = isActiveAndEnabled();
+    if (live) Unsubscribe();
+    _bgViewer = viewer;
+    if (live) Subscribe();
+}
+
+void SpineEffectViewer::OnEnable() { Subscribe(); }
+
+void SpineEffectViewer::OnDisable() { Unsubscribe(); }
+
+void SpineEffectViewer::Subscribe() {
+    if (!_bgViewer.Exists()) {
+        Log::Error("SpineEffectViewer on \"" + node().name() + "\" has no background viewer");
+        return;
+    }
+    _bgViewer->BackgroundChanged.Add(this, &SpineEffectViewer::HideEffect);
+    _subscribedTo = _bgViewer;
+}
+
+void SpineEffectViewer::Unsubscribe() {
+    if (_subscribedTo) _subscribedTo->BackgroundChanged.Remove(this, &SpineEffectViewer::HideEffect);
+    _subscribedTo.Reset();
+}
+
+bool SpineEffectViewer::AlreadyShowed(const std::string& name) const {
+    return _effect.Exists() && _effect->name() == name;
+}
+
+void SpineEffectViewer::ShowEffect(const BackgroundSpineEffect& effect) {
+    if (AlreadyShowed(effect.Effect())) return;
+    if (!_bgViewer.Exists()) {
+        Log::Error("Effect \"" + effect.name() + "\" not shown: no background viewer");
+        return;
+    }
+    // Replaced, not stacked: an untracked copy would stay on every later picture.
+    HideEffect();
+    Node* copy = _templates.Instantiate(effect, &_bgViewer->node());
+    if (!copy) return;
+    if (auto* picture = _bgViewer->GetComponent<SpriteRenderer>())
+        for (WorldDrawable* drawable : copy->GetComponentsInChildren<WorldDrawable>(true))
+            drawable->SetSortingOrder(picture->sortingOrder());
+    _effect = copy;
+}
+
+void SpineEffectViewer::HideEffect() {
+    if (_effect.Exists()) platform::Destroy(_effect.get());
+    _effect.Reset();
+}

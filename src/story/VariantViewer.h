@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+#include "foundation/ConstantKeys.h"
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
+#include "platform/core/Object.h"
+
+class VariantButton;
+
+// Creates the button of each choice from the template of its kind, inside the choice
+// container. Reached as Singleton<VariantViewer>::Instance().
+//
+// Wiring (scene builder): SetSpawnParent(the container, usually with a VerticalLayoutGroup so
+// buttons stand in creation order) and the templates. Each template builds a node with a
+// platform::Button, a platform::Text label and the button component of its kind. A kind whose
+// template is not wired falls back to the free template, with a warning; with no free template
+// either, a plain built-in button is made so a choice can always be taken.
+class VariantViewer : public platform::Component {
+public:
+    void SetSpawnParent(platform::Node* parent) { _variantButtonSpawnParent = parent; }
+    void SetVariantButtonTemplate(platform::Prefab t) { _variantButtonTemplate = std::move(t); }
+    void SetPurchaseButtonTemplate(platform::Prefab t) { _purchaseButtonTemplate = std::move(t); }
+    void SetAdButtonTemplate(platform::Prefab t) { _adButtonTemplate = std::move(t); }
+    void SetSkinChangerButtonTemplate(platform::Prefab t) { _skinChangerButtonTemplate = std::move(t); }
+
+    // Creates the button of choice `index` showing `phrase`, initialised with that index.
+    void AddVariant(const std::string& phrase, int index, ConstantKeys::RewardButtons type, VariantButton*& button);
+
+    VariantButton* LastButton() const;
+    platform::Node* SpawnParent() const { return _variantButtonSpawnParent.get(); }
+
+    // The look of the built-in free button, for scene builders without a template of their own.
+    static void BuildPlainButton(platform::Node& node);
+
+private:
+    const platform::Prefab* TemplateFor(ConstantKeys::RewardButtons type) const;
+
+    platform::Ref<platform::Node> _variantButtonSpawnParent;
+    platform::Prefab _variantButtonTemplate;
+    platform::Prefab _purchaseButtonTemplate;
+    platform::Prefab _adButtonTemplate;
+    platform::Prefab _skinChangerButtonTemplate;
+    platform::Ref<VariantButton> _button;
+};

@@ -1,0 +1,84 @@
+#include "ui/MainUIRouter.h"
+
+#include <string>
+
+#include "foundation/Singleton.h"
+#include "localization/SettingsMenu.h"
+#include "platform/core/Log.h"
+#include "stage/SoundPlayer.h"
+#include "ui/MainMenu.h"
+#include "ui/MorfedButton.h"
+#include "ui/PopupsMenu.h"
+#include "ui/ShopMenu.h"
+#include "ui/TopOverlayCanvas.h"
+
+namespace Velmora2::UI {
+
+namespace {
+void PlayClip(const platform::AudioClipPtr& clip) {
+    if (!clip) return;
+    if (SoundPlayer* player = Singleton<SoundPlayer>::Instance()) player->Play(clip);
+}
+}  // namespace
+
+void MainUIRouter::WireScreens(MainMenu* mainMenu, ShopMenu* shopMenu, SettingsMenu* settingsMenu,
+                               TopOverlayCanvas* topOverlayCanvas, PopupsMenu* popupsMenu,
+                               MorfedButton* morfedButton) {
+    _mainMenu = mainMenu;
+    _shopMenu = shopMenu;
+    _settingsMenu = settingsMenu;
+    _topOverlayCanvas = topOverlayCanvas;
+    _popupsMenu = popupsMenu;
+    _morfedButton = morfedButton;
+}
+
+template <class T>
+T* MainUIRouter::Need(const platform::Ref<T>& screen, const char* what) const {
+    if (!screen) platform::Log::Error(std::string("MainUIRouter has no ") + what + " wired");
+    return screen.get();
+}
+
+void MainUIRouter::SetPlaymode() {
+    if (MorfedButton* button = Need(_morfedButton, "corner button")) button->OverridePlaymodeState();
+}
+
+void MainUIRouter::OpenHome() {
+    PlayClip(_openHomeClip);
+    if (auto* overlay = Need(_topOverlayCanvas, "top overlay")) overlay->Open();
+    if (auto* mainMenu = Need(_mainMenu, "home menu")) mainMenu->Reset();
+    if (auto* shop = Need(_shopMenu, "shop")) shop->Close();
+    if (auto* settings = Need(_settingsMenu, "settings menu")) settings->Close();
+    if (auto* mainMenu = Need(_mainMenu, "home menu")) mainMenu->Open();
+}
+
+void MainUIRouter::OpenSettingsPlaymode() {
+    if (auto* overlay = Need(_topOverlayCanvas, "top overlay")) overlay->Open();
+    if (auto* settings = Need(_settingsMenu, "settings menu")) settings->Open();
+    SetPlaymode();
+}
+
+void MainUIRouter::OpenShopMenu(OpenedShopTab openedShopTab, bool isOverrideMorfedButton) {
+    PlayClip(_openShopClip);
+    if (auto* overlay = Need(_topOverlayCanvas, "top overlay")) overlay->Open();
+    if (auto* shop = Need(_shopMenu, "shop")) shop->Open(openedShopTab);
+    if (isOverrideMorfedButton) SetPlaymode();
+}
+
+void MainUIRouter::OpenRewardedPopup(CrystalsDailyData& rewardedData) {
+    if (auto* popups = Need(_popupsMenu, "popups menu")) popups->OpenRewarded(rewardedData);
+}
+
+void MainUIRouter::OpenFinishedChapter(int chapterCrystalsReward) {
+    if (auto* overlay = Need(_topOverlayCanvas, "top overlay")) overlay->Open();
+    if (auto* mainMenu = Need(_mainMenu, "home menu")) mainMenu->OpenFinishedBookPanel();
+    if (auto* popups = Need(_popupsMenu, "popups menu")) popups->OpenChapterFinish(chapterCrystalsReward);
+}
+
+void MainUIRouter::CloseAllMenus() {
+    if (auto* mainMenu = Need(_mainMenu, "home menu")) mainMenu->Close();
+    if (auto* shop = Need(_shopMenu, "shop")) shop->Close();
+    if (auto* settings = Need(_settingsMenu, "settings menu")) settings->Close();
+    if (auto* overlay = Need(_topOverlayCanvas, "top overlay")) overlay->Close();
+}
+
+}  // namespace Velmora2::UI

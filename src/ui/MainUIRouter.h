@@ -1,0 +1,59 @@
+#pragma once
+#include <utility>
+
+#include "foundation/SimpleSingleton.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Object.h"
+#include "ui/OpenedShopTab.h"
+
+namespace Velmora2::UI {
+
+class MainMenu;
+class ShopMenu;
+class SettingsMenu;
+class TopOverlayCanvas;
+class PopupsMenu;
+class MorfedButton;
+class CrystalsDailyData;
+
+// The one entry point through which the game opens and closes the persistent menu layer.
+// The overlay is shown before a screen opens, and the play-mode state is set after it opened,
+// overwriting what the screen's Opened made of the corner button.
+// Wiring (the menu layer's root node; it is kept across scene loads): WireScreens, SetClips.
+class MainUIRouter : public SimpleSingleton<MainUIRouter> {
+public:
+    void WireScreens(MainMenu* mainMenu, ShopMenu* shopMenu, SettingsMenu* settingsMenu,
+                     TopOverlayCanvas* topOverlayCanvas, PopupsMenu* popupsMenu, MorfedButton* morfedButton);
+    void SetClips(platform::AudioClipPtr openShopClip, platform::AudioClipPtr openHomeClip) {
+        _openShopClip = std::move(openShopClip);
+        _openHomeClip = std::move(openHomeClip);
+    }
+
+    // The home menu on the carousel; shop and settings closed.
+    void OpenHome();
+    // The settings over whatever is shown; the corner button then closes every menu.
+    void OpenSettingsPlaymode();
+    void OpenShopMenu(OpenedShopTab openedShopTab, bool isOverrideMorfedButton);
+    void OpenRewardedPopup(CrystalsDailyData& rewardedData);
+    // The book panel in its finished layout under the chapter-finish popup.
+    void OpenFinishedChapter(int chapterCrystalsReward);
+    // Hides the home menu, the shop, the settings and the overlay; popups and the corner
+    // button's state stay as they are.
+    void CloseAllMenus();
+
+private:
+    template <class T>
+    T* Need(const platform::Ref<T>& screen, const char* what) const;
+    void SetPlaymode();
+
+    platform::Ref<MainMenu> _mainMenu;
+    platform::Ref<ShopMenu> _shopMenu;
+    platform::Ref<SettingsMenu> _settingsMenu;
+    platform::Ref<TopOverlayCanvas> _topOverlayCanvas;
+    platform::Ref<PopupsMenu> _popupsMenu;
+    platform::Ref<MorfedButton> _morfedButton;
+    platform::AudioClipPtr _openShopClip;
+    platform::AudioClipPtr _openHomeClip;
+};
+
+}  // namespace Velmora2::UI

@@ -1,0 +1,111 @@
+#include "ui/MorfedButton.h"
+
+#include "foundation/Singleton.h"
+#include "localization/SettingsMenu.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "stage/SoundPlayer.h"
+#include "ui/BookPanel.h"
+#include "ui/MainPanel.h"
+#include "ui/MainUIRouter.h"
+#include "ui/ShopMenu.h"
+
+namespace Velmora2::UI {
+
+void MorfedButton::Awake() {
+    _buttonIcon = GetComponent<platform::Image>();
+    _button = GetComponent<platform::Button>();
+    if (!_button)
+        platform::Log::Error("MorfedButton on \"" + node().name() + "\" has no Button; it cannot be clicked");
+}
+
+void MorfedButton::OnEnable() { Subscribe(true); }
+
+void MorfedButton::OnDisable() { Subscribe(false); }
+
+namespace {
+template <class Handler>
+void Follow(platform::Event<>& event, MorfedButton* self, Handler handler, bool subscribe) {
+    if (subscribe)
+        event.Add(self, handler);
+    else
+        event.Remove(self, handler);
+}
+}  // namespace
+
+void MorfedButton::Subscribe(bool subscribe) {
+    if (_mainPanel) Follow(_mainPanel->Opened, this, &MorfedButton::OnMainPanelOpened, subscribe);
+    if (_bookPanel) Follow(_bookPanel->Opened, this, &MorfedButton::OnBookPanelOpened, subscribe);
+    if (_settingsMenu) Follow(_settingsMenu->Opened, this, &MorfedButton::OnSettingsPanelOpened, subscribe);
+    if (_shopMenu) Follow(_shopMenu->Opened, this, &MorfedButton::OnShopMenuOpened, subscribe);
+    if (_button) Follow(_button->onClick, this, &MorfedButton::OnButtonClicked, subscribe);
+}
+
+void MorfedButton::OverridePlaymodeState() {
+    _buttonScreen = ButtonScreen::Playmode;
+    _isOverrided = true;
+}
+
+void MorfedButton::ShowIcon(const std::shared_ptr<platform::Texture>& sprite) {
+    if (_buttonIcon) _buttonIcon->SetSprite(sprite);
+}
+
+void MorfedButton::OnMainPanelOpened() {
+    _buttonScreen = ButtonScreen::Main;
+    ShowIcon(_settingsSprite);
+}
+
+void MorfedButton::OnBookPanelOpened() {
+    _buttonScreen = ButtonScreen::Book;
+    ShowIcon(_homeSprite);
+}
+
+void MorfedButton::OnShopMenuOpened() {
+    // A play-mode opening keeps its state; the shop only changes the icon then.
+    if (!_isOverrided) _buttonScreen = ButtonScreen::Shop;
+    ShowIcon(_backSprite);
+}
+
+void MorfedButton::OnSettingsPanelOpened() {
+    _buttonScreen = ButtonScreen::Settings;
+    ShowIcon(_backSprite);
+}
+
+void MorfedButton::PlayBackClip() {
+    if (_backClip)
+        if (SoundPlayer* player = Singleton<SoundPlayer>::Instance()) player->Play(_backClip);
+}
+
+void MorfedButton::OnButtonClicked() {
+    _isOverrided = false;
+    switch (_buttonScreen) {
+        case ButtonScreen::Main:
+            // The settings menu plays its own opening clip, and its Opened moves the state on.
+            if (_mainPanel) _mainPanel->Close();
+            if (_settingsMenu) _settingsMenu->Open();
+            break;
+        case ButtonScreen::Book:
+            PlayBackClip();
+            if (_bookPanel) _bookPanel->Close();
+            if (_mainPanel) _mainPanel->Open();
+            break;
+        case ButtonScreen::Shop:
+            PlayBackClip();
+            if (_shopMenu) _shopMenu->Close();
+            if (_settingsMenu) _settingsMenu->Close();
+            if (_bookPanel) _bookPanel->Close();
+            if (_mainPanel) _mainPanel->Open();
+            break;
+        case ButtonScreen::Settings:
+            PlayBackClip();
+            if (_settingsMenu) _settingsMenu->Close();
+            if (_mainPanel) _mainPanel->Open();
+            break;
+        case ButtonScreen::Playmode:
+            PlayBackClip();
+            if (MainUIRouter* router = MainUIRouter::Instance()) router->CloseAllMenus();
+            break;
+    }
+}
+
+}  // namespace Velmora2::UI
