@@ -20,12 +20,17 @@ void Carousel::Awake() {
     self.rect();
     if (!self.GetComponent<RectMask>()) self.AddComponent<RectMask>();
     if (!self.GetComponent<Graphic>()) self.AddComponent<Image>()->SetColor(Color::Clear());
+    content();
+    Layout();
+}
+
+Node* Carousel::content() const {
     if (!content_) {
-        Node* made = self.CreateChild("Content");
+        Node* made = node().CreateChild("Content");
         made->rect();
         content_ = made;
     }
-    Layout();
+    return content_.get();
 }
 
 void Carousel::OnEnable() { Layout(); }

@@ -32,8 +32,8 @@ public:
     // The pages in order (active children of the content).
     std::vector<Node*> Pages() const;
 
-    // Created as a child named "Content" on Awake when not set.
-    Node* content() const { return content_.get(); }
+    // Created as a child named "Content" when first asked for (also while a Prefab builds).
+    Node* content() const;
     void SetContent(Node* content);
 
     // Fraction of the viewport's width a drag must pass to change page.
@@ -72,7 +72,7 @@ private:
     void ChangePage(int page);
     bool LayoutChanged() const;
 
-    Ref<Node> content_;
+    mutable Ref<Node> content_;
     int current_ = 0;
     float swipeThreshold_ = 0.25f;
     float flickSpeed_ = 1200;

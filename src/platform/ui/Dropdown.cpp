@@ -46,12 +46,14 @@ void Row(RectLayout& r, float top, float height) {
 }  // namespace
 
 void Dropdown::SetOptions(std::vector<std::string> options) {
+    Hide();  // an open list would show the old options
     options_ = std::move(options);
     Set(value_, true);
     RefreshShownValue();
 }
 
 void Dropdown::AddOptions(const std::vector<std::string>& options) {
+    Hide();
     options_.insert(options_.end(), options.begin(), options.end());
     RefreshShownValue();
 }

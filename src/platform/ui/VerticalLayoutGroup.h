@@ -13,7 +13,8 @@ class Node;
 // padding and `spacing` apart. Each child keeps its height (and its width unless
 // controlChildWidth stretches it to the padded width); childAlignment places narrower children
 // left, centre or right, and the whole stack top, middle or bottom. With fitHeightToChildren
-// the node's own height becomes the stack's (for a scroll view's content).
+// the node's own height becomes the stack's (for a scroll view's content); it grows about the
+// node's pivot, so a pivot y of 0 keeps the top in place.
 //
 // Lays out on enable and, before drawing, whenever children were added, removed, reordered,
 // activated, deactivated or resized, or the node's size changed. A child's position is not

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Button.h"
+#include "platform/render/RenderFixture.h"
 #include "platform/ui/Text.h"
 #include "WidgetFixture.h"
 
@@ -83,6 +84,32 @@ TEST_F(DropdownTest, ListOpensAboveWhenThereIsNoRoomBelowAndValueIsClamped) {
     dropdown->node().SetActive(false);
     EXPECT_FALSE(dropdown->isExpanded()) << "a hidden dropdown closes its list";
     EXPECT_TRUE(picked.empty());
+}
+
+// The list is drawn over a canvas sorted above the dropdown's, and items scrolled out of the
+// list are clipped.
+class DropdownPictureTest : public RenderFixture {};
+
+TEST_F(DropdownPictureTest, OpenListCoversHigherCanvasesAndClipsItsOverflow) {
+    StartHeadless(360, 640);
+    EventSystem::current().Reset();
+    Input::SetPointerRouter(&EventSystem::current());
+    auto* low = MakeNode("Menu")->AddComponent<Canvas>();
+    Node* box = AddRect(&low->node(), "Dropdown", {300, 240}, {400, 80});
+    box->AddComponent<Image>()->SetColor({0, 0, 1, 1});
+    auto* dropdown = box->AddComponent<Dropdown>();
+    dropdown->SetOptions({"Part_1", "Part_2", "Part_3"});
+    dropdown->SetMaxListHeight(160);  // two of the three items show
+    auto* high = MakeNode("Popup")->AddComponent<Canvas>();
+    high->SetSortingOrder(10);
+    AddRect(&high->node(), "Red", {300, 400}, {400, 200})->AddComponent<Image>()->SetColor({1, 0, 0, 1});
+
+    EXPECT_TRUE(PixelIs(Frame(), 225, 200, 255, 0, 0));
+    dropdown->Show();
+    PixelImage open = Frame();
+    EXPECT_TRUE(PixelIs(open, 225, 200, 242, 242, 242)) << "second item over the red panel";
+    EXPECT_TRUE(PixelIs(open, 225, 160, 204, 219, 255)) << "the picked item is marked";
+    EXPECT_TRUE(PixelIs(open, 225, 240, 255, 0, 0)) << "the third item is outside the list";
 }
 
 }  // namespace

@@ -81,3 +81,21 @@ TEST_F(ScrollRectTest, ContentOutsideTheViewportIsClippedForPresses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScrollRectTest, HorizontalContentClampsAndSmallContentStaysAtTheTopLeft) {
+    scroll->SetHorizontal(true);
+    content->rect().sizeDelta = {1200, 300};  // wider than the viewport, shorter than it
+    Step();
+    Drag(At(450, 300), At(-800, 100), 5, 30);  // far left and up
+    EXPECT_NEAR(RefRect(*content).x, 100 - 800, 0.5);
+    EXPECT_NEAR(ContentTop(), 100, 0.5) << "content shorter than the viewport does not scroll";
+    EXPECT_NEAR(scroll->normalizedPosition().x, 1, 1e-4);
+    EXPECT_FLOAT_EQ(scroll->normalizedPosition().y, 1);
+
+    scroll->SetHorizontalNormalizedPosition(0.5f);
+    EXPECT_NEAR(RefRect(*content).x, 100 - 400, 0.5);
+}
+
+}  // namespace

@@ -23,6 +23,7 @@ public:
         EngineFixture::SetUp();
         platform::Screen::SetSize(360, 640);
         platform::EventSystem::current().Reset();
+        platform::Input::SetPointerRouter(&platform::EventSystem::current());
         input = std::make_unique<platform::InputSimulator>(*engine);
         canvasNode = MakeNode("Canvas");
         canvas = canvasNode->AddComponent<platform::Canvas>();
