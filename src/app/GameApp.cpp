@@ -72,7 +72,12 @@ bool GameApp::SetUpContentRoot() {
             std::cerr << "velmora: the content folder " << options_.content << " does not exist\n";
             return false;
         }
-    } else if (ContentRoot::Get().empty()) {
+    } else if (ContentRoot::Get().empty()
+#ifdef VELMORA_SOURCE_CONTENT
+               // A development build run from elsewhere still finds the tree it was built from.
+               && !ContentRoot::Set(VELMORA_SOURCE_CONTENT)
+#endif
+    ) {
         std::cerr << "velmora: no content folder found; name one with --content DIR\n";
         return false;
     }

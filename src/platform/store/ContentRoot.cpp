@@ -46,6 +46,8 @@ std::optional<std::filesystem::path> ContentRoot::FindDefault() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         if (auto found = ContentFolderIn(exe.parent_path())) return found;
+        // A build folder inside the source tree (build/velmora beside content/).
+        if (auto found = ContentFolderIn(exe.parent_path().parent_path())) return found;
     }
     auto cwd = std::filesystem::current_path(ec);
     if (!ec) return ContentFolderIn(cwd);
