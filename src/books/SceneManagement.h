@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,17 +51,24 @@ public:
 
     BookInformation* CurrentBook() const { return _currentBook; }
     // The scene beneath the wardrobe and the wardrobe scene, while one is open (else null).
-    platform::Scene* BufferedScene() const;
-    platform::Scene* CurrentScene() const;
+    platform::Scene* BufferedScene() const { return _bufferedScene; }
+    platform::Scene* CurrentScene() const { return _currentScene; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
-    // Null when that scene is no longer loaded (a Scene is freed once unloaded).
-    static platform::Scene* IfLoaded(platform::Scene* scene);
+    void OnSceneUnloaded(platform::Scene* scene);
+    // Wakes the scene beneath the wardrobe: the menus over home, its story or its nodes.
+    void RestoreBufferedScene();
 
     SceneReference _homeScene;
     SceneReference _customizatonScene;
     platform::Ref<LoadingPanel> _loadingPanel;
     BookInformation* _currentBook = nullptr;
+    // Forgotten as soon as they unload, so no freed Scene is ever touched.
     platform::Scene* _bufferedScene = nullptr;
     platform::Scene* _currentScene = nullptr;
+    uint64_t _unloadedToken = 0;
 };

@@ -19,9 +19,8 @@ public:
     // Set only by the settings menu, together with the localization table's language.
     static void SetCurrentLanguage(ConstantKeys::Languages language) { _currentLanguage = language; }
 
-    // As a screen of the menu layer. Wiring: put it on the menu's node; SetOpenClip names the
-    // clip played on every opening.
-    // Raised after the menu has been shown.
+    // The menu as a screen of the menu layer. Wiring: put it on the menu's node; SetOpenClip
+    // names the clip played on every opening. Opened is raised after the menu has been shown.
     platform::Event<> Opened;
     void SetOpenClip(platform::AudioClipPtr clip) { _openClip = std::move(clip); }
     // Plays the opening clip, shows the menu, raises Opened.

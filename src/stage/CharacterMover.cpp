@@ -6,6 +6,12 @@
 #include "platform/core/Tween.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 
+CharacterMover::CharacterMover(platform::Node* start, platform::Node* finish) : _start(start), _finish(finish) {}
+
+platform::Node* CharacterMover::Start() const { return _start.get(); }
+platform::Node* CharacterMover::Finish() const { return _finish.get(); }
+platform::SkeletonAnimation* CharacterMover::Skeleton() const { return _skeleton.get(); }
+
 void CharacterMover::SetMarkers(platform::Node* start, platform::Node* finish) {
     _start = start;
     _finish = finish;

@@ -16,7 +16,7 @@ class SkeletonAnimation;
 class CharacterMover : public platform::Component {
 public:
     CharacterMover() = default;
-    CharacterMover(platform::Node* start, platform::Node* finish) : _start(start), _finish(finish) {}
+    CharacterMover(platform::Node* start, platform::Node* finish);
 
     void SetMarkers(platform::Node* start, platform::Node* finish);
 
@@ -24,9 +24,11 @@ public:
     void Appear();
     void Dissapear();
 
-    platform::Node* Start() const { return _start.get(); }
-    platform::Node* Finish() const { return _finish.get(); }
-    platform::SkeletonAnimation* Skeleton() const { return _skeleton.get(); }
+    // Accessors of the markers and the skeleton (Start is not the lifecycle hook: this
+    // component needs none).
+    platform::Node* Start() const;
+    platform::Node* Finish() const;
+    platform::SkeletonAnimation* Skeleton() const;
 
 protected:
     void Awake() override;

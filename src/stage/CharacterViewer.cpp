@@ -10,6 +10,10 @@ void CharacterViewer::SetCharacters(std::vector<CharacterMover*> characters) {
     _characters.assign(characters.begin(), characters.end());
 }
 
+CharacterMover* CharacterViewer::CurrentCharacter() const { return _currentCharacter.get(); }
+
+Velmora2::Castomization::SkinInitializer* CharacterViewer::Velmora() const { return _velmora.get(); }
+
 void CharacterViewer::OnEnable() {
     // Only the first enable picks the opening character: the stage is hidden and shown again
     // around the wardrobe, and the character standing on stage must stay the current one.

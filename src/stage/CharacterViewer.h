@@ -33,8 +33,8 @@ public:
     // Redresses the heroine in the saved outfit one frame from now.
     void ReloadVelmora();
 
-    CharacterMover* CurrentCharacter() const { return _currentCharacter.get(); }
-    Velmora2::Castomization::SkinInitializer* Velmora() const { return _velmora.get(); }
+    CharacterMover* CurrentCharacter() const;
+    Velmora2::Castomization::SkinInitializer* Velmora() const;
 
     platform::Event<CharacterMover*> CharacterChanged;
 

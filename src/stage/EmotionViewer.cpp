@@ -6,6 +6,10 @@
 #include "stage/CharacterMover.h"
 #include "stage/CharacterViewer.h"
 
+EmotionViewer::EmotionViewer(CharacterViewer* characterViewer) : _characterViewer(characterViewer) {}
+
+platform::SkeletonAnimation* EmotionViewer::CurrentSkeleton() const { return _currentSkeleton.get(); }
+
 void EmotionViewer::SetCharacterViewer(CharacterViewer* characterViewer) {
     const bool listening = isActiveAndEnabled();
     if (listening && _characterViewer) _characterViewer->CharacterChanged.Remove(this, &EmotionViewer::OnCharacterChanged);

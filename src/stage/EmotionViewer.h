@@ -21,7 +21,7 @@ class SkeletonAnimation;
 class EmotionViewer : public platform::Component {
 public:
     EmotionViewer() = default;
-    explicit EmotionViewer(CharacterViewer* characterViewer) : _characterViewer(characterViewer) {}
+    explicit EmotionViewer(CharacterViewer* characterViewer);
 
     void SetCharacterViewer(CharacterViewer* characterViewer);
 
@@ -29,7 +29,7 @@ public:
     // Back to "normal", when the character has it.
     void ResetEmotion();
 
-    platform::SkeletonAnimation* CurrentSkeleton() const { return _currentSkeleton.get(); }
+    platform::SkeletonAnimation* CurrentSkeleton() const;
     const std::string& PreviousEmotion() const { return _previousEmotion; }
 
     bool IsAnimationAvailable(std::string_view name) const;

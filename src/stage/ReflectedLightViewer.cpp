@@ -7,6 +7,8 @@
 #include "stage/CharacterMover.h"
 #include "stage/CharacterViewer.h"
 
+platform::SkeletonAnimation* ReflectedLightViewer::ActiveCharacterSpine() const { return _activeCharacterSpine.get(); }
+
 void ReflectedLightViewer::OnEnable() {
     _characterViewer = GetComponent<CharacterViewer>();
     if (!_characterViewer) {

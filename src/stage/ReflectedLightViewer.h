@@ -19,7 +19,7 @@ class ReflectedLightViewer : public platform::Component {
 public:
     void SetReflect(const std::string& light);
 
-    platform::SkeletonAnimation* ActiveCharacterSpine() const { return _activeCharacterSpine.get(); }
+    platform::SkeletonAnimation* ActiveCharacterSpine() const;
 
     void TrySetSkin(const std::string& skin);
     void OnCharacterChanged(CharacterMover* mover);

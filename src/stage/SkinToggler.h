@@ -13,10 +13,10 @@ class SkinPreset;
 class SkinToggler : public platform::Component {
 public:
     SkinToggler() = default;
-    explicit SkinToggler(Velmora2::Castomization::SkinInitializer* velmora) : _velmora(velmora) {}
+    explicit SkinToggler(Velmora2::Castomization::SkinInitializer* velmora);
 
-    void SetVelmora(Velmora2::Castomization::SkinInitializer* velmora) { _velmora = velmora; }
-    Velmora2::Castomization::SkinInitializer* Velmora() const { return _velmora.get(); }
+    void SetVelmora(Velmora2::Castomization::SkinInitializer* velmora);
+    Velmora2::Castomization::SkinInitializer* Velmora() const;
 
     void SetSkin(const Velmora2::Castomization::SkinPreset* skin);
 

@@ -4,8 +4,14 @@
 #include <cmath>
 
 #include <nlohmann/json.hpp>
+#if VELMORA_SIMDJSON
+#include <simdjson.h>
+#endif
 
 namespace {
+
+std::string DepthMessage() { return "values are nested deeper than " + std::to_string(JsonDocument::kMaxDepth) + " levels"; }
+std::string DuplicateMessage(std::string_view key) { return "the name \"" + std::string(key) + "\" appears twice in this object"; }
 
 struct Frame {
     uint32_t value = 0;       // index of the container in values_
@@ -30,11 +36,11 @@ public:
         return Add(n);
     }
     bool number_integer(number_integer_t v) override {
-        JsonDocument::Node n; n.kind = JsonDocument::Kind::Integer; n.integer = v; n.number = static_cast<double>(v);
+        JsonDocument::Node n; n.kind = JsonDocument::Kind::Integer; n.integer = v;
         return Add(n);
     }
     bool number_unsigned(number_unsigned_t v) override {
-        JsonDocument::Node n; n.kind = JsonDocument::Kind::Unsigned; n.unsignedInteger = v; n.number = static_cast<double>(v);
+        JsonDocument::Node n; n.kind = JsonDocument::Kind::Unsigned; n.unsignedInteger = v;
         if (v <= static_cast<uint64_t>(INT64_MAX)) { n.kind = JsonDocument::Kind::Integer; n.integer = static_cast<int64_t>(v); }
         return Add(n);
     }
@@ -98,7 +104,7 @@ private:
     }
     bool Open(bool object) {
         if (static_cast<int>(frames_.size()) >= JsonDocument::kMaxDepth)
-            return Fail("values are nested deeper than " + std::to_string(JsonDocument::kMaxDepth) + " levels");
+            return Fail(DepthMessage());
         JsonDocument::Node n;
         n.kind = object ? JsonDocument::Kind::Object : JsonDocument::Kind::Array;
         const auto index = static_cast<uint32_t>(doc_.values_.size());
@@ -114,39 +120,22 @@ private:
     bool Close() {
         Frame& f = frames_.back();
         const size_t count = pending_.size() - f.pendingBase;
-        if (f.object && count > 1 && !CheckDistinctKeys(f)) return false;
-        JsonDocument::Node& n = doc_.values_[f.value];
-        n.first = static_cast<uint32_t>(doc_.links_.size());
-        n.count = static_cast<uint32_t>(count);
+        const auto first = static_cast<uint32_t>(doc_.links_.size());
         for (size_t i = f.pendingBase; i < pending_.size(); ++i)
             doc_.links_.push_back({pending_[i].keyOffset, pending_[i].keyLength, pending_[i].value});
+        std::string_view dup;
+        if (f.object && count > 1 && doc_.FindDuplicateKey(first, static_cast<uint32_t>(count), dup)) {
+            // Point at the repeated member.
+            f.keyOffset = static_cast<uint32_t>(dup.data() - doc_.chars_.data());
+            f.keyLength = static_cast<uint32_t>(dup.size());
+            return Fail(DuplicateMessage(dup));
+        }
+        JsonDocument::Node& n = doc_.values_[f.value];
+        n.first = first;
+        n.count = static_cast<uint32_t>(count);
         pending_.resize(f.pendingBase);
         frames_.pop_back();
         return true;
-    }
-    std::string_view KeyOf(const Pending& p) const { return std::string_view(doc_.chars_).substr(p.keyOffset, p.keyLength); }
-    bool CheckDistinctKeys(Frame& f) {
-        const size_t count = pending_.size() - f.pendingBase;
-        if (count <= 16) {
-            // Small objects (nearly all of them): compare pairwise, without allocating.
-            for (size_t i = f.pendingBase; i < pending_.size(); ++i)
-                for (size_t j = i + 1; j < pending_.size(); ++j)
-                    if (KeyOf(pending_[i]) == KeyOf(pending_[j])) return Duplicate(f, KeyOf(pending_[j]));
-            return true;
-        }
-        std::vector<std::string_view> keys;
-        keys.reserve(pending_.size() - f.pendingBase);
-        for (size_t i = f.pendingBase; i < pending_.size(); ++i) keys.push_back(KeyOf(pending_[i]));
-        std::sort(keys.begin(), keys.end());
-        auto dup = std::adjacent_find(keys.begin(), keys.end());
-        if (dup == keys.end()) return true;
-        return Duplicate(f, *dup);
-    }
-    bool Duplicate(Frame& f, std::string_view key) {
-        // Point at the repeated member: it is the last key of the frame for the message.
-        for (size_t i = f.pendingBase; i < pending_.size(); ++i)
-            if (KeyOf(pending_[i]) == key) { f.keyOffset = pending_[i].keyOffset; f.keyLength = pending_[i].keyLength; }
-        return Fail("the name \"" + std::string(key) + "\" appears twice in this object");
     }
     bool Fail(std::string message) {
         error_.message = std::move(message);
@@ -188,17 +177,165 @@ private:
     bool failed_ = false;
 };
 
+bool JsonDocument::FindDuplicateKey(uint32_t first, uint32_t count, std::string_view& key) const {
+    const Link* links = links_.data() + first;
+    if (count <= 16) {
+        // Small objects (nearly all of them): compare pairwise, without allocating.
+        for (uint32_t i = 0; i < count; ++i)
+            for (uint32_t j = i + 1; j < count; ++j)
+                if (links[i].keyLength == links[j].keyLength && KeyOf(links[i]) == KeyOf(links[j])) {
+                    key = KeyOf(links[j]);
+                    return true;
+                }
+        return false;
+    }
+    std::vector<std::string_view> keys;
+    keys.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) keys.push_back(KeyOf(links[i]));
+    std::sort(keys.begin(), keys.end());
+    auto dup = std::adjacent_find(keys.begin(), keys.end());
+    if (dup == keys.end()) return false;
+    key = *dup;
+    return true;
+}
+
+#if VELMORA_SIMDJSON
+// Copies a document the fast parser accepted into the flat arrays, checking what that parser
+// does not: repeated member names and our nesting limit. Errors come out in the order the
+// streaming parser would meet them (a container's depth when it opens, its names when it ends).
+class JsonTreeCopier {
+public:
+    explicit JsonTreeCopier(JsonDocument& doc) : doc_(doc) {}
+
+    bool Copy(simdjson::dom::element e, uint32_t index, int depth, const JsonPath& path) {
+        using simdjson::dom::element_type;
+        JsonDocument::Node n;
+        switch (e.type()) {
+            case element_type::NULL_VALUE: break;
+            case element_type::BOOL:
+                n.kind = JsonDocument::Kind::Bool;
+                n.boolean = e.get_bool().value_unsafe();
+                break;
+            case element_type::INT64:
+                n.kind = JsonDocument::Kind::Integer;
+                n.integer = e.get_int64().value_unsafe();
+                break;
+            case element_type::UINT64:
+                n.kind = JsonDocument::Kind::Unsigned;
+                n.unsignedInteger = e.get_uint64().value_unsafe();
+                if (n.unsignedInteger <= static_cast<uint64_t>(INT64_MAX)) n.kind = JsonDocument::Kind::Integer;
+                break;
+            case element_type::DOUBLE:
+                n.kind = JsonDocument::Kind::Float;
+                n.number = e.get_double().value_unsafe();
+                break;
+            case element_type::STRING: {
+                const std::string_view v = e.get_string().value_unsafe();
+                n.kind = JsonDocument::Kind::String;
+                n.first = Append(v);
+                n.count = static_cast<uint32_t>(v.size());
+                break;
+            }
+            case element_type::ARRAY: {
+                if (depth >= JsonDocument::kMaxDepth) return Fail(path, DepthMessage());
+                const simdjson::dom::array a = e.get_array().value_unsafe();
+                const uint32_t first = Reserve(n, JsonDocument::Kind::Array, a.size(), index);
+                uint32_t i = 0;
+                for (simdjson::dom::element item : a) {
+                    const auto child = NewValue();
+                    doc_.links_[first + i] = {0, 0, child};
+                    if (!Copy(item, child, depth + 1, path.Child(int64_t{i}))) return false;
+                    ++i;
+                }
+                return true;
+            }
+            case element_type::OBJECT: {
+                if (depth >= JsonDocument::kMaxDepth) return Fail(path, DepthMessage());
+                const simdjson::dom::object o = e.get_object().value_unsafe();
+                const uint32_t count = static_cast<uint32_t>(o.size());
+                const uint32_t first = Reserve(n, JsonDocument::Kind::Object, count, index);
+                uint32_t i = 0;
+                for (simdjson::dom::key_value_pair member : o) {
+                    const auto child = NewValue();
+                    doc_.links_[first + i] = {Append(member.key), static_cast<uint32_t>(member.key.size()), child};
+                    if (!Copy(member.value, child, depth + 1, path.Child(member.key))) return false;
+                    ++i;
+                }
+                std::string_view dup;
+                if (count > 1 && doc_.FindDuplicateKey(first, count, dup)) return Fail(path.Child(dup), DuplicateMessage(dup));
+                return true;
+            }
+        }
+        doc_.values_[index] = n;
+        return true;
+    }
+
+    JsonDocument::ParseError error;
+
+private:
+    uint32_t Append(std::string_view s) {
+        const auto offset = static_cast<uint32_t>(doc_.chars_.size());
+        doc_.chars_.append(s);
+        return offset;
+    }
+    uint32_t NewValue() {
+        const auto index = static_cast<uint32_t>(doc_.values_.size());
+        doc_.values_.emplace_back();
+        return index;
+    }
+    // Writes the container's node and sets aside its links, which stay contiguous.
+    uint32_t Reserve(JsonDocument::Node& n, JsonDocument::Kind kind, size_t count, uint32_t index) {
+        n.kind = kind;
+        n.first = static_cast<uint32_t>(doc_.links_.size());
+        n.count = static_cast<uint32_t>(count);
+        doc_.values_[index] = n;
+        doc_.links_.resize(doc_.links_.size() + count);
+        return n.first;
+    }
+    bool Fail(const JsonPath& path, std::string message) {
+        error = {path.ToPointer(), std::move(message)};
+        return false;
+    }
+
+    JsonDocument& doc_;
+};
+#endif
+
 bool JsonDocument::Parse(std::string_view text, ParseError& error) {
     chars_.clear();
     values_.clear();
     links_.clear();
-    chars_.reserve(text.size());
-    values_.reserve(text.size() / 12 + 1);
-    links_.reserve(text.size() / 12 + 1);
     if (text.size() >= UINT32_MAX) {
         error = {"", "the file is too large"};
         return false;
     }
+    // Decoded strings are never longer than their text, so these never reallocate.
+    chars_.reserve(text.size());
+#if VELMORA_SIMDJSON
+    values_.reserve(text.size() / 12 + 1);
+    links_.reserve(text.size() / 12 + 1);
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
+        JsonTreeCopier copier(*this);
+        values_.emplace_back();
+        if (copier.Copy(root, 0, 0, JsonPath{})) return true;
+        error = std::move(copier.error);
+        values_.clear();
+        return false;
+    }
+    // Rejected (or beyond what it takes, such as very deep nesting): the streaming parser
+    // decides, and says where the text went wrong.
+    chars_.clear();
+    values_.clear();
+    links_.clear();
+#endif
+    return ParseSlow(text, error);
+}
+
+bool JsonDocument::ParseSlow(std::string_view text, ParseError& error) {
+    values_.reserve(text.size() / 12 + 1);
+    links_.reserve(text.size() / 12 + 1);
     JsonSaxBuilder builder(*this, text);
     bool ok = false;
     try {
@@ -230,7 +367,21 @@ bool JsonDocument::Value::IsWholeNumber() const {
     return n.kind == Kind::Float && std::isfinite(n.number) && std::floor(n.number) == n.number;
 }
 
-double JsonDocument::Value::AsDouble() const { return node().number; }
+double JsonDocument::Value::AsDouble() const {
+    const Node& n = node();
+    switch (n.kind) {
+        case Kind::Integer: return static_cast<double>(n.integer);
+        case Kind::Unsigned: return static_cast<double>(n.unsignedInteger);
+        case Kind::Float: return n.number;
+        default: return 0;
+    }
+}
+
+uint64_t JsonDocument::Value::AsUint64() const {
+    const Node& n = node();
+    if (n.kind == Kind::Unsigned) return n.unsignedInteger;
+    return n.kind == Kind::Integer && n.integer >= 0 ? static_cast<uint64_t>(n.integer) : 0;
+}
 
 JsonDocument::Value JsonDocument::Value::Item(uint32_t i) const {
     return Value(doc_, doc_->links_[node().first + i].value);

@@ -15,14 +15,17 @@ public:
     enum class Kind : uint8_t { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
 
 private:
+    // 16 bytes: a chapter's tree stays small enough to walk from cache.
     struct Node {
         Kind kind = Kind::Null;
         bool boolean = false;
-        int64_t integer = 0;
-        uint64_t unsignedInteger = 0;
-        double number = 0;
-        uint32_t first = 0;  // String: offset in chars_; Array/Object: first link
         uint32_t count = 0;  // String: length; Array/Object: number of links
+        union {
+            int64_t integer = 0;
+            uint64_t unsignedInteger;
+            double number;   // Float only
+            uint32_t first;  // String: offset in chars_; Array/Object: first link
+        };
     };
     struct Link {
         uint32_t keyOffset = 0, keyLength = 0;  // objects only
@@ -58,8 +61,8 @@ public:
         // Integers: exact; floats: as stored.
         bool IsWholeNumber() const;
         double AsDouble() const;
-        int64_t AsInt64() const { return node().integer; }
-        uint64_t AsUint64() const { return node().unsignedInteger; }
+        int64_t AsInt64() const { return kind() == Kind::Integer ? node().integer : 0; }
+        uint64_t AsUint64() const;
 
         // Arrays and objects.
         uint32_t size() const { return node().count; }
@@ -87,6 +90,13 @@ public:
 private:
     friend class Value;
     friend class JsonSaxBuilder;
+    friend class JsonTreeCopier;
+
+    bool ParseSlow(std::string_view text, ParseError& error);
+    // The name repeated in the object whose links are [first, first + count), or none.
+    bool FindDuplicateKey(uint32_t first, uint32_t count, std::string_view& key) const;
+    std::string_view KeyOf(const Link& link) const { return std::string_view(chars_).substr(link.keyOffset, link.keyLength); }
+
     std::string chars_;
     std::vector<Node> values_;
     std::vector<Link> links_;

@@ -5,6 +5,8 @@
 
 namespace Velmora2::UI {
 
+void BottomPanel::SetBookPanel(BookPanel* bookPanel) { _bookPanel = bookPanel; }
+
 void BottomPanel::Awake() { _selfTransform = &node(); }
 
 void BottomPanel::OnEnable() {

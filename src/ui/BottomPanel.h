@@ -14,7 +14,7 @@ class BookPanel;
 // default to 320 and 480 (SetHeights). Its own rectangle is the one resized.
 class BottomPanel : public platform::Component {
 public:
-    void SetBookPanel(BookPanel* bookPanel) { _bookPanel = bookPanel; }
+    void SetBookPanel(BookPanel* bookPanel);
     void SetLayouts(platform::Node* defaultLayout, platform::Node* finishedChapterLayout) {
         _defaultLayout = defaultLayout;
         _finishedChapterLayout = finishedChapterLayout;

@@ -8,6 +8,12 @@
 
 namespace Velmora2::UI {
 
+void MainMenu::Wire(MainPanel* mainPanel, BookPanel* bookPanel, BottomPanel* bottomPanel) {
+    _mainPanel = mainPanel;
+    _bookPanel = bookPanel;
+    _bottomPanel = bottomPanel;
+}
+
 template <class T>
 T* MainMenu::Need(const platform::Ref<T>& part, const char* what) const {
     if (!part) platform::Log::Error("MainMenu on \"" + node().name() + "\" has no " + what + " wired");

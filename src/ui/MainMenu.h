@@ -12,11 +12,7 @@ class BottomPanel;
 // Wiring: put it on the home menu's node (the parent of the three) and call Wire.
 class MainMenu : public platform::Component {
 public:
-    void Wire(MainPanel* mainPanel, BookPanel* bookPanel, BottomPanel* bottomPanel) {
-        _mainPanel = mainPanel;
-        _bookPanel = bookPanel;
-        _bottomPanel = bottomPanel;
-    }
+    void Wire(MainPanel* mainPanel, BookPanel* bookPanel, BottomPanel* bottomPanel);
 
     void Open();
     void Close();

@@ -12,6 +12,14 @@
 
 namespace Velmora2::UI {
 
+void MorfedButton::WireScreens(MainPanel* mainPanel, BookPanel* bookPanel, ShopMenu* shopMenu,
+                               SettingsMenu* settingsMenu) {
+    _mainPanel = mainPanel;
+    _bookPanel = bookPanel;
+    _shopMenu = shopMenu;
+    _settingsMenu = settingsMenu;
+}
+
 void MorfedButton::Awake() {
     _buttonIcon = GetComponent<platform::Image>();
     _button = GetComponent<platform::Button>();

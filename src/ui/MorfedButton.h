@@ -32,12 +32,7 @@ public:
         Playmode = 4,
     };
 
-    void WireScreens(MainPanel* mainPanel, BookPanel* bookPanel, ShopMenu* shopMenu, SettingsMenu* settingsMenu) {
-        _mainPanel = mainPanel;
-        _bookPanel = bookPanel;
-        _shopMenu = shopMenu;
-        _settingsMenu = settingsMenu;
-    }
+    void WireScreens(MainPanel* mainPanel, BookPanel* bookPanel, ShopMenu* shopMenu, SettingsMenu* settingsMenu);
     void SetSprites(std::shared_ptr<platform::Texture> settingsSprite, std::shared_ptr<platform::Texture> homeSprite,
                     std::shared_ptr<platform::Texture> backSprite) {
         _settingsSprite = std::move(settingsSprite);

@@ -1,0 +1,195 @@
+#include "books/SceneManagement.h"
+
+#include <utility>
+
+#include "books/BookInformation.h"
+#include "books/IPausableStory.h"
+#include "books/LoadingPanel.h"
+#include "foundation/ConstantKeys.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/SceneManager.h"
+#include "stage/Fader.h"
+#include "ui/MainUIRouter.h"
+
+using platform::Log;
+using platform::NextFrame;
+using platform::Routine;
+using platform::Scene;
+using platform::WaitForSecondsRealtime;
+using Velmora2::UI::MainUIRouter;
+
+namespace {
+constexpr float kFadeDuration = ConstantKeys::GlobalKeys::SceneLoadFadingDuration;
+
+platform::SceneManager& Scenes() { return platform::Engine::Current().scenes(); }
+
+platform::TweenHandle FadeIn() {
+    if (Fader* fader = Fader::Instance()) return fader->FadeIn(kFadeDuration);
+    return {};
+}
+
+void FadeOut() {
+    if (Fader* fader = Fader::Instance()) fader->FadeOut(kFadeDuration);
+}
+
+MainUIRouter* Router() { return MainUIRouter::Instance(); }
+
+std::shared_ptr<platform::Texture> LoadSprite(const std::string& name) {
+    return name.empty() ? nullptr : platform::Texture::Load(name);
+}
+}  // namespace
+
+void SceneManagement::Awake() {
+    SimpleSingleton<SceneManagement>::Awake();
+    _unloadedToken = Scenes().sceneUnloaded.Add(*this, [this](Scene* scene) { OnSceneUnloaded(scene); });
+}
+
+void SceneManagement::OnDestroy() {
+    if (platform::Engine* engine = platform::Engine::CurrentOrNull()) engine->scenes().sceneUnloaded.Remove(_unloadedToken);
+}
+
+void SceneManagement::OnSceneUnloaded(Scene* scene) {
+    if (scene == _bufferedScene) _bufferedScene = nullptr;
+    if (scene == _currentScene) _currentScene = nullptr;
+}
+
+void SceneManagement::SetLoadingPanel(LoadingPanel* loadingPanel) { _loadingPanel = loadingPanel; }
+
+void SceneManagement::LoadCurrentBookChapter(BookInformation* book) {
+    if (!book) {
+        Log::Error("LoadCurrentBookChapter: no book given");
+        return;
+    }
+    _currentBook = book;
+    StartCoroutine(LoadChapterSceneAsync(book->CurrentChapterScene(), LoadSprite(book->LoadingSprite()),
+                                         LoadSprite(book->BookLabelSprite()), book->LabelYAnchor()));
+    if (MainUIRouter* router = Router()) router->CloseAllMenus();
+}
+
+Routine SceneManagement::LoadChapterSceneAsync(std::string targetScene, std::shared_ptr<platform::Texture> loadingSprite,
+                                               std::shared_ptr<platform::Texture> bookLabelSprite, float labelYAnchor) {
+    if (LoadingPanel* panel = _loadingPanel.get())
+        panel->Open(std::move(loadingSprite), std::move(bookLabelSprite), labelYAnchor);
+    else
+        Log::Error("SceneManagement has no loading panel wired");
+    auto render = [this](float progress) {
+        if (LoadingPanel* panel = _loadingPanel.get()) panel->ProcessRender(progress);
+    };
+
+    platform::AsyncOperationPtr operation = Scenes().LoadSceneAsync(targetScene);
+    operation->SetAllowSceneActivation(false);
+    co_await WaitForSecondsRealtime(0.2f);
+    while (operation->progress() < 0.9f) {
+        render(operation->progress());
+        co_await NextFrame();
+    }
+    operation->SetAllowSceneActivation(true);
+    while (operation->progress() < 0.99f) {
+        render(operation->progress());
+        co_await NextFrame();
+    }
+    co_await WaitForSecondsRealtime(0.3f);
+
+    FadeOut();
+    if (LoadingPanel* panel = _loadingPanel.get()) panel->Close();
+    if (!operation->scene()) {
+        // The menus were closed for the chapter; without it the player would face an empty home.
+        Log::Error("Chapter scene '" + targetScene + "' could not be loaded; back to the home menu");
+        if (MainUIRouter* router = Router()) router->OpenHome();
+    }
+}
+
+Routine SceneManagement::LoadSceneAsync(SceneReference targetScene, std::function<void()> transition) {
+    co_await FadeIn();
+    if (transition) transition();
+    platform::AsyncOperationPtr operation = Scenes().LoadSceneAsync(targetScene.SceneName);
+    operation->SetAllowSceneActivation(false);
+    while (operation->progress() < 0.9f) co_await NextFrame();
+    operation->SetAllowSceneActivation(true);
+    FadeOut();
+}
+
+void SceneManagement::LoadHomeChapterFinished() {
+    if (_currentBook) _currentBook->UpdateChapterLevel();
+    StartCoroutine(LoadSceneAsync(_homeScene, [] {
+        if (MainUIRouter* router = Router()) router->OpenFinishedChapter(ConstantKeys::GlobalKeys::ChapterReward);
+    }));
+}
+
+void SceneManagement::LoadHomeScene() {
+    _currentBook = nullptr;
+    Log::Info("testLoadHome");
+    StartCoroutine(LoadSceneAsync(_homeScene, [] {
+        if (MainUIRouter* router = Router()) router->OpenHome();
+    }));
+}
+
+void SceneManagement::DebugLoadScene(SceneReference targetScene) {
+    StartCoroutine(LoadSceneAsync(std::move(targetScene), nullptr));
+}
+
+void SceneManagement::LoadCustomizationAdditive() { StartCoroutine(LoadAdditiveScene(_customizatonScene)); }
+
+void SceneManagement::UnloadCustomization() { StartCoroutine(UnloadCurrentAdditive()); }
+
+Routine SceneManagement::LoadAdditiveScene(SceneReference targetScene) {
+    co_await FadeIn();
+
+    _bufferedScene = Scenes().GetActiveScene();
+    if (_bufferedScene) {
+        if (_homeScene.Matches(_bufferedScene)) {
+            Log::Info("home scene");
+            if (MainUIRouter* router = Router()) router->CloseAllMenus();
+        }
+        for (platform::Node* root : _bufferedScene->GetRootNodes()) {
+            if (auto* story = root->GetComponent<IPausableStory>())
+                story->Pause();
+            else
+                root->SetActive(false);
+        }
+    }
+
+    platform::AsyncOperationPtr operation = Scenes().LoadSceneAsync(targetScene.SceneName, platform::LoadSceneMode::Additive);
+    _currentScene = operation->scene();
+    while (_currentScene && !_currentScene->isLoaded()) co_await NextFrame();
+
+    FadeOut();
+    if (!_currentScene) {
+        Log::Error("Wardrobe scene '" + targetScene.SceneName + "' could not be loaded; staying on the scene beneath");
+        RestoreBufferedScene();
+        co_return;
+    }
+    Scenes().SetActiveScene(_currentScene);
+}
+
+Routine SceneManagement::UnloadCurrentAdditive() {
+    co_await FadeIn();
+    if (_currentScene) {
+        platform::AsyncOperationPtr operation = Scenes().UnloadSceneAsync(_currentScene);
+        co_await operation;
+    } else {
+        Log::Warning("UnloadCustomization: no wardrobe scene is open");
+    }
+    RestoreBufferedScene();
+    FadeOut();
+    if (_bufferedScene) Scenes().SetActiveScene(_bufferedScene);
+}
+
+void SceneManagement::RestoreBufferedScene() {
+    if (!_bufferedScene) {
+        Log::Warning("The scene beneath the wardrobe is no longer loaded");
+        return;
+    }
+    if (_homeScene.Matches(_bufferedScene)) {
+        Log::Info("home scene");
+        if (MainUIRouter* router = Router()) router->OpenHome();
+    }
+    for (platform::Node* root : _bufferedScene->GetRootNodes()) {
+        if (auto* story = root->GetComponent<IPausableStory>())
+            story->Unpause();
+        else
+            root->SetActive(true);
+    }
+}

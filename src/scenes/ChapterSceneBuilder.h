@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace platform {
+class Node;
+class Scene;
+}  // namespace platform
+class GameContent;
+class PhraseViewer;
+
+// Assembles one chapter scene from its story:
+//   Main Camera      camera and zoom
+//   Stage            background (with its effect layer) and the cast under the character
+//                    viewer, each character on a node named after it, the heroine dressed
+//                    by her SkinInitializer
+//   Story            teller, part toggler with the chapter's parts, reader, indexer, unit
+//                    view handler, wardrobe tutorial, and the ProgressSaver of the chapter's book
+//   Audio            music (two sources taking turns) and sound effects
+//   StoryCanvas      the phrase bubbles, the choice container and the corner buttons
+//   Tutorial         the one-time wardrobe tutorial overlay
+// plus, when the chapter is the first scene of the run, the persistent layer.
+class ChapterSceneBuilder {
+public:
+    ChapterSceneBuilder() = delete;
+
+    // The chapter `sceneName` must be one of content.Chapters(); a name that is not builds an
+    // empty scene and logs why.
+    static void Build(platform::Scene& scene, const std::shared_ptr<GameContent>& content,
+                      const std::string& sceneName);
+
+    // The seven bubbles and their viewer on `canvas` (also used by tests).
+    static PhraseViewer* BuildBubbles(platform::Node& canvas);
+};

@@ -1,0 +1,32 @@
+#pragma once
+#include "foundation/BaseButton.h"
+#include "platform/core/Object.h"
+#include "platform/ui/Text.h"
+
+class BookInformation;
+
+// The home menu's entry for one book until the carousel takes its place: the book's name and
+// current chapter, and a tap that opens that chapter through the scene flow. The labels follow
+// the chapter counter and the language each time the entry is shown.
+// Wiring (before the node wakes): a Button on the same node, SetBook, SetLabels.
+class HomeBookEntry : public Velmora2::UI::BaseButton {
+public:
+    void SetBook(BookInformation* book) { _book = book; }
+    void SetLabels(platform::Text* name, platform::Text* chapter) {
+        _nameLabel = name;
+        _chapterLabel = chapter;
+    }
+    BookInformation* Book() const { return _book; }
+    void Refresh();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnButtonClicked() override;
+
+private:
+    BookInformation* _book = nullptr;  // owned by the content, which outlives every scene
+    platform::Ref<platform::Text> _nameLabel;
+    platform::Ref<platform::Text> _chapterLabel;
+};

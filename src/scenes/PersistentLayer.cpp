@@ -1,0 +1,290 @@
+#include "scenes/PersistentLayer.h"
+
+#include <filesystem>
+
+#include "ads/Analytics.h"
+#include "books/BookInformation.h"
+#include "books/LoadingPanel.h"
+#include "books/SceneManagement.h"
+#include "foundation/GeneralBlock.h"
+#include "localization/Localizer.h"
+#include "localization/ResolutionDefiner.h"
+#include "localization/SettingsMenu.h"
+#include "platform/core/Button.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/Texture.h"
+#include "platform/store/Resources.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/Slider.h"
+#include "scenes/ChapterFinishNote.h"
+#include "scenes/GameContent.h"
+#include "scenes/HomeBookEntry.h"
+#include "scenes/SceneNames.h"
+#include "scenes/UiKit.h"
+#include "stage/Fader.h"
+#include "ui/BookPanel.h"
+#include "ui/BottomPanel.h"
+#include "ui/MainMenu.h"
+#include "ui/MainPanel.h"
+#include "ui/MainUIRouter.h"
+#include "ui/MorfedButton.h"
+#include "ui/PopupsMenu.h"
+#include "ui/ShopMenu.h"
+#include "ui/TopOverlayCanvas.h"
+
+using namespace platform;
+using namespace Velmora2::UI;
+
+namespace {
+
+// Sorting orders of the run-long canvases: menus over the story, the loading panel over the
+// menus, the fader over everything.
+constexpr int MenusOrder = 100;
+constexpr int LoadingOrder = 900;
+constexpr int FaderOrder = 1000;
+
+// Optional art: a picture that is not shipped leaves its image in its plain colour.
+std::shared_ptr<Texture> PictureIfShipped(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto path = Resources::Resolve(name);
+    if (!path || !std::filesystem::exists(*path)) return nullptr;
+    return Texture::Load(name);
+}
+
+// A root that stays asleep until its subtree is built and wired.
+Node* SleepingRoot(Scene& scene, std::string name) {
+    Node* root = scene.CreateRoot(std::move(name));
+    root->SetActive(false);
+    return root;
+}
+
+LocalizedText* AddLocalized(Node& parent, std::string name, std::string_view key, int fontSize, Color color,
+                            float margin = 0, bool bold = false) {
+    Node* node = parent.CreateChild(std::move(name));
+    UiKit::Stretch(*node, margin);
+    auto* text = node->AddComponent<LocalizedText>();
+    text->SetFont(bold ? UiKit::BoldFont : UiKit::RegularFont);
+    text->SetFontSize(fontSize);
+    text->SetColor(color);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetKey(key);
+    return text;
+}
+
+}  // namespace
+
+bool PersistentLayer::Exists() {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine && engine->scenes().persistentScene().FindRoot(SceneFlowNode) != nullptr;
+}
+
+void PersistentLayer::Ensure(Scene& scene, const std::shared_ptr<GameContent>& content, bool homeShown) {
+    if (Exists() || scene.FindRoot(SceneFlowNode)) return;
+    BuildServices(scene);
+    BuildFader(scene);
+    BuildSceneFlow(scene);
+    BuildMenus(scene, content, homeShown);
+}
+
+void PersistentLayer::BuildServices(Scene& scene) {
+    // The tables load as this wakes, before any label of the scene reads its key.
+    Node* localizer = SleepingRoot(scene, "Localizer");
+    localizer->AddComponent<Localizer>();
+    localizer->SetActive(true);
+
+    Node* block = SleepingRoot(scene, "GeneralBlock");
+    block->AddComponent<GeneralBlock>();
+    block->AddComponent<ResolutionDefiner>();
+    block->SetActive(true);
+
+    Node* analytics = SleepingRoot(scene, "Analytics");
+    analytics->AddComponent<Analytics>();
+    analytics->SetActive(true);
+}
+
+void PersistentLayer::BuildFader(Scene& scene) {
+    Node* root = SleepingRoot(scene, "Fader Canvas");
+    root->AddComponent<Canvas>()->SetSortingOrder(FaderOrder);
+    Node* cover = root->CreateChild("Fader");
+    UiKit::Stretch(*cover);
+    cover->AddComponent<Image>()->SetColor(Color::Black());
+    cover->AddComponent<Fader>();
+    root->SetActive(true);
+}
+
+void PersistentLayer::BuildSceneFlow(Scene& scene) {
+    Node* root = SleepingRoot(scene, SceneFlowNode);
+    auto* flow = root->AddComponent<SceneManagement>();
+    flow->SetScenes(SceneNames::HomeReference(), SceneNames::CustomizationReference());
+
+    Node* panelNode = root->CreateChild("LoadingPanel");
+    panelNode->AddComponent<Canvas>()->SetSortingOrder(LoadingOrder);
+    auto* group = panelNode->AddComponent<CanvasGroup>();
+    group->SetAlpha(0);
+    group->SetBlocksRaycasts(false);
+    Node* picture = panelNode->CreateChild("LoadingImage");
+    UiKit::Stretch(*picture);
+    auto* loadingImage = UiKit::AddPanel(*picture, UiKit::Night);
+    Node* label = panelNode->CreateChild("BookLabel");
+    UiKit::Band(*label, 0.1f, 0.30f, 0.9f, 0.45f);
+    auto* labelImage = UiKit::AddPanel(*label, Color::Clear());
+    labelImage->SetPreserveAspect(true);
+    Node* track = panelNode->CreateChild("Progress");
+    UiKit::Band(*track, 0.15f, 0.82f, 0.85f, 0.835f);
+    UiKit::AddPanel(*track, UiKit::Panel);
+    Node* fill = track->CreateChild("Fill");
+    UiKit::Stretch(*fill);
+    UiKit::AddPanel(*fill, UiKit::Gold);
+    auto* slider = track->AddComponent<Slider>();
+    slider->SetFillRect(fill);
+    slider->SetInteractable(false);
+    auto* loading = panelNode->AddComponent<LoadingPanel>();
+    loading->Wire(loadingImage, slider, labelImage);
+    flow->SetLoadingPanel(loading);
+    root->SetActive(true);
+}
+
+void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent>& content, bool homeShown) {
+    Node* root = SleepingRoot(scene, "Menus");
+    root->AddComponent<Canvas>()->SetSortingOrder(MenusOrder);
+    auto* router = root->AddComponent<MainUIRouter>();
+
+    // Home menu: the books, the book panel and the bottom strip.
+    Node* menuNode = root->CreateChild("MainMenu");
+    UiKit::Stretch(*menuNode);
+    auto* mainMenu = menuNode->AddComponent<MainMenu>();
+    Node* backdrop = menuNode->CreateChild("Backdrop");
+    UiKit::Stretch(*backdrop);
+    UiKit::AddPanel(*backdrop, UiKit::Night);
+
+    Node* panelNode = menuNode->CreateChild("MainPanel");
+    UiKit::Stretch(*panelNode);
+    auto* mainPanel = panelNode->AddComponent<MainPanel>();
+    Node* title = panelNode->CreateChild("Title");
+    UiKit::Band(*title, 0.05f, 0.06f, 0.95f, 0.16f);
+    UiKit::AddText(*title, "Velmora", 96, UiKit::Gold, TextAnchor::MiddleCenter, true);
+
+    const auto& books = content->books().Books();
+    const float entryHeight = 0.22f;
+    for (size_t i = 0; i < books.size(); ++i) {
+        BookInformation* book = books[i].get();
+        const float top = 0.22f + static_cast<float>(i) * (entryHeight + 0.03f);
+        Node* entry = panelNode->CreateChild("Book_" + book->name());
+        UiKit::Band(*entry, 0.08f, top, 0.92f, top + entryHeight);
+        const Color c = book->BookBackgroundColor();
+        UiKit::AddPanel(*entry, {c.r, c.g, c.b, book->IsAvailable() ? 1.0f : 0.6f});
+        entry->AddComponent<Button>();
+        Node* cover = entry->CreateChild("Cover");
+        UiKit::Band(*cover, 0.04f, 0.1f, 0.34f, 0.9f);
+        auto* coverImage = UiKit::AddPanel(*cover, UiKit::Accent);
+        if (auto picture = PictureIfShipped(book->BookSprite())) {
+            coverImage->SetSprite(picture);
+            coverImage->SetColor(Color::White());
+            coverImage->SetPreserveAspect(true);
+        }
+        coverImage->SetRaycastTarget(false);
+        Node* words = entry->CreateChild("Words");
+        UiKit::Band(*words, 0.38f, 0.1f, 0.96f, 0.9f);
+        auto* name = UiKit::AddLabel(*words, "Name", "", 44, UiKit::Parchment, 0, TextAnchor::UpperLeft, true);
+        name->node().rect().anchorMax = {1, 0.6f};
+        auto* chapter = UiKit::AddLabel(*words, "Chapter", "", 32, UiKit::Gold, 0, TextAnchor::LowerLeft);
+        chapter->node().rect().anchorMin = {0, 0.6f};
+        auto* button = entry->AddComponent<HomeBookEntry>();
+        button->SetBook(book);
+        button->SetLabels(name, chapter);
+    }
+
+    Node* bookNode = menuNode->CreateChild("BookPanel");
+    UiKit::Band(*bookNode, 0.06f, 0.2f, 0.94f, 0.62f);
+    UiKit::AddPanel(*bookNode, UiKit::Panel);
+    AddLocalized(*bookNode, "Finished", "SCN_BOOK_FINISHED", 44, UiKit::Parchment, 32, true);
+    auto* bookPanel = bookNode->AddComponent<BookPanel>();
+    bookNode->SetActive(false);
+
+    Node* bottomNode = menuNode->CreateChild("BottomPanel");
+    RectLayout& bottom = bottomNode->rect();
+    bottom.anchorMin = {0, 1};
+    bottom.anchorMax = {1, 1};
+    bottom.pivot = {0.5f, 1};
+    bottom.anchoredPosition = {0, 0};
+    bottom.sizeDelta = {0, 320};
+    UiKit::AddPanel(*bottomNode, UiKit::Panel);
+    Node* defaultLayout = bottomNode->CreateChild("Default");
+    UiKit::Stretch(*defaultLayout);
+    AddLocalized(*defaultLayout, "Hint", "SCN_HOME_HINT", 30, UiKit::Parchment, 24);
+    Node* finishedLayout = bottomNode->CreateChild("Finished");
+    UiKit::Stretch(*finishedLayout);
+    AddLocalized(*finishedLayout, "Hint", "SCN_HOME_NEXT", 30, UiKit::Parchment, 24);
+    finishedLayout->SetActive(false);
+    auto* bottomPanel = bottomNode->AddComponent<BottomPanel>();
+    bottomPanel->SetBookPanel(bookPanel);
+    bottomPanel->SetLayouts(defaultLayout, finishedLayout);
+    mainMenu->Wire(mainPanel, bookPanel, bottomPanel);
+
+    Node* shopNode = root->CreateChild("ShopMenu");
+    UiKit::Stretch(*shopNode);
+    UiKit::AddPanel(*shopNode, UiKit::Night);
+    auto* shop = shopNode->AddComponent<ShopMenu>();
+    shopNode->SetActive(false);
+
+    Node* settingsNode = root->CreateChild("SettingsMenu");
+    UiKit::Stretch(*settingsNode);
+    UiKit::AddPanel(*settingsNode, UiKit::Night);
+    auto* settings = settingsNode->AddComponent<SettingsMenu>();
+    settingsNode->SetActive(false);
+
+    // Popups: the chapter-finish popup with its reward.
+    Node* popupsNode = root->CreateChild("PopupsMenu");
+    UiKit::Stretch(*popupsNode);
+    auto* popups = popupsNode->AddComponent<PopupsMenu>();
+    Node* dim = popupsNode->CreateChild("Dim");
+    UiKit::Stretch(*dim);
+    UiKit::AddPanel(*dim, {0.05f, 0.03f, 0.08f, 0.6f});
+    Node* finish = popupsNode->CreateChild("ChapterFinishPopup");
+    UiKit::Band(*finish, 0.1f, 0.3f, 0.9f, 0.66f);
+    UiKit::AddPanel(*finish, UiKit::Panel);
+    auto* finishTitle = AddLocalized(*finish, "Title", "SCN_FINISH_TITLE", 48, UiKit::Gold, 0, true);
+    UiKit::Band(finishTitle->node(), 0.05f, 0.06f, 0.95f, 0.34f);
+    auto* reward = UiKit::AddLabel(*finish, "Reward", "", 40, UiKit::Parchment);
+    UiKit::Band(reward->node(), 0.05f, 0.36f, 0.95f, 0.6f);
+    auto* take = UiKit::AddButton(*finish, "Take", "", {0.5f, 0.82f}, {360, 96});
+    take->node().FindChild("Label")->SetActive(false);
+    auto* takeLabel = AddLocalized(take->node(), "TakeLabel", "SCN_FINISH_TAKE", 34, UiKit::Parchment, 8, true);
+    takeLabel->SetRaycastTarget(false);
+    finish->AddComponent<ChapterFinishNote>()->Wire(popups, reward, take);
+    finish->SetActive(false);
+    Node* rewarded = popupsNode->CreateChild("RewardedPopup");
+    UiKit::Band(*rewarded, 0.1f, 0.3f, 0.9f, 0.66f);
+    UiKit::AddPanel(*rewarded, UiKit::Panel);
+    rewarded->SetActive(false);
+    popups->SetChapterFinishPopup(finish);
+    popups->SetRewardedPopup(rewarded);
+    popupsNode->SetActive(false);
+
+    // The overlay with the corner button, above every menu.
+    Node* overlayNode = root->CreateChild("TopOverlay");
+    UiKit::Stretch(*overlayNode);
+    auto* overlay = overlayNode->AddComponent<TopOverlayCanvas>();
+    Node* corner = overlayNode->CreateChild("MorfedButton");
+    RectLayout& r = corner->rect();
+    r.anchorMin = r.anchorMax = {1, 0};
+    r.pivot = {1, 0};
+    r.anchoredPosition = {-24, 24};
+    r.sizeDelta = {96, 96};
+    corner->AddComponent<Button>();
+    UiKit::AddPanel(*corner, UiKit::Accent);
+    auto* morfed = corner->AddComponent<MorfedButton>();
+    morfed->WireScreens(mainPanel, bookPanel, shop, settings);
+    // A run that starts in a chapter starts with every menu closed.
+    overlayNode->SetActive(homeShown);
+    menuNode->SetActive(homeShown);
+
+    router->WireScreens(mainMenu, shop, settings, overlay, popups, morfed);
+    root->SetActive(true);
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+class GameContent;
+class StoryTeller;
+class UnitViewHandler;
+class StoryTranscript;
+
+// Plays a chapter by itself: it taps the stage whenever the story would take a tap, takes the
+// first choice whenever choices are on screen, and dismisses the wardrobe tutorial. Once the
+// chapter has ended and home shows the finished-chapter popup it reports the end (and writes
+// it to the transcript, if any). It lives in the persistent scene.
+// Wiring: SetFinished (and SetTranscript) before the node wakes.
+class StoryAutoplay : public platform::Component {
+public:
+    void SetFinished(std::function<void()> finished) { _finished = std::move(finished); }
+    void SetTranscript(StoryTranscript* transcript) { _transcript = transcript; }
+    bool Finished() const { return _done; }
+
+    // Where taps land: high on the stage, clear of the bubbles and every button.
+    static platform::Vec2 TapPoint();
+
+protected:
+    void Update() override;
+    void LateUpdate() override;
+
+private:
+    bool StoryTakesTap(StoryTeller& teller) const;
+    bool ChooseFirst(UnitViewHandler& viewer);
+    bool DismissTutorial();
+    void CheckFinished();
+
+    std::function<void()> _finished;
+    platform::Ref<StoryTranscript> _transcript;
+    platform::Ref<StoryTeller> _teller;
+    platform::Ref<UnitViewHandler> _viewer;
+    bool _sawStory = false;
+    bool _pressed = false;  // a press is down and goes up next frame
+    bool _done = false;
+};

@@ -1,0 +1,160 @@
+#include "scenes/StoryTranscript.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/store/LocalizationTable.h"
+#include "scenes/GameContent.h"
+#include "stage/MusicPlayer.h"
+#include "story/Bubble.h"
+#include "story/ForkPart.h"
+#include "story/PhraseViewer.h"
+#include "story/StoryChapter.h"
+#include "story/StoryPart.h"
+#include "story/StoryTeller.h"
+#include "story/UnitReader.h"
+#include "story/UnitViewHandler.h"
+#include "story/VariantUnit.h"
+
+using namespace platform;
+
+void StoryTranscript::Line(std::initializer_list<std::string_view> fields) {
+    if (!_out) return;
+    bool first = true;
+    for (std::string_view field : fields) {
+        if (!first) *_out << '\t';
+        first = false;
+        // A field never breaks its line.
+        for (char c : field) *_out << (c == '\n' || c == '\t' ? ' ' : c);
+    }
+    *_out << '\n';
+    _out->flush();
+}
+
+void StoryTranscript::Awake() {
+    _sceneToken = Engine::Current().scenes().activeSceneChanged.Add(
+        *this, [this](Scene* previous, Scene* next) { OnActiveSceneChanged(previous, next); });
+    if (Scene* active = Engine::Current().scenes().GetActiveScene()) OnActiveSceneChanged(nullptr, active);
+}
+
+void StoryTranscript::OnDestroy() {
+    if (Engine* engine = Engine::CurrentOrNull()) engine->scenes().activeSceneChanged.Remove(_sceneToken);
+}
+
+void StoryTranscript::OnActiveSceneChanged(Scene*, Scene* next) {
+    if (!next) return;
+    Line({"scene", next->name()});
+    _rescan = true;
+}
+
+void StoryTranscript::Update() {
+    if (_rescan) {
+        _rescan = false;
+        FollowStory();
+    }
+    CheckMusic();
+}
+
+void StoryTranscript::LateUpdate() {
+    CheckPart();
+    CheckMusic();
+}
+
+void StoryTranscript::FollowStory() {
+    auto* reader = FindObjectOfType<UnitReader>();
+    if (reader && reader != _reader.get()) {
+        reader->UnitReaded.Add(*this, [this](const std::string& phrase, const StoryUnit& unit, int index) {
+            OnUnitReaded(phrase, unit, index);
+        });
+        reader->VariantPrepared.Add(*this, [this](const std::string& phrase, int index, const StoryUnit& unit) {
+            OnVariantPrepared(phrase, index, unit);
+        });
+        _reader = reader;
+    }
+    auto* viewer = FindObjectOfType<UnitViewHandler>();
+    if (viewer && viewer != _viewer.get()) {
+        viewer->UnitViewed.Add(*this, [this] { OnUnitViewed(); });
+        _viewer = viewer;
+    }
+    auto* teller = FindObjectOfType<StoryTeller>();
+    if (teller && teller != _teller.get()) {
+        _teller = teller;
+        _lastUnit = nullptr;
+        _lastUnitIndex = -1;
+        MapParts(teller->node().scene() ? teller->node().scene()->name() : std::string());
+    }
+    _music = FindObjectOfType<MusicPlayer>();
+}
+
+void StoryTranscript::MapParts(const std::string& sceneName) {
+    _partByFirstUnit.clear();
+    if (!_content) return;
+    const GameContent::ChapterEntry* entry = _content->FindChapter(sceneName);
+    if (!entry) return;
+    auto add = [this](const StoryPart* part) {
+        if (part && !part->GetUnits().empty()) _partByFirstUnit.emplace(part->GetUnits().front(), part);
+    };
+    for (const StoryPart* part : entry->chapter->StoryParts()) {
+        add(part);
+        if (const ForkPart* fork = part->ForkPart()) {
+            add(fork->FirstLineFork());
+            add(fork->SecondLineFork());
+        }
+        if (const VariantUnit* choice = part->GetVariantUnit())
+            for (int i = 0; i < choice->NextPartsLength(); ++i) add(choice->GetNextPart(i));
+    }
+}
+
+void StoryTranscript::CheckPart() {
+    StoryTeller* teller = _teller.get();
+    if (!teller) return;
+    const StoryUnit* unit = teller->ActualUnit();
+    const int index = teller->UnitIndex();
+    if (unit == _lastUnit && index == _lastUnitIndex) return;
+    _lastUnit = unit;
+    _lastUnitIndex = index;
+    if (!unit || index != 0) return;
+    auto it = _partByFirstUnit.find(unit);
+    Line({"part", it != _partByFirstUnit.end() ? it->second->name() : unit->name()});
+}
+
+void StoryTranscript::CheckMusic() {
+    MusicPlayer* music = _music.get();
+    if (!music || music->activeClip() == _lastMusic) return;
+    _lastMusic = music->activeClip();
+    if (!_lastMusic.empty()) Line({"music", _lastMusic});
+}
+
+void StoryTranscript::OnUnitReaded(const std::string& phrase, const StoryUnit& unit, int index) {
+    CheckPart();
+    _pending = {true, unit.GetType(index), unit.Character(), phrase};
+}
+
+void StoryTranscript::OnVariantPrepared(const std::string& phrase, int index, const StoryUnit& unit) {
+    CheckPart();
+    if (index == 0)
+        if (const auto* choice = dynamic_cast<const VariantUnit*>(&unit))
+            if (!choice->PushUpLocalizationKey().empty())
+                Line({"prompt", LocalizationTable::Localize(choice->PushUpLocalizationKey())});
+    Line({"choice", std::to_string(index), phrase});
+}
+
+void StoryTranscript::OnUnitViewed() {
+    CheckMusic();
+    if (!_pending.set) return;
+    _pending.set = false;
+    if (_pending.phrase.empty()) return;  // nothing was put on screen
+    std::string speaker;
+    std::string text = _pending.phrase;
+    // What the bubble shows is what the player read.
+    PhraseViewer* phrases = FindObjectOfType<PhraseViewer>();
+    Bubble* bubble = phrases ? phrases->activeBubble() : nullptr;
+    if (bubble && bubble->isShown()) {
+        if (bubble->_phrase) text = bubble->_phrase->text();
+        if (bubble->_name) speaker = bubble->_name->text();
+    } else if (_pending.type != ConstantKeys::PhraseTypes::Author) {
+        speaker = LocalizationTable::Localize(Bubble::FindNameToView(_pending.character));
+    }
+    Line({"phrase", ConstantKeys::ToString(_pending.type), speaker, text});
+}

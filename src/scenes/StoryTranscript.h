@@ -1,0 +1,74 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "foundation/ConstantKeys.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+class Scene;
+}
+class GameContent;
+class MusicPlayer;
+class StoryPart;
+class StoryTeller;
+class StoryUnit;
+class UnitReader;
+class UnitViewHandler;
+
+// Writes what the player is shown, one tab-separated line each:
+//   scene   <name>                        the active scene changed
+//   part    <name>                        the story entered a part
+//   music   <name>                        the music changed
+//   phrase  <type> <speaker> <text>       a phrase is fully on screen (speaker as shown, "" for none)
+//   prompt  <text>                        the question above a set of choices
+//   choice  <index> <text>                a choice is offered
+// It lives in the persistent scene and follows each chapter's story components as they come.
+// Wiring: SetOutput and SetContent before the node wakes.
+class StoryTranscript : public platform::Component {
+public:
+    void SetOutput(std::ostream* out) { _out = out; }
+    void SetContent(std::shared_ptr<const GameContent> content) { _content = std::move(content); }
+
+    // Writes one line of tab-separated fields, flushed at once.
+    void Line(std::initializer_list<std::string_view> fields);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+    void LateUpdate() override;
+
+private:
+    void OnActiveSceneChanged(platform::Scene* previous, platform::Scene* next);
+    void FollowStory();
+    void MapParts(const std::string& sceneName);
+    void CheckPart();
+    void CheckMusic();
+    void OnUnitReaded(const std::string& phrase, const StoryUnit& unit, int index);
+    void OnVariantPrepared(const std::string& phrase, int index, const StoryUnit& unit);
+    void OnUnitViewed();
+
+    std::ostream* _out = nullptr;
+    std::shared_ptr<const GameContent> _content;
+    bool _rescan = true;
+    platform::Ref<UnitReader> _reader;
+    platform::Ref<UnitViewHandler> _viewer;
+    platform::Ref<StoryTeller> _teller;
+    platform::Ref<MusicPlayer> _music;
+    std::string _lastMusic;
+    const StoryUnit* _lastUnit = nullptr;
+    int _lastUnitIndex = -1;
+    std::map<const StoryUnit*, const StoryPart*> _partByFirstUnit;
+
+    struct Pending {
+        bool set = false;
+        ConstantKeys::PhraseTypes type{};
+        ConstantKeys::Characters character{};
+        std::string phrase;
+    } _pending;
+    uint64_t _sceneToken = 0;
+};

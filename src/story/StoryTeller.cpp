@@ -1,0 +1,140 @@
+#include "story/StoryTeller.h"
+
+#include "customization/SkinInitializer.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/render/Input.h"
+#include "platform/ui/EventSystem.h"
+#include "stage/CharacterViewer.h"
+#include "story/StoryPart.h"
+#include "story/StoryUnit.h"
+#include "story/UnitReader.h"
+#include "story/UnitViewHandler.h"
+#include "story/VariantUnit.h"
+
+void StoryTeller::SetReader(UnitReader* reader) {
+    _reader = reader;
+    if (isActiveAndEnabled()) { Unsubscribe(); Subscribe(); }
+}
+
+void StoryTeller::SetViewer(UnitViewHandler* viewer) {
+    _viewer = viewer;
+    if (isActiveAndEnabled()) { Unsubscribe(); Subscribe(); }
+}
+
+void StoryTeller::OnEnable() {
+    if (!_reader) platform::Log::Error("StoryTeller on \"" + node().name() + "\" has no UnitReader: the story cannot be read");
+    if (!_viewer) platform::Log::Error("StoryTeller on \"" + node().name() + "\" has no UnitViewHandler: phrases never finish");
+    Subscribe();
+    _currentEventSystem = &platform::EventSystem::current();
+}
+
+void StoryTeller::OnDisable() { Unsubscribe(); }
+
+void StoryTeller::Subscribe() {
+    if (UnitReader* reader = _reader.get()) {
+        reader->UnitPhrasesEnded.Add(this, &StoryTeller::OnUnitPhrasesEnded);
+        _subscribedReader = reader;
+    }
+    if (UnitViewHandler* viewer = _viewer.get()) {
+        viewer->StandartUnitCompleted.Add(this, &StoryTeller::OnStandartUnitCompleted);
+        viewer->VariantUnitCompleted.Add(this, &StoryTeller::OnVariantUnitCompleted);
+        viewer->SkinChangerUnitCompleted.Add(this, &StoryTeller::OnSkinChangerUnitCompleted);
+        viewer->UnitViewed.Add(this, &StoryTeller::OnUnitViewed);
+        _subscribedViewer = viewer;
+    }
+}
+
+void StoryTeller::Unsubscribe() {
+    if (UnitReader* reader = _subscribedReader.get())
+        reader->UnitPhrasesEnded.Remove(this, &StoryTeller::OnUnitPhrasesEnded);
+    if (UnitViewHandler* viewer = _subscribedViewer.get()) {
+        viewer->StandartUnitCompleted.Remove(this, &StoryTeller::OnStandartUnitCompleted);
+        viewer->VariantUnitCompleted.Remove(this, &StoryTeller::OnVariantUnitCompleted);
+        viewer->SkinChangerUnitCompleted.Remove(this, &StoryTeller::OnSkinChangerUnitCompleted);
+        viewer->UnitViewed.Remove(this, &StoryTeller::OnUnitViewed);
+    }
+    _subscribedReader.Reset();
+    _subscribedViewer.Reset();
+}
+
+void StoryTeller::Start() { StoryLoading.Raise(); }
+
+void StoryTeller::Update() {
+    if (!platform::Input::GetMouseButtonDown(0) || _variantsShowed || !_clickAvailable) return;
+    const int fingerId = platform::Input::GetTouch(0).fingerId;
+    if (_currentEventSystem && _currentEventSystem->IsPointerOverUI(fingerId)) return;
+    _clickAvailable = false;
+    ReadUnit();
+}
+
+void StoryTeller::ReadUnit() {
+    if (!_actualUnit) return;
+    UnitReader* reader = _reader.get();
+    if (!reader) return;
+    if (dynamic_cast<const VariantUnit*>(_actualUnit)) {
+        reader->PrepareVariants(*_actualUnit);
+        _variantsShowed = true;
+    } else {
+        StartCoroutine(reader->ReadUnit(*_actualUnit));
+    }
+}
+
+void StoryTeller::InitializeActualUnit() {
+    ++_unitIndex;
+    const bool inList = _story && _unitIndex >= 0 && _unitIndex < static_cast<int>(_story->size());
+    _actualUnit = inList ? (*_story)[static_cast<size_t>(_unitIndex)] : nullptr;
+    if (!inList)
+        platform::Log::Error("StoryTeller: the part ended after unit " + std::to_string(_unitIndex) +
+                             " without a unit marked last in its part; the story stops here");
+    else if (!_actualUnit)
+        platform::Log::Error("StoryTeller: unit " + std::to_string(_unitIndex) +
+                             " of the part is missing; the story stops here");
+}
+
+void StoryTeller::InitializeStory(const StoryPart& part) {
+    _story = &part.GetUnits();
+    _unitIndex = -1;
+    InitializeActualUnit();
+    ReadUnit();
+    _clickAvailable = false;
+}
+
+void StoryTeller::OnUnitViewed() { _clickAvailable = true; }
+
+void StoryTeller::OnUnitPhrasesEnded() {
+    if (UnitViewHandler* viewer = _viewer.get()) StartCoroutine(viewer->ShowFinishActions());
+}
+
+void StoryTeller::OnStandartUnitCompleted() {
+    if (_actualUnit && _actualUnit->LastUnitInPart()) {
+        NewPartNeeded.Raise();
+        return;
+    }
+    InitializeActualUnit();
+    // Read directly: a choice unit here is read like a plain one.
+    if (_actualUnit)
+        if (UnitReader* reader = _reader.get()) StartCoroutine(reader->ReadUnit(*_actualUnit));
+}
+
+void StoryTeller::OnVariantUnitCompleted(int index) {
+    // Cleared before the raise: a choice leading straight into another choice sets it again.
+    _variantsShowed = false;
+    NewVariantPartNeeded.Raise(index);
+}
+
+void StoryTeller::OnSkinChangerUnitCompleted(const SkinChangerUnit&, int index) {
+    _variantsShowed = false;
+    NewVariantPartNeeded.Raise(index);
+}
+
+void StoryTeller::Pause() { _clickAvailable = false; }
+
+void StoryTeller::Unpause() {
+    _clickAvailable = true;
+    UnitViewHandler* viewer = _viewer.get();
+    if (CharacterViewer* characters = viewer ? viewer->GetCharacterViewer() : nullptr)
+        characters->ReloadVelmora();
+    else
+        platform::Log::Warning("StoryTeller: no character viewer to redress the heroine");
+}

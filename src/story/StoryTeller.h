@@ -1,0 +1,79 @@
+#pragma once
+#include <vector>
+
+#include "books/IPausableStory.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+class EventSystem;
+}
+class SkinChangerUnit;
+class StoryPart;
+class StoryUnit;
+class UnitReader;
+class UnitViewHandler;
+
+// Plays one story part unit by unit and turns taps into progress: one tap, one phrase, and only
+// once the previous phrase is on screen, no choices are shown, the story is not paused and the
+// press is not over an interface control.
+//
+// Wiring (scene builder): SetReader and SetViewer before the node is enabled; the part toggler
+// listens to the three events below and calls InitializeStory. The scene flow finds it on a
+// root node of the chapter (as an IPausableStory) to pause it under the wardrobe.
+class StoryTeller : public platform::Component, public IPausableStory {
+public:
+    void SetReader(UnitReader* reader);
+    void SetViewer(UnitViewHandler* viewer);
+
+    // The current part has ended.
+    platform::Event<> NewPartNeeded;
+    // A choice with this choice index was made.
+    platform::Event<int> NewVariantPartNeeded;
+    // The chapter has started (first frame).
+    platform::Event<> StoryLoading;
+
+    // Plays `part` from its first unit.
+    void InitializeStory(const StoryPart& part);
+    // Taps are ignored until Unpause (the wardrobe is open).
+    void Pause() override;
+    // Taps count again, and the heroine is redressed from her saved outfit.
+    void Unpause() override;
+
+    void OnUnitPhrasesEnded();
+    void OnStandartUnitCompleted();
+    void OnVariantUnitCompleted(int index);
+    void OnSkinChangerUnitCompleted(const SkinChangerUnit& unit, int index);
+    void OnUnitViewed();
+
+    const StoryUnit* ActualUnit() const { return _actualUnit; }
+    int UnitIndex() const { return _unitIndex; }
+    bool ClickAvailable() const { return _clickAvailable; }
+    bool VariantsShowed() const { return _variantsShowed; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void InitializeActualUnit();
+    void ReadUnit();
+    void Subscribe();
+    void Unsubscribe();
+
+    // The part's own list (content outlives the scene).
+    const std::vector<const StoryUnit*>* _story = nullptr;
+    platform::Ref<UnitReader> _reader;
+    platform::Ref<UnitViewHandler> _viewer;
+    int _unitIndex = -1;
+    const StoryUnit* _actualUnit = nullptr;
+    bool _variantsShowed = false;
+    bool _clickAvailable = true;
+    platform::EventSystem* _currentEventSystem = nullptr;
+
+    platform::Ref<UnitReader> _subscribedReader;
+    platform::Ref<UnitViewHandler> _subscribedViewer;
+};

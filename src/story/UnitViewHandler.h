@@ -1,0 +1,105 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "foundation/ConstantKeys.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+class BackgroundViewer;
+class CharacterViewer;
+class EmotionViewer;
+class SkinChangerButton;
+class SkinChangerUnit;
+class SkinToggler;
+class SpineEffectViewer;
+class StoryUnit;
+class UnitReader;
+class VariantButton;
+
+// Stages what the unit reader reads. A unit's first phrase runs its start actions (background,
+// outfit, effect, fade from black, pan, entrance) before the bubble; later phrases swap the
+// bubble after a short pause; the finish actions (closing sound, bubble off, exit, fade to
+// black) end the unit. A choice unit gets one button per choice instead of a bubble.
+//
+// Wiring (scene builder): the setters below, before the node is enabled; the phrase viewer,
+// choice viewer, fader, players, progress saver and analytics are found as singletons. Any
+// missing viewer is logged when the handler is enabled and its steps are skipped.
+class UnitViewHandler : public platform::Component {
+public:
+    void SetCharacterViewer(CharacterViewer* viewer);
+    void SetBackgroundViewer(BackgroundViewer* viewer);
+    void SetEmotionViewer(EmotionViewer* viewer);
+    void SetReader(UnitReader* reader);
+    void SetSpineEffectViewer(SpineEffectViewer* viewer);
+    void SetSkinToggler(SkinToggler* toggler);
+
+    CharacterViewer* GetCharacterViewer() const { return _characterViewer.get(); }
+
+    // A phrase is fully on screen.
+    platform::Event<> UnitViewed;
+    // The finish actions of a plain unit are done.
+    platform::Event<> StandartUnitCompleted;
+    // The finish actions of a choice unit are done; the int is the choice index.
+    platform::Event<int> VariantUnitCompleted;
+    // The finish actions of an outfit choice unit are done.
+    platform::Event<const SkinChangerUnit&, int> SkinChangerUnitCompleted;
+    // An outfit choice unit prepares a choice.
+    platform::Event<const SkinChangerUnit&> SkinChangerDetected;
+    // An outfit button was created (before the handler subscribes to its choice).
+    platform::Event<SkinChangerButton*> SkinChangerButtonSpawned;
+    // An outfit choice with an analytics key was prepared.
+    platform::Event<const std::string&> FirebaseKeyForSkinFound;
+
+    // Handler of the reader's UnitReaded.
+    void OnUnitReaded(const std::string& phrase, const StoryUnit& unit, int index);
+    // Handler of the reader's VariantPrepared: builds the button of one choice.
+    void OnVariantPrepared(const std::string& phrase, int index, const StoryUnit& unit);
+    // Handler of every choice button's VariantChosen.
+    void OnVariantChosen(int index, VariantButton* button);
+    void ClearButtons();
+
+    platform::Routine ShowUnit(std::string phrase, int index);
+    platform::Routine ShowStartActions(std::string phrase, int index);
+    // Also started by the story teller on itself, so it checks this handler after each wait.
+    platform::Routine ShowFinishActions();
+    platform::Routine VariantUnitStartActions();
+
+    void TryPlaySound();
+    void PlayMusic();
+    // Redresses the heroine in her saved outfit (for scene controls).
+    void ReloadVelmora();
+
+    const StoryUnit* CurrentUnit() const { return _currentUnit; }
+    int ChosenVariant() const { return _chosenVariant; }
+    const std::vector<platform::Ref<VariantButton>>& Buttons() const { return _buttonsPool; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Subscribe(UnitReader* reader);
+    void Unsubscribe();
+    // The background move of both kinds of start actions; returns the seconds to wait after it.
+    float StartBackground(const StoryUnit& unit);
+    void ReportMissingWiring() const;
+
+    platform::Ref<CharacterViewer> _characterViewer;
+    platform::Ref<BackgroundViewer> _backgroundViewer;
+    platform::Ref<EmotionViewer> _emotionViewer;
+    platform::Ref<UnitReader> _reader;
+    platform::Ref<SpineEffectViewer> _spineEffectViewer;
+    platform::Ref<SkinToggler> _skinToggler;
+    float _characterMoveDelay = ConstantKeys::GlobalKeys::CharacterMovingDuration;
+    float _backgroundMoveDelay = ConstantKeys::GlobalKeys::BackgroundMoveDuration;
+    float _fadingDelay = ConstantKeys::GlobalKeys::FadingDuration;
+    float _preMessageDelay = ConstantKeys::GlobalKeys::PreMessageDelay;
+    const StoryUnit* _currentUnit = nullptr;
+    int _chosenVariant = 0;
+    std::vector<platform::Ref<VariantButton>> _buttonsPool;
+
+    platform::Ref<UnitReader> _subscribedReader;
+};

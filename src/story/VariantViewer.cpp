@@ -1,0 +1,66 @@
+#include "story/VariantViewer.h"
+
+#include "platform/core/Button.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "story/VariantButton.h"
+
+namespace {
+std::string KindName(ConstantKeys::RewardButtons type) { return std::string(ConstantKeys::NameOf(type)); }
+}  // namespace
+
+const platform::Prefab* VariantViewer::TemplateFor(ConstantKeys::RewardButtons type) const {
+    using RewardButtons = ConstantKeys::RewardButtons;
+    switch (type) {
+        case RewardButtons::AD: return &_adButtonTemplate;
+        case RewardButtons::Purchase: return &_purchaseButtonTemplate;
+        case RewardButtons::SkinChanger: return &_skinChangerButtonTemplate;
+        default: return &_variantButtonTemplate;
+    }
+}
+
+void VariantViewer::BuildPlainButton(platform::Node& node) {
+    node.rect().sizeDelta = {560, 96};
+    auto* image = node.AddComponent<platform::Image>();
+    image->SetColor({0.98f, 0.93f, 0.86f, 1});
+    node.AddComponent<platform::Button>();
+    platform::Node* label = node.CreateChild("Text");
+    label->rect() = {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-32, -16}};
+    auto* text = label->AddComponent<platform::Text>();
+    text->SetAlignment(platform::TextAnchor::MiddleCenter);
+    text->SetColor({0.24f, 0.16f, 0.28f, 1});
+    node.AddComponent<VariantButton>();
+}
+
+void VariantViewer::AddVariant(const std::string& phrase, int index, ConstantKeys::RewardButtons type,
+                               VariantButton*& button) {
+    const platform::Prefab* chosen = TemplateFor(type);
+    if (!*chosen && chosen != &_variantButtonTemplate) {
+        platform::Log::Warning("VariantViewer: no template for " + KindName(type) +
+                               " choices; choice " + std::to_string(index) + " is shown as a free one");
+        chosen = &_variantButtonTemplate;
+    }
+    static const platform::Prefab plain = &VariantViewer::BuildPlainButton;
+    if (!*chosen) {
+        platform::Log::Warning("VariantViewer: no free choice template; using the plain button");
+        chosen = &plain;
+    }
+    if (!_variantButtonSpawnParent)
+        platform::Log::Warning("VariantViewer: no container for the choice buttons; they go to the scene root");
+
+    platform::Node* node = platform::Instantiate(*chosen, _variantButtonSpawnParent.get(),
+                                                 "Variant " + std::to_string(index));
+    button = node->GetComponent<VariantButton>();
+    if (!button) {
+        platform::Log::Error("VariantViewer: the template for " + KindName(type) +
+                             " choices made no VariantButton; a plain button is used instead");
+        platform::Destroy(node);
+        node = platform::Instantiate(plain, _variantButtonSpawnParent.get(), "Variant " + std::to_string(index));
+        button = node->GetComponent<VariantButton>();
+    }
+    _button = button;
+    button->Init(phrase, index);
+}
+
+VariantButton* VariantViewer::LastButton() const { return _button.get(); }

@@ -1,0 +1,11 @@
+#include "ui/HomeButton.h"
+
+#include "books/SceneManagement.h"
+
+namespace Velmora2::UI {
+
+void HomeButton::OnButtonClicked() {
+    if (SceneManagement* flow = SceneManagement::Instance()) flow->LoadHomeScene();
+}
+
+}  // namespace Velmora2::UI

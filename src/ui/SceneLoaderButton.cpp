@@ -1,0 +1,16 @@
+#include "ui/SceneLoaderButton.h"
+
+#include "books/SceneManagement.h"
+#include "ui/MainUIRouter.h"
+
+namespace Velmora2::UI {
+
+void SceneLoaderButton::OnButtonClicked() { LoadScene(); }
+
+void SceneLoaderButton::LoadScene() {
+    if (MainUIRouter* router = MainUIRouter::Instance()) router->CloseAllMenus();
+    if (SceneManagement* flow = SceneManagement::Instance())
+        flow->StartCoroutine(flow->LoadSceneAsync(_targetScene, nullptr));
+}
+
+}  // namespace Velmora2::UI

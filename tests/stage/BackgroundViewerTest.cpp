@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/Texture.h"
+#include "platform/store/PlayerPrefs.h"
+#include "stage/BackgroundMovementData.h"
+#include "stage/BackgroundsData.h"
+#include "stage/BackgroundFixture.h"
+
+using platform::PlayerPrefs;
+using platform::Texture;
+constexpr std::string_view kShapeKey = "Wide_resolutin_key";
+
+namespace {
+
+using BackgroundViewerTest = BackgroundFixture;
+
+TEST_F(BackgroundViewerTest, ANewPictureLoadsFromBackgroundsAndIsAnnouncedOnce) {
+    viewer->SetBackground("Attic");
+    EXPECT_EQ(Shown(), "Backgrounds/Attic");
+    EXPECT_EQ(changes, 1);
+    auto attic = viewer->Sprite();
+
+    // The same picture again only recentres it.
+    backgroundNode->localPosition.x = 2.5f;
+    viewer->SetBackground("Attic");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(viewer->Sprite(), attic);
+    EXPECT_EQ(backgroundNode->position().x, 0);
+    EXPECT_EQ(backgroundNode->position().y, 0.5f) << "the height is kept";
+
+    viewer->SetBackground("Kitchen");
+    EXPECT_EQ(Shown(), "Backgrounds/Kitchen");
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(BackgroundViewerTest, LoadingAPictureFirstReleasesTheOnesNothingHolds) {
+    viewer->SetBackground("Attic");
+    viewer->SetBackground("Kitchen");
+    EXPECT_TRUE(Texture::IsCached("Backgrounds/Attic")) << "released only when the next picture loads";
+    viewer->SetBackground("Porch");
+    EXPECT_FALSE(Texture::IsCached("Backgrounds/Attic"));
+    EXPECT_TRUE(Texture::IsCached("Backgrounds/Kitchen")) << "it was still shown when Porch was loaded";
+    EXPECT_TRUE(Texture::IsCached("Backgrounds/Porch"));
+}
+
+TEST_F(BackgroundViewerTest, AMissingOrRefusedPictureLeavesTheBackgroundEmptyAndIsReported) {
+    viewer->SetBackground("Attic");
+    for (const char* name : {"OP_nowhere", "../prefs", "", "/etc/passwd"}) {
+        SCOPED_TRACE(name);
+        log->Clear();
+        const int before = changes;
+        viewer->SetBackground(name);
+        EXPECT_EQ(viewer->Sprite(), nullptr);
+        EXPECT_EQ(changes, before + 1) << "a new picture was asked for, even if it is missing";
+        EXPECT_GE(log->Count(platform::LogLevel::Error), 1u);
+    }
+    EXPECT_TRUE(log->ContainsSubstring("Backgrounds//etc/passwd"));
+    Step(3);  // frames go on with nothing to draw
+    viewer->SetBackground("Attic");
+    EXPECT_EQ(Shown(), "Backgrounds/Attic");
+}
+
+TEST_F(BackgroundViewerTest, MovementPositionsFollowTheStoredScreenShapeAtEveryRead) {
+    const BackgroundMovementData pan("Pan", 2.0f, -2.0f, 1.0f, -1.0f, false);
+    struct Case {
+        const char* shape;
+        int stored;  // -1: never measured
+        float start, finish;
+    };
+    const Case cases[] = {{"never measured", -1, 1.0f, -1.0f}, {"wide", 0, 1.0f, -1.0f}, {"tall", 1, 2.0f, -2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        if (c.stored < 0) PlayerPrefs::DeleteKey(kShapeKey);
+        else PlayerPrefs::SetInt(kShapeKey, c.stored);
+        EXPECT_EQ(pan.Start(), c.start);
+        EXPECT_EQ(pan.Finish(), c.finish);
+    }
+}
+
+TEST_F(BackgroundViewerTest, AFixedMovementPlacesThePictureAtOnceAndKeepsItThere) {
+    viewer->SetBackground("Kitchen");
+    const BackgroundMovementData still("Still", 3.0f, -3.0f, 1.5f, -1.5f, true);
+    for (int stored : {1, 0}) {
+        SCOPED_TRACE(stored);
+        PlayerPrefs::SetInt(kShapeKey, stored);
+        viewer->MoveBackground(still);
+        const float start = stored ? 3.0f : 1.5f;
+        EXPECT_EQ(backgroundNode->position().x, start);
+        EXPECT_FALSE(viewer->IsMoving());
+        StepSeconds(4);
+        EXPECT_EQ(backgroundNode->position().x, start);
+        EXPECT_EQ(backgroundNode->position().y, 0.5f);
+    }
+}
+
+TEST_F(BackgroundViewerTest, ASlidingMovementReachesItsFinishAfterExactlyTheMoveDuration) {
+    PlayerPrefs::SetInt(kShapeKey, 1);
+    viewer->SetBackground("Kitchen");
+    viewer->MoveBackground(BackgroundMovementData("Slide", 3.6f, -3.6f, 2.0f, -2.0f, false));
+    EXPECT_EQ(backgroundNode->position().x, 3.6f);
+    EXPECT_TRUE(viewer->IsMoving());
+
+    const int frames = 3 * 60;  // BackgroundMoveDuration at 60 frames a second
+    Step(frames / 2);
+    const float halfway = backgroundNode->position().x;
+    EXPECT_LT(halfway, 3.6f);
+    EXPECT_GT(halfway, -3.6f);
+    Step(frames / 2 - 1);
+    EXPECT_TRUE(viewer->IsMoving());
+    EXPECT_GT(backgroundNode->position().x, -3.6f);
+    Step();
+    EXPECT_FALSE(viewer->IsMoving());
+    EXPECT_FLOAT_EQ(backgroundNode->position().x, -3.6f);
+    EXPECT_EQ(backgroundNode->position().y, 0.5f);
+}
+
+TEST_F(BackgroundViewerTest, ANewPlacementStopsAPanStillRunning) {
+    viewer->SetBackground("Kitchen");
+    viewer->MoveBackground(BackgroundMovementData("Slide", 3.0f, -3.0f, 3.0f, -3.0f, false));
+    Step(30);
+
+    viewer->SetBackground("Attic");  // the next unit, before the pan ended
+    Step(200);
+    EXPECT_EQ(backgroundNode->position().x, 0) << "the old pan must not drag the new picture";
+
+    viewer->MoveBackground(BackgroundMovementData("Slide", 3.0f, -3.0f, 3.0f, -3.0f, false));
+    Step(30);
+    viewer->MoveBackground(BackgroundMovementData("Still", 1.0f, 1.0f, 1.0f, 1.0f, true));
+    Step(200);
+    EXPECT_EQ(backgroundNode->position().x, 1.0f);
+}
+
+TEST_F(BackgroundViewerTest, ANodeWithoutASpriteRendererGetsOne) {
+    platform::Node* bare = MakeNode("Bare");
+    auto* bareViewer = bare->AddComponent<BackgroundViewer>();
+    EXPECT_NE(bare->GetComponent<platform::SpriteRenderer>(), nullptr);
+    bareViewer->SetBackground("Porch");
+    EXPECT_EQ(bareViewer->Sprite()->name(), "Backgrounds/Porch");
+}
+
+TEST(BackgroundsDataTest, ADroppedPictureIsListedOnceByNameAndForgotten) {
+    BackgroundsData data("Book", {"OP_attic"});
+    const uint8_t px[4] = {0, 0, 0, 255};
+    data.SetNewSprite(Texture::FromPixels(1, 1, px, "Backgrounds/OP_cafe_inside"));
+    data.OnValidate();
+    data.SetNewSprite(Texture::FromPixels(1, 1, px, "OP_attic.png"));
+    data.OnValidate();
+    EXPECT_EQ(data.Bg(), (std::vector<std::string>{"OP_attic", "OP_cafe_inside"}));
+    EXPECT_EQ(data.NewSprite(), nullptr);
+    data.OnValidate();  // nothing dropped: nothing changes
+    EXPECT_EQ(data.Bg().size(), 2u);
+}
+
+}  // namespace

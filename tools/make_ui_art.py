@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Draws the phrase bubbles and the choice panels as SVG and rasterizes them with rsvg-convert
+into content/UI/, with content/UI/bubbles.json describing each picture: its file, the slice
+border (left, top, right, bottom picture pixels that keep their size when the picture is
+stretched) and the text padding inside it.
+
+Sizes are reference pixels of the 720 x 1280 interface. One palette for all: night plum,
+warm cream, dusty rose, soft gold and lavender. Run from anywhere: python3 tools/make_ui_art.py
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "content", "UI")
+
+PLUM = "#2E2140"
+PLUM_SOFT = "#4A3763"
+CREAM = "#FFF8EE"
+ROSE = "#D9779B"
+ROSE_DEEP = "#B95A80"
+GOLD = "#E8B86D"
+LAVENDER = "#B9A7E0"
+LAVENDER_PALE = "#F5F0FF"
+
+SHADOW = """<filter id="shadow" x="-10%" y="-10%" width="120%" height="130%">
+  <feGaussianBlur in="SourceAlpha" stdDeviation="5"/>
+  <feOffset dy="5" result="blur"/>
+  <feComponentTransfer><feFuncA type="linear" slope="0.35"/></feComponentTransfer>
+  <feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge>
+</filter>"""
+
+
+def svg(width, height, body, defs=""):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+            f'viewBox="0 0 {width} {height}"><defs>{SHADOW}{defs}</defs>{body}</svg>')
+
+
+def speech():
+    w, h = 640, 240
+    # The tail sits in the bottom-left corner, which slicing never stretches.
+    body = f"""<g filter="url(#shadow)">
+  <path d="M48 12 H592 Q628 12 628 48 V154 Q628 190 592 190 H128
+           C112 206 84 222 40 230 C60 214 72 200 74 190 H48 Q12 190 12 154 V48 Q12 12 48 12 Z"
+        fill="{CREAM}" stroke="{PLUM}" stroke-width="4" stroke-linejoin="round"/>
+</g>
+<path d="M44 26 H300" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round" opacity="0.8"/>"""
+    return svg(w, h, body), (w, h), [132, 52, 52, 62], [36, 40, 36, 64]
+
+
+def thought():
+    w, h = 640, 260
+    # Cloud bumps on the corners (kept as drawn when sliced) and straight runs between them;
+    # the trail of small puffs rises from the bottom-left corner.
+    body = f"""<g filter="url(#shadow)" fill="{LAVENDER_PALE}" stroke="{LAVENDER}" stroke-width="4">
+  <path d="M70 22 Q92 6 118 18 Q138 8 160 16 H480 Q502 8 522 18 Q548 6 570 22
+           Q606 22 612 56 Q630 74 616 98 V126 Q630 150 612 168 Q604 196 570 196
+           Q548 212 522 200 H160 Q138 212 118 200 Q92 212 70 196
+           Q34 196 28 168 Q10 150 24 126 V98 Q10 74 28 56 Q34 22 70 22 Z" stroke-linejoin="round"/>
+  <circle cx="76" cy="220" r="12"/>
+  <circle cx="52" cy="244" r="7"/>
+</g>
+<path d="M150 34 H330" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round" opacity="0.9"/>"""
+    return svg(w, h, body), (w, h), [170, 64, 170, 70], [44, 40, 44, 70]
+
+
+def author():
+    w, h = 660, 200
+    body = f"""<g filter="url(#shadow)">
+  <rect x="10" y="8" width="640" height="176" rx="18" fill="{PLUM}" fill-opacity="0.92"
+        stroke="{GOLD}" stroke-width="3"/>
+</g>
+<rect x="22" y="20" width="616" height="152" rx="10" fill="none" stroke="{GOLD}"
+      stroke-width="1.2" stroke-opacity="0.7"/>
+<g fill="{GOLD}">
+  <path d="M22 20 l8 -8 l8 8 l-8 8 Z"/>
+  <path d="M638 20 l-8 -8 l-8 8 l8 8 Z"/>
+  <path d="M22 172 l8 8 l8 -8 l-8 -8 Z"/>
+  <path d="M638 172 l-8 8 l-8 -8 l8 -8 Z"/>
+</g>"""
+    return svg(w, h, body), (w, h), [44, 40, 44, 40], [40, 32, 40, 36]
+
+
+def name_plate():
+    w, h = 260, 64
+    defs = f"""<linearGradient id="rose" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="{ROSE}"/><stop offset="1" stop-color="{ROSE_DEEP}"/></linearGradient>"""
+    body = f"""<rect x="4" y="4" width="252" height="54" rx="27" fill="url(#rose)" stroke="{PLUM}" stroke-width="3"/>
+<rect x="11" y="10" width="238" height="42" rx="21" fill="none" stroke="{CREAM}" stroke-width="1.5" stroke-opacity="0.7"/>"""
+    return svg(w, h, body, defs), (w, h), [32, 30, 32, 30], [24, 8, 24, 10]
+
+
+def choice_box():
+    w, h = 660, 300
+    body = f"""<g filter="url(#shadow)">
+  <rect x="10" y="8" width="640" height="276" rx="28" fill="{PLUM_SOFT}" fill-opacity="0.86"
+        stroke="{LAVENDER}" stroke-width="3"/>
+</g>
+<path d="M60 10 H600" stroke="{ROSE}" stroke-width="6" stroke-linecap="round"/>
+<circle cx="330" cy="10" r="7" fill="{GOLD}" stroke="{PLUM}" stroke-width="2"/>"""
+    return svg(w, h, body), (w, h), [60, 48, 60, 48], [36, 40, 36, 36]
+
+
+def button_box():
+    w, h = 600, 110
+    defs = f"""<linearGradient id="btn" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="#E898B8"/><stop offset="1" stop-color="{ROSE_DEEP}"/></linearGradient>"""
+    body = f"""<g filter="url(#shadow)">
+  <rect x="8" y="6" width="584" height="90" rx="45" fill="url(#btn)" stroke="{PLUM}" stroke-width="3"/>
+</g>
+<path d="M52 20 H548" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round" opacity="0.45"/>"""
+    return svg(w, h, body, defs), (w, h), [56, 44, 56, 50], [48, 18, 48, 24]
+
+
+def push_up():
+    w, h = 620, 140
+    defs = f"""<linearGradient id="gold" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="#FFF3DA"/><stop offset="1" stop-color="#F4D9A4"/></linearGradient>"""
+    body = f"""<g filter="url(#shadow)">
+  <rect x="10" y="8" width="600" height="116" rx="30" fill="url(#gold)" stroke="{ROSE_DEEP}" stroke-width="4"/>
+</g>
+<path d="M40 22 l4 10 l10 4 l-10 4 l-4 10 l-4 -10 l-10 -4 l10 -4 Z" fill="{ROSE}"/>
+<path d="M580 96 l3 7 l7 3 l-7 3 l-3 7 l-3 -7 l-7 -3 l7 -3 Z" fill="{ROSE}" opacity="0.8"/>"""
+    return svg(w, h, body, defs), (w, h), [64, 44, 64, 44], [56, 24, 56, 28]
+
+
+def other():
+    w, h = 640, 220
+    body = f"""<g filter="url(#shadow)">
+  <rect x="10" y="8" width="620" height="196" rx="24" fill="{CREAM}" stroke="{PLUM}" stroke-width="2.5"/>
+</g>
+<rect x="20" y="18" width="600" height="176" rx="16" fill="none" stroke="{LAVENDER}" stroke-width="1.5"/>"""
+    return svg(w, h, body), (w, h), [44, 40, 44, 40], [36, 32, 36, 36]
+
+
+ART = {
+    "bubble_speech": speech,
+    "bubble_thought": thought,
+    "bubble_author": author,
+    "bubble_other": other,
+    "name_plate": name_plate,
+    "choice_box": choice_box,
+    "button_box": button_box,
+    "push_up": push_up,
+}
+
+# What the text on each picture should look like, so every scene uses the same colours.
+TEXT_COLOUR = {
+    "bubble_speech": PLUM, "bubble_thought": PLUM, "bubble_author": CREAM, "bubble_other": PLUM,
+    "name_plate": CREAM, "choice_box": CREAM, "button_box": CREAM, "push_up": PLUM,
+}
+
+
+def main():
+    if not shutil.which("rsvg-convert"):
+        sys.exit("rsvg-convert is needed (apt-get install librsvg2-bin)")
+    os.makedirs(OUT, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="velmora-ui-")
+    manifest = {}
+    try:
+        for name, draw in ART.items():
+            text, (w, h), border, padding = draw()
+            source = os.path.join(work, name + ".svg")
+            with open(source, "w", encoding="utf-8") as f:
+                f.write(text)
+            target = os.path.join(OUT, name + ".png")
+            subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), source, "-o", target], check=True)
+            manifest[name] = {"file": f"UI/{name}.png", "size": [w, h], "border": border,
+                              "padding": padding, "text": TEXT_COLOUR[name]}
+            print(f"{os.path.relpath(target, ROOT)}  {w}x{h}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    with open(os.path.join(OUT, "bubbles.json"), "w", encoding="utf-8") as f:
+        json.dump(manifest, f, indent=2)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
