@@ -11,7 +11,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Application.h"
-#include "platform/render/Camera.h"
 #include "platform/services/AdPlaceholderPanel.h"
 #include "platform/services/Services.h"
 #include "platform/store/ContentRoot.h"
@@ -21,9 +20,11 @@
 #include "platform/store/PreferencesFlushHook.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/store/Random.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "scenes/GameContent.h"
+#include "scenes/GameScenes.h"
+#include "scenes/SceneNames.h"
+#include "scenes/StoryAutoplay.h"
+#include "scenes/StoryTranscript.h"
 #include "story/StoryContentLoader.h"
 
 using namespace platform;
@@ -35,27 +36,24 @@ GameApp::~GameApp() { TearDown(); }
 int GameApp::Run() {
     if (!SetUpContentRoot()) return 1;
     if (options_.list) return ListChapters();
+    content_ = LoadContent();
+    if (!content_) return 1;
     if (!SetUpSaves() || !SetUpPlatform()) return 1;
 
-    // Until the home scene is assembled: a title card over the demo book.
-    engine_->scenes().Register("Title", "Scenes/Title", [](Scene& scene) {
-        Node* cameraNode = scene.CreateRoot("Main Camera");
-        cameraNode->AddComponent<Camera>()->SetBackgroundColor({0.16f, 0.11f, 0.22f, 1});
-        Node* canvasNode = scene.CreateRoot("Canvas");
-        canvasNode->AddComponent<Canvas>();
-        Node* title = canvasNode->CreateChild("Title");
-        RectLayout& r = title->rect();
-        r.anchorMin = {0.1f, 0.35f};
-        r.anchorMax = {0.9f, 0.55f};
-        r.sizeDelta = {0, 0};
-        auto* text = title->AddComponent<Text>();
-        text->SetText("Velmora");
-        text->SetFont("Fonts/DejaVuSans-Bold.ttf");
-        text->SetFontSize(96);
-        text->SetAlignment(TextAnchor::MiddleCenter);
-        text->SetColor({0.96f, 0.88f, 0.70f, 1});
-    });
-    engine_->scenes().LoadScene("Title");
+    SceneManager& scenes = engine_->scenes();
+    GameScenes::Register(scenes, content_);
+    if (options_.autoplay || options_.transcript) AddPlayers();
+    if (!options_.chapter.empty()) {
+        if (!GameScenes::RegisterLaunch(scenes, content_, options_.chapter)) {
+            std::cerr << "velmora: no book has the chapter \"" << options_.chapter
+                      << "\"; velmora --list shows them\n";
+            TearDown();
+            return 2;
+        }
+        scenes.LoadScene(GameScenes::Launch);
+    } else {
+        scenes.LoadScene(std::string(SceneNames::Home));
+    }
 
     const uint64_t frames = options_.frames ? static_cast<uint64_t>(*options_.frames) : 0;
     const double seconds = options_.seconds ? *options_.seconds : 0;
@@ -84,17 +82,39 @@ bool GameApp::SetUpContentRoot() {
     return true;
 }
 
-int GameApp::ListChapters() {
+std::shared_ptr<GameContent> GameApp::LoadContent() {
     std::vector<ContentProblem> problems;
-    auto books = BookCatalogue::Load("Books/Books.json", problems);
-    if (!books || !problems.empty()) {
-        for (const ContentProblem& p : problems) std::cerr << p.ToString() << "\n";
-        return 1;
+    std::shared_ptr<GameContent> content = GameContent::Load(problems);
+    if (!content) {
+        std::cerr << "velmora: the content in " << ContentRoot::Get().string() << " cannot be played:\n";
+        for (const ContentProblem& p : problems) std::cerr << "  " << p.ToString() << "\n";
     }
-    for (const auto& book : books->Books())
-        for (size_t i = 0; i < book->Chapters().size(); ++i)
-            std::cout << book->name() << '\t' << i << '\t' << book->Chapters()[i] << '\n';
+    return content;
+}
+
+int GameApp::ListChapters() {
+    std::shared_ptr<GameContent> content = LoadContent();
+    if (!content) return 1;
+    for (const GameContent::ChapterEntry& chapter : content->Chapters())
+        std::cout << chapter.book->name() << '\t' << chapter.number << '\t' << chapter.scene << '\n';
     return 0;
+}
+
+void GameApp::AddPlayers() {
+    // In the persistent scene, so they follow the story across every scene change.
+    Node* node = engine_->scenes().persistentScene().CreateRoot("Autoplay");
+    StoryTranscript* transcript = nullptr;
+    if (options_.transcript) {
+        transcript = node->AddComponent<StoryTranscript>();
+        transcript->SetOutput(&std::cout);
+        transcript->SetContent(content_);
+    }
+    if (options_.autoplay) {
+        auto* autoplay = node->AddComponent<StoryAutoplay>();
+        autoplay->SetTranscript(transcript);
+        Application* application = application_.get();
+        autoplay->SetFinished([application] { application->RequestQuit(); });
+    }
 }
 
 bool GameApp::SetUpSaves() {

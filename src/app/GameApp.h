@@ -12,6 +12,7 @@ class Engine;
 class PreferencesStore;
 class PreferencesFlushHook;
 }  // namespace platform
+class GameContent;
 
 // One run of the game from its launch options: content, saves, engine, window or offscreen
 // target, audio and device services, then the frame loop. Exit status: 0 on a normal end,
@@ -27,7 +28,9 @@ public:
 
 private:
     bool SetUpContentRoot();
+    std::shared_ptr<GameContent> LoadContent();
     int ListChapters();
+    void AddPlayers();
     bool SetUpSaves();
     bool SetUpPlatform();
     void TearDown();
@@ -39,4 +42,5 @@ private:
     std::unique_ptr<platform::Engine> engine_;
     std::unique_ptr<platform::AudioSystem> audio_;
     std::unique_ptr<platform::Application> application_;
+    std::shared_ptr<GameContent> content_;
 };
