@@ -21,10 +21,7 @@ void SpineEffectViewer::OnEnable() { Subscribe(); }
 void SpineEffectViewer::OnDisable() { Unsubscribe(); }
 
 void SpineEffectViewer::Subscribe() {
-    if (!_bgViewer.Exists()) {
-        Log::Error("SpineEffectViewer on \"" + node().name() + "\" has no background viewer");
-        return;
-    }
+    if (!_bgViewer.Exists()) return;  // wired after being added; ShowEffect reports a viewer never wired
     _bgViewer->BackgroundChanged.Add(this, &SpineEffectViewer::HideEffect);
     _subscribedTo = _bgViewer;
 }

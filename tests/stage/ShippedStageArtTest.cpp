@@ -29,8 +29,9 @@ TEST_F(ShippedStageArtTest, EveryBackgroundIsAPortraitScreenOrTwiceAsWide) {
     ASSERT_GE(names.size(), 5u);
     for (const std::string& file : names) {
         SCOPED_TRACE(file);
+        // Listed names include the folder: "Backgrounds/OP_attic.png".
         const std::string name = file.substr(0, file.size() - 4);
-        auto picture = Texture::Load("Backgrounds/" + name);
+        auto picture = Texture::Load(name);
         ASSERT_NE(picture, nullptr);
         const bool wide = name.ends_with("_wide");
         EXPECT_EQ(picture->width(), wide ? 1440 : 720);
