@@ -148,6 +148,22 @@ def tension_theme(work):
                  lead_gain=0.22, pulse=True)
 
 
+def music_box_theme(work):
+    # A slow waltz on a high pluck over a thin pad: the tune of Grandma's music box.
+    chords = [["E4", "G4", "B4"], ["C4", "E4", "G4"], ["A3", "C4", "E4"], ["B3", "D#4", "F#4"]] * 2
+    m = [("B5", 1), ("G5", 1), ("E5", 1), ("G5", 2), ("B5", 1),
+         ("C6", 1), ("G5", 1), ("E5", 1), ("C5", 3),
+         ("A5", 1), ("E5", 1), ("C5", 1), ("E5", 2), ("A5", 1),
+         ("F#5", 2), ("D#5", 1), ("B4", 3),
+         ("E5", 1), ("G5", 1), ("B5", 1), ("E6", 2), ("D6", 1),
+         ("C6", 1), ("B5", 1), ("G5", 1), ("E5", 3),
+         ("C5", 1), ("E5", 1), ("A5", 1), ("G5", 1), ("F#5", 1), ("E5", 1),
+         ("D#5", 2), ("F#5", 1), ("E5", 3)]
+    # 90 beats per minute, six beats a chord: 32 s
+    return music(work, "music_box_theme", chords, 4.0, m, 2 / 3, pad_gain=0.1, bass_gain=0.14,
+                 lead_gain=0.3)
+
+
 def effect(name, *commands):
     """Renders a list of sox effect chains (one per layer) mixed together."""
     work = tempfile.mkdtemp(prefix="velmora-sfx-")
@@ -197,6 +213,38 @@ def effects():
                         "fade", "q", 0.2, 0.5, 0.25],
                        ["synth", 0.05, "whitenoise", "vol", 0.3, "highpass", 3000,
                         "fade", "p", 0.002, 0.05, 0.045, "pad", 0.38, 0.07]))
+    # A fire extinguisher let off: a hard burst of hiss that thins out, over the valve's clunk.
+    made.append(effect("extinguisher_hiss",
+                       ["synth", 0.08, "sine", "90:50", "vol", 0.8, "fade", "p", 0.002, 0.08, 0.07],
+                       ["synth", 1.8, "whitenoise", "vol", 0.6, "highpass", 1800, "lowpass", 9000,
+                        "fade", "t", 0.03, 1.8, 1.1, "pad", 0.05, 0.1],
+                       ["synth", 1.8, "pinknoise", "vol", 0.3, "bandpass", 700, "1q",
+                        "fade", "t", 0.05, 1.8, 1.3, "pad", 0.05, 0.1]))
+    # A scuffle in the dark: a body against the wall, a stumble, something falling over.
+    thuds = []
+    for start, hz, level in ((0.02, "110:55", 0.9), (0.32, "90:45", 0.7), (0.58, "140:60", 0.8)):
+        thuds.append(["synth", 0.22, "sine", hz, "vol", level, "fade", "p", 0.002, 0.22, 0.2,
+                      "pad", start, 1.0 - start])
+        thuds.append(["synth", 0.06, "brownnoise", "vol", 0.5, "lowpass", 900,
+                      "fade", "p", 0.002, 0.06, 0.055, "pad", start, 1.16 - start])
+    made.append(effect("scuffle", *thuds, ["synth", 0.3, "pinknoise", "vol", 0.25, "bandpass", 2500, "2q",
+                                           "fade", "p", 0.002, 0.3, 0.28, "pad", 0.64, 0.3]))
+    # A key turning in an old lock: a scrape and two clicks of the lever.
+    made.append(effect("lock_click",
+                       ["synth", 0.25, "pinknoise", "vol", 0.25, "bandpass", 3200, "3q", "fade", "q", 0.05, 0.25, 0.1],
+                       ["synth", 0.02, "square", 2200, "vol", 0.5, "bandpass", 2400, "2q",
+                        "fade", "p", 0.001, 0.02, 0.018, "pad", 0.28, 0.5],
+                       ["synth", 0.03, "square", 1500, "vol", 0.6, "bandpass", 1700, "2q",
+                        "fade", "p", 0.001, 0.03, 0.028, "pad", 0.5, 0.3]))
+    # Footsteps crossing a wooden floor, soft and unhurried.
+    steps = []
+    for i in range(5):
+        start = 0.05 + i * 0.42
+        steps.append(["synth", 0.09, "sine", "80:55", "vol", 0.7, "fade", "p", 0.003, 0.09, 0.08,
+                      "pad", start, 2.2 - start])
+        steps.append(["synth", 0.05, "brownnoise", "vol", 0.35, "bandpass", 1100, "2q",
+                      "fade", "p", 0.002, 0.05, 0.045, "pad", start, 2.25 - start])
+    made.append(effect("footsteps", *steps))
     return made
 
 
@@ -206,7 +254,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     work = tempfile.mkdtemp(prefix="velmora-music-")
     try:
-        made = [night_theme(work), morning_theme(work), tension_theme(work)]
+        made = [night_theme(work), morning_theme(work), tension_theme(work), music_box_theme(work)]
     finally:
         shutil.rmtree(work, ignore_errors=True)
     made += effects()

@@ -376,10 +376,11 @@ def house(mode):
     return s
 
 
-def stair_night():
+def stair(mode):
     s = Svg(W, H)
+    night = mode == "night"
     wallpaper(s, 0, 0, W, H, "#7d5a5f", "#e2c7a8", "#5a3c44")
-    window(s, 440, 150, 200, 380, "night", curtain=None)
+    window(s, 440, 150, 200, 380, mode, curtain=None)
     portrait(s, 90, 210, 170, 220)
     # the staircase rises from the lower left to the upper right
     steps = 11
@@ -399,12 +400,18 @@ def stair_night():
         s.rect(x, ytop, 12, ybot - ytop, WOOD_DARK)
     s.rect(0, 960, 44, 240, WOOD_DARK)
     s.circle(22, 955, 28, WOOD_LIGHT)
-    night_tint(s, 0.55)
-    moonbeam(s, (440, 150, 640, 150), (120, 1280, 720, 1280), 0.2)
-    moon(s, 576, 250, 22)
-    wall_lamp(s, 330, 560, True)
-    glow(s, 330, 530, 260, LAMP, 0.5)
-    vignette(s, 0.6)
+    if night:
+        night_tint(s, 0.55)
+        moonbeam(s, (440, 150, 640, 150), (120, 1280, 720, 1280), 0.2)
+        moon(s, 576, 250, 22)
+        wall_lamp(s, 330, 560, True)
+        glow(s, 330, 530, 260, LAMP, 0.5)
+        vignette(s, 0.6)
+    else:
+        wall_lamp(s, 330, 560, False)
+        s.poly([(440, 530), (640, 530), (720, 1280), (200, 1280)], s.lin([(0, "#fff6d8", 0.3), (1, "#fff6d8", 0)]))
+        glow(s, 540, 340, 420, "#fff8dd", 0.4)
+        vignette(s, 0.4)
     return s
 
 
@@ -572,13 +579,14 @@ def bedroom(mode, width=WIDE):
     return s
 
 
-def livingroom_night():
+def livingroom(mode):
     s = Svg(W, H)
+    night = mode == "night"
     wallpaper(s, 0, 0, W, 800, "#6f4e57", "#d9b98f", "#4f3540")
     wainscot(s, 0, 800, W, 160, WOOD_DARK)
     floor(s, 0, 960, W, 320, WOOD)
     rug(s, 360, 1150, 360, 90, "#8a3e3e")
-    window(s, 470, 170, 190, 360, "night", curtain="#7a2e3a")
+    window(s, 470, 170, 190, 360, mode, curtain="#7a2e3a")
     portrait(s, 80, 190, 150, 190)
     # fireplace on the left
     s.rect(20, 600, 300, 380, "#8b6f62")
@@ -599,13 +607,24 @@ def livingroom_night():
     s.rect(410, 1040, 20, 50, WOOD_DARK)
     s.rect(640, 1040, 20, 50, WOOD_DARK)
     clock(s, 670, 600, 0.9)
-    night_tint(s, 0.55)
-    moonbeam(s, (470, 530, 660, 530), (430, 1280, 720, 1280), 0.16)
-    moon(s, 600, 250, 24)
-    glow(s, 170, 880, 380, "#ff9a4a", 0.6)
-    s.path("M110 960 C120 880 150 900 160 840 C180 900 200 860 215 800 C235 880 250 900 235 960 Z", "#ff9a3c", 'opacity="0.9"')
-    s.path("M140 960 C150 910 170 920 175 880 C190 920 205 915 205 960 Z", "#ffe08a")
-    vignette(s, 0.6)
+    if night:
+        night_tint(s, 0.55)
+        moonbeam(s, (470, 530, 660, 530), (430, 1280, 720, 1280), 0.16)
+        moon(s, 600, 250, 24)
+        glow(s, 170, 880, 380, "#ff9a4a", 0.6)
+        s.path("M110 960 C120 880 150 900 160 840 C180 900 200 860 215 800 C235 880 250 900 235 960 Z", "#ff9a3c", 'opacity="0.9"')
+        s.path("M140 960 C150 910 170 920 175 880 C190 920 205 915 205 960 Z", "#ffe08a")
+        vignette(s, 0.6)
+    else:
+        # by day the fire is down to embers and the window does the lighting
+        s.rect(70, 720, 200, 260, "#2a1a16", 'rx="90" ry="90"')
+        s.rect(70, 820, 200, 160, "#2a1a16")
+        s.rect(90, 940, 160, 30, "#3a2418", 'rx="8"')
+        for ex in (120, 160, 205):
+            s.circle(ex, 945, 9, "#d2603a", 'opacity="0.8"')
+        glow(s, 565, 350, 460, "#fff8dd", 0.45)
+        s.poly([(470, 530), (660, 530), (720, 1280), (300, 1280)], s.lin([(0, "#fff6d8", 0.28), (1, "#fff6d8", 0)]))
+        vignette(s, 0.4)
     return s
 
 
@@ -700,6 +719,139 @@ def cafe_inside():
         glow(s, lx, 130, 240, LAMP, 0.5)
         s.ellipse(lx, 112, 26, 6, "#fff2cc")
     vignette(s, 0.45)
+    return s
+
+
+def hall_night(width=WIDE):
+    """The front hall: the door in the middle, the coat stand and the fire extinguisher on its left,
+    the telephone table and the stairs' foot on its right."""
+    s = Svg(width, H)
+    cx = width / 2
+    wallpaper(s, 0, 0, width, 800, "#5d6a6e", "#c9b48f", "#465256")
+    wainscot(s, 0, 800, width, 170, WOOD_DARK)
+    floor(s, 0, 970, width, 310, WOOD)
+    rug(s, cx, 1160, 300, 70, "#6e3b4a")
+    # the front door, with a fanlight and a letter slot
+    s.rect(cx - 170, 330, 340, 660, shade(CREAM, -0.2), 'rx="6"')
+    s.rect(cx - 140, 360, 280, 630, s.lin([(0, "#5a2f2b"), (1, "#3a1d1b")], 0, 0, 1, 0), 'rx="4"')
+    s.path(f"M{cx - 140} 360 A140 120 0 0 1 {cx + 140} 360 Z", shade(CREAM, -0.2))
+    s.path(f"M{cx - 118} 356 A118 98 0 0 1 {cx + 118} 356 Z", "#2a3560")
+    for a in range(-60, 61, 30):
+        r = math.radians(a - 90)
+        s.add(f'<line x1="{cx}" y1="356" x2="{cx + math.cos(r) * 118:.1f}" y2="{356 + math.sin(r) * 98:.1f}" '
+              f'stroke="{shade(CREAM, -0.2)}" stroke-width="5"/>')
+    for py in (400, 640):
+        s.rect(cx - 110, py, 95, 200, "none", f'stroke="{shade("#5a2f2b", -0.35)}" stroke-width="5" rx="4"')
+        s.rect(cx + 15, py, 95, 200, "none", f'stroke="{shade("#5a2f2b", -0.35)}" stroke-width="5" rx="4"')
+    s.rect(cx - 50, 610, 100, 14, BRASS, 'rx="4"')
+    s.circle(cx + 100, 700, 11, BRASS)
+    s.rect(cx + 96, 720, 8, 30, BRASS)
+    # coat stand with Grandma's coat and hat
+    kx = cx - 375
+    s.rect(kx - 6, 420, 12, 560, WOOD_DARK)
+    s.ellipse(kx, 985, 70, 14, WOOD_DARK)
+    s.path(f"M{kx - 60} 470 L{kx + 60} 470 L{kx + 85} 840 L{kx - 85} 840 Z", "#4e5a7a")
+    s.path(f"M{kx - 60} 470 L{kx + 60} 470 L{kx + 30} 520 L{kx - 30} 520 Z", shade("#4e5a7a", -0.25))
+    s.ellipse(kx, 430, 70, 16, PLUM)
+    s.path(f"M{kx - 40} 430 C{kx - 40} 380 {kx + 40} 380 {kx + 40} 430 Z", PLUM)
+    # the red fire extinguisher on its wall bracket
+    ex = cx - 245
+    s.rect(ex - 34, 700, 68, 16, "#3a3a3a", 'rx="4"')
+    s.rect(ex - 30, 640, 60, 220, s.lin([(0, "#e0443a"), (0.5, "#b3261e"), (1, "#7a1712")], 0, 0, 1, 0), 'rx="26"')
+    s.rect(ex - 14, 600, 28, 46, "#2b2b2b", 'rx="6"')
+    s.path(f"M{ex + 10} 612 L{ex + 52} 600 L{ex + 52} 612 L{ex + 14} 626 Z", "#2b2b2b")
+    s.path(f"M{ex - 12} 620 C{ex - 60} 660 {ex - 56} 760 {ex - 28} 800", "none", 'stroke="#1f1f1f" stroke-width="8"')
+    s.rect(ex - 22, 720, 44, 60, CREAM, 'rx="4" opacity="0.85"')
+    # telephone table, mirror, and the foot of the stairs on the far right
+    tx = cx + 330
+    s.rect(tx - 90, 820, 180, 20, WOOD_LIGHT, 'rx="4"')
+    s.rect(tx - 80, 840, 14, 130, WOOD)
+    s.rect(tx + 66, 840, 14, 130, WOOD)
+    s.rect(tx - 44, 780, 88, 40, "#1f1f24", 'rx="10"')
+    s.path(f"M{tx - 52} 778 C{tx - 40} 750 {tx + 40} 750 {tx + 52} 778 Z", "#2a2a30")
+    s.ellipse(tx, 520, 80, 120, BRASS)
+    s.ellipse(tx, 520, 66, 106, "#5f6a86")
+    for i in range(6):
+        x = width - 260 + i * 50
+        y = 980 - i * 46
+        s.rect(x, y, 400, 46, shade(WOOD, -0.05 - (i % 2) * 0.05))
+        s.rect(x, y, 400, 7, shade(WOOD_LIGHT, 0.1))
+    s.rect(width - 280, 640, 30, 350, WOOD_DARK)
+    s.circle(width - 265, 632, 22, WOOD_LIGHT)
+    # a window on the far left, moonlit
+    window(s, 30, 220, 200, 360, "night", curtain="#7a2e3a")
+    night_tint(s, 0.58)
+    moonbeam(s, (30, 580, 230, 580), (0, 1280, 560, 1280), 0.2)
+    moon(s, 166, 310, 22)
+    s.path(f"M{cx - 118} 356 A118 98 0 0 1 {cx + 118} 356 Z", "#3a4780", 'opacity="0.7"')
+    # light under the door and from the porch lamp through the fanlight
+    s.rect(cx - 140, 984, 280, 8, "#ffd98c", 'opacity="0.8"')
+    glow(s, cx, 990, 200, LAMP, 0.35)
+    glow(s, tx, 790, 160, LAMP, 0.3)
+    vignette(s, 0.6)
+    return s
+
+
+def letter_table():
+    """Close-up: the diary page Grandma left, a brass key beside it, a candle burning low."""
+    s = Svg(W, H)
+    s.rect(0, 0, W, H, s.lin([(0, "#5a3a28"), (1, "#2e1d14")]))
+    for y in range(0, H, 150):
+        s.rect(0, y, W, 4, shade(WOOD_DARK, -0.35), 'opacity="0.6"')
+        s.path(f"M0 {y + 70} C200 {y + 50} 420 {y + 95} 720 {y + 60}", "none",
+               f'stroke="{shade(WOOD, 0.1)}" stroke-width="3" opacity="0.35"')
+    # the page, a little crooked, its corner curling
+    s.add('<g transform="rotate(-6 360 640)">')
+    s.rect(130, 300, 460, 620, s.lin([(0, "#f6ead0"), (1, "#dcc8a2")]), 'rx="4"')
+    s.path("M530 920 L590 860 L590 920 Z", "#c9b48a")
+    rnd = random.Random(11)
+    for i in range(13):
+        y = 370 + i * 40
+        x = 170
+        while x < 540:
+            w = rnd.uniform(20, 70)
+            s.rect(x, y, min(w, 550 - x), 4, "#5a4a6a", 'opacity="0.7" rx="2"')
+            x += w + rnd.uniform(8, 16)
+    s.circle(470, 820, 40, "none", 'stroke="#a8565a" stroke-width="4" opacity="0.7"')
+    s.path("M448 820 L462 836 L494 804", "none", 'stroke="#a8565a" stroke-width="4" opacity="0.7"')
+    s.add("</g>")
+    # the brass key
+    s.circle(180, 1060, 34, "none", f'stroke="{BRASS}" stroke-width="12"')
+    s.rect(210, 1054, 180, 12, BRASS, 'rx="4"')
+    s.rect(350, 1066, 12, 26, BRASS)
+    s.rect(372, 1066, 12, 18, BRASS)
+    # candle
+    s.rect(560, 980, 80, 170, "#efe3c8", 'rx="6"')
+    s.ellipse(600, 1150, 90, 18, BRASS)
+    s.path("M600 930 C585 955 588 975 600 982 C612 975 615 955 600 930 Z", "#ffcf6a")
+    glow(s, 600, 960, 380, LAMP, 0.55)
+    vignette(s, 0.7)
+    return s
+
+
+def velvet_box_open():
+    """Close-up: a velvet box open on the dresser, the silver locket inside."""
+    s = Svg(W, H)
+    s.rect(0, 0, W, H, s.lin([(0, "#b98f9a"), (0.55, "#8a6470"), (1, "#4a2f22")]))
+    s.rect(0, 760, W, 520, s.lin([(0, WOOD_LIGHT), (1, WOOD_DARK)]))
+    s.rect(0, 760, W, 14, shade(WOOD_LIGHT, 0.2))
+    # lid standing open
+    s.path("M170 420 L550 420 L590 760 L130 760 Z", "#5b1f3a")
+    s.path("M200 450 L520 450 L550 730 L170 730 Z", s.lin([(0, "#8a2f55"), (1, "#5b1f3a")]))
+    # box
+    s.rect(120, 760, 480, 260, "#5b1f3a", 'rx="12"')
+    s.rect(150, 780, 420, 200, s.rad([(0, "#a8406a"), (1, "#5b1f3a")]), 'rx="10"')
+    s.rect(120, 1000, 480, 24, shade("#5b1f3a", -0.3), 'rx="8"')
+    s.rect(340, 1000, 40, 30, BRASS, 'rx="4"')
+    # the chain and the locket
+    s.path("M230 820 C260 960 460 960 490 820", "none", 'stroke="#dfe3ea" stroke-width="5" stroke-dasharray="6 4"')
+    s.ellipse(360, 905, 52, 62, "#dfe3ea")
+    s.ellipse(360, 905, 40, 50, "#b8bfcc")
+    s.path("M340 890 C350 870 370 870 380 890 C372 912 348 912 340 890 Z", "#8c93a3")
+    s.circle(348, 884, 8, "#ffffff", 'opacity="0.7"')
+    glow(s, 360, 900, 260, "#fff2e0", 0.45)
+    glow(s, 560, 200, 500, "#fff0c8", 0.35)
+    vignette(s, 0.6)
     return s
 
 
@@ -802,13 +954,18 @@ def shade(hex_color, amount):
 BACKGROUNDS = {
     "OP_Velmoras_house_day": lambda: house("day"),
     "OP_Velmoras_house_night": lambda: house("night"),
-    "OP_Velmora_stair_night": stair_night,
+    "OP_Velmora_stair_night": lambda: stair("night"),
+    "OP_Velmora_stair_day": lambda: stair("day"),
     "OP_attic": attic,
     "OP_kitchen_day_wide": lambda: kitchen("day"),
     "OP_kitchen_night_wide": lambda: kitchen("night"),
     "OP_Velmora_bedroom_morning_wide": lambda: bedroom("morning"),
     "OP_Velmora_bedroom_night_wide": lambda: bedroom("night"),
-    "OP_Velmoras_livingroom_night": livingroom_night,
+    "OP_Velmoras_livingroom_night": lambda: livingroom("night"),
+    "OP_Velmoras_livingroom_day": lambda: livingroom("day"),
+    "OP_door_closed_night_wide": hall_night,
+    "OP_letter_table": letter_table,
+    "OP_velvet_box_open": velvet_box_open,
     "OP_Velmoras_wardrobe_inside": wardrobe_inside,
     "OP_cafe_inside": cafe_inside,
 }
