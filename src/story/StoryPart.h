@@ -11,6 +11,11 @@ class VariantUnit;
 // An ordered list of units; optionally a choice part, a fork value to remember or a fork to resolve.
 class StoryPart {
 public:
+    StoryPart() = default;
+    // A part put together in code rather than loaded (tools and scene builders).
+    StoryPart(std::string name, std::vector<const StoryUnit*> units)
+        : _name(std::move(name)), _units(std::move(units)) {}
+
     const std::string& name() const { return _name; }
     int Length() const { return static_cast<int>(_units.size()); }
     bool Variable() const { return _variable; }

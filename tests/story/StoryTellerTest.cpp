@@ -15,6 +15,7 @@ constexpr const char* kTwoParts = R"({"StoryPart": {
 
 class StoryTellerTest : public ChapterFixture {
 public:
+    // Call through ASSERT_NO_FATAL_FAILURE: refused content leaves no stage to play on.
     void Build(const char* json, std::vector<std::string> parts) {
         content = Load(json);
         ASSERT_TRUE(content);
@@ -28,7 +29,7 @@ public:
 };
 
 TEST_F(StoryTellerTest, ASecondTapWhilePresentingDoesNothing) {
-    Build(kTwoParts, {"P", "Q"});
+    ASSERT_NO_FATAL_FAILURE(Build(kTwoParts, {"P", "Q"}));
     StepUntil([&] { return Shown() == "One"; });
     Tap();
     Tap();  // lands while "Two" waits its pre-message delay
@@ -40,7 +41,7 @@ TEST_F(StoryTellerTest, ASecondTapWhilePresentingDoesNothing) {
 }
 
 TEST_F(StoryTellerTest, TapsOverInterfaceControlsAreIgnored) {
-    Build(kTwoParts, {"P", "Q"});
+    ASSERT_NO_FATAL_FAILURE(Build(kTwoParts, {"P", "Q"}));
     platform::Node* menu = MakeNode("Menu");
     menu->AddComponent<platform::Canvas>();
     platform::Node* panel = menu->CreateChild("Panel");
@@ -57,7 +58,7 @@ TEST_F(StoryTellerTest, TapsOverInterfaceControlsAreIgnored) {
 }
 
 TEST_F(StoryTellerTest, PauseBlocksTapsAndUnpauseAllowsThemWhateverIsPresenting) {
-    Build(kTwoParts, {"P", "Q"});
+    ASSERT_NO_FATAL_FAILURE(Build(kTwoParts, {"P", "Q"}));
     StepUntil([&] { return Shown() == "One"; });
     teller->Pause();
     Tap();
@@ -77,7 +78,7 @@ TEST_F(StoryTellerTest, PauseBlocksTapsAndUnpauseAllowsThemWhateverIsPresenting)
 }
 
 TEST_F(StoryTellerTest, TheUnitAfterALastPhraseStartsWithoutATapAndAPartEndAsksForTheNext) {
-    Build(kTwoParts, {"P", "Q"});
+    ASSERT_NO_FATAL_FAILURE(Build(kTwoParts, {"P", "Q"}));
     int newParts = 0;
     teller->NewPartNeeded.Add([&] { ++newParts; });
     PlayUntil([&] { return Shown() == "Three"; });
@@ -92,8 +93,13 @@ TEST_F(StoryTellerTest, TheUnitAfterALastPhraseStartsWithoutATapAndAPartEndAsksF
 }
 
 TEST_F(StoryTellerTest, APartWithoutAnEndFlagStopsAtItsEnd) {
-    Build(R"({"StoryPart": {"P": {"_units": [
-        {"LocalizationKeys": ["one"], "Phrases": ["1"], "_bgMoveData": {"_fixed": true}}]}}})", {"P"});
+    // Loaded content cannot lack the flag, so the part is put together by hand.
+    StoryUnit unit;
+    unit.Phrases = {"1"};
+    unit.LocalizationKeys = {"one"};
+    StoryPart part("P", {&unit});
+    BuildStage({&part});
+    reader->UnitReaded.Add([this](const std::string& text, const StoryUnit&, int) { reads.push_back(text); });
     StepUntil([&] { return Shown() == "One"; });
     Tap();
     Step(30);
@@ -101,7 +107,7 @@ TEST_F(StoryTellerTest, APartWithoutAnEndFlagStopsAtItsEnd) {
     EXPECT_TRUE(log->ContainsSubstring("without a unit marked last in its part"));
     Tap();
     Step(30);
-    EXPECT_EQ(reads.size(), 1u) << "nothing is read past the list";
+    EXPECT_EQ(reads, std::vector<std::string>{"One"}) << "nothing is read past the list";
 }
 
 namespace {
@@ -121,7 +127,7 @@ constexpr const char* kChoiceIntoChoice = R"({
 }  // namespace
 
 TEST_F(StoryTellerTest, TapOnAChoiceButtonReadsNothingAndAChoiceIntoAChoiceKeepsTapsBlocked) {
-    Build(kChoiceIntoChoice, {"First", "Second", "End"});
+    ASSERT_NO_FATAL_FAILURE(Build(kChoiceIntoChoice, {"First", "Second", "End"}));
     Step(3);
     ASSERT_EQ(Buttons().size(), 2u);
     EXPECT_TRUE(teller->VariantsShowed());

@@ -18,9 +18,8 @@ std::string Chapter(const std::string& staging, const std::string& closing = "")
 
 class UnitViewHandlerTest : public ChapterFixture {
 public:
-    void Start(const std::string& json) {
-        content = Load(json);
-        ASSERT_TRUE(content);
+    // Records the frames of the reads, presentations, unit ends and completions.
+    void Listen() {
         reader->UnitReaded.Add([this](const std::string&, const StoryUnit&, int) { readFrames.push_back(frame()); });
         handler->UnitViewed.Add([this] { viewedFrames.push_back(frame()); });
         reader->UnitPhrasesEnded.Add([this] { endedFrames.push_back(frame()); });
@@ -30,7 +29,7 @@ public:
         content = Load(json);
         ASSERT_TRUE(content);
         BuildStage({content->FindPart("P")});
-        Start(json);
+        Listen();
     }
     std::shared_ptr<const StoryContent> content;
     std::vector<uint64_t> readFrames, viewedFrames, endedFrames, completedFrames;
@@ -41,11 +40,13 @@ struct FirstPhraseCase {
     const char* staging;
     int frames;  // from the read to the bubble
 };
+void PrintTo(const FirstPhraseCase& c, std::ostream* os) { *os << c.name; }
+
 
 class FirstPhraseTiming : public UnitViewHandlerTest, public ::testing::WithParamInterface<FirstPhraseCase> {};
 
 TEST_P(FirstPhraseTiming, BubbleAppearsAfterTheStartActions) {
-    BuildAndStart(Chapter(GetParam().staging));
+    ASSERT_NO_FATAL_FAILURE(BuildAndStart(Chapter(GetParam().staging)));
     StepUntil([&] { return !readFrames.empty(); });
     const uint64_t read = readFrames.at(0);
     uint64_t shown = 0;
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UnitViewHandlerTest, LaterPhrasesSwapTheBubbleAfterThePreMessageDelay) {
-    BuildAndStart(Chapter(R"("_bgMoveData": {"_fixed": true},)"));
+    ASSERT_NO_FATAL_FAILURE(BuildAndStart(Chapter(R"("_bgMoveData": {"_fixed": true},)")));
     StepUntil([&] { return Shown() == "One"; });
 
     Tap();
@@ -90,8 +91,8 @@ TEST_F(UnitViewHandlerTest, LaterPhrasesSwapTheBubbleAfterThePreMessageDelay) {
 }
 
 TEST_F(UnitViewHandlerTest, EmptyFirstPhraseShowsNoBubbleButAllowsTheNextTap) {
-    BuildAndStart(R"({"StoryPart": {"P": {"_units": [
-        {"Phrases": ["", "two"], "LocalizationKeys": ["", "two"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]}}})");
+    ASSERT_NO_FATAL_FAILURE(BuildAndStart(R"({"StoryPart": {"P": {"_units": [
+        {"Phrases": ["", "two"], "LocalizationKeys": ["", "two"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]}}})"));
     StepUntil([&] { return !viewedFrames.empty(); });
     EXPECT_EQ(Shown(), "");
     EXPECT_EQ(phrases->activeBubble(), nullptr);
@@ -105,6 +106,8 @@ struct FinishCase {
     const char* staging;
     int frames;  // from the start of the finish actions to the completion
 };
+void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.name; }
+
 
 class FinishTiming : public UnitViewHandlerTest, public ::testing::WithParamInterface<FinishCase> {};
 
@@ -112,7 +115,7 @@ TEST_P(FinishTiming, CompletionFollowsTheExitAndTheFade) {
     ASSERT_NE(Fader::CreateLayer(), nullptr);
     StepSeconds(1.1);  // the launch fade has cleared
     const std::string staging = std::string(R"("_bgMoveData": {"_fixed": true}, )") + GetParam().staging;
-    BuildAndStart(Chapter(staging, R"("_fadeOut": true,)"));
+    ASSERT_NO_FATAL_FAILURE(BuildAndStart(Chapter(staging, R"("_fadeOut": true,)")));
     StepUntil([&] { return Shown() == "One"; });
     for (int i = 0; i < 3; ++i) {
         Tap();
@@ -140,7 +143,7 @@ TEST_F(UnitViewHandlerTest, FadeToBlackLeavesTheScreenBlackUntilTheNextUnitFades
     Fader* fader = Fader::CreateLayer();
     ASSERT_NE(fader, nullptr);
     StepSeconds(1.1);
-    BuildAndStart(Chapter(R"("_bgMoveData": {"_fixed": true}, "_fadeIn": true,)", R"("_fadeOut": true, "_bgMoveData": {"_fixed": true},)"));
+    ASSERT_NO_FATAL_FAILURE(BuildAndStart(Chapter(R"("_bgMoveData": {"_fixed": true}, "_fadeIn": true,)", R"("_fadeOut": true, "_bgMoveData": {"_fixed": true},)")));
     PlayUntil([&] { return !completedFrames.empty(); });
     EXPECT_FLOAT_EQ(fader->Alpha(), 1.0f);
     StepUntil([&] { return Shown() == "Four"; });
@@ -153,13 +156,15 @@ struct SoundCase {
     const char* name;
     bool onFinish;
 };
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SoundTiming : public UnitViewHandlerTest, public ::testing::WithParamInterface<SoundCase> {};
 
 TEST_P(SoundTiming, EffectPlaysPerPhraseOrOnceAtTheEnd) {
     const bool onFinish = GetParam().onFinish;
-    BuildAndStart(Chapter(std::string(R"("_bgMoveData": {"_fixed": true}, "SoundEffect": "knock", "_playSoundOnFinish": )") +
-                          (onFinish ? "true," : "false,")));
+    ASSERT_NO_FATAL_FAILURE(BuildAndStart(Chapter(std::string(R"("_bgMoveData": {"_fixed": true}, "_soundEffectsData": {"_clips": ["knock"]}, "SoundEffect": "knock", "_playSoundOnFinish": )") +
+                          (onFinish ? "true," : "false,"))));
     std::vector<bool> startedAtRead;
     bool startedAtFinish = false;
     for (int i = 0; i < 2000 && completedFrames.empty(); ++i) {
@@ -172,7 +177,6 @@ TEST_P(SoundTiming, EffectPlaysPerPhraseOrOnceAtTheEnd) {
     ASSERT_EQ(startedAtRead.size(), 3u);
     EXPECT_EQ(startedAtRead, std::vector<bool>(3, !onFinish));
     EXPECT_EQ(startedAtFinish, onFinish);
-    if (onFinish) EXPECT_FALSE(effects->clip() && readFrames.size() < 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, SoundTiming,
@@ -180,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Sound, SoundTiming,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UnitViewHandlerTest, MusicStartsAndIsSavedAsTheBooksMusic) {
-    BuildAndStart(Chapter(R"("_bgMoveData": {"_fixed": true}, "Music": "theme1",)"));
+    ASSERT_NO_FATAL_FAILURE(BuildAndStart(Chapter(R"("_bgMoveData": {"_fixed": true}, "_backgroundMusicData": {"_clips": ["theme1"]}, "Music": "theme1",)")));
     StepUntil([&] { return !readFrames.empty(); });
     EXPECT_EQ(music->activeClip(), "theme1");
     EXPECT_TRUE(music->_activeSource->isPlaying() || music->_bufferSource->isPlaying());
@@ -190,7 +194,7 @@ TEST_F(UnitViewHandlerTest, MusicStartsAndIsSavedAsTheBooksMusic) {
 }
 
 TEST_F(UnitViewHandlerTest, OnlyTheFirstAnalyticsKeyOfAPlainUnitIsSent) {
-    BuildAndStart(Chapter(R"("_bgMoveData": {"_fixed": true}, "_firebaseAnalyticsKeys": ["opened", "second"],)"));
+    ASSERT_NO_FATAL_FAILURE(BuildAndStart(Chapter(R"("_bgMoveData": {"_fixed": true}, "_firebaseAnalyticsKeys": ["opened", "second"],)")));
     PlayUntil([&] { return !completedFrames.empty(); });
     EXPECT_EQ(analytics->eventNames(), std::vector<std::string>{"e_opened"});
 }
