@@ -1,12 +1,11 @@
 #include "story/JsonDocument.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
-#if VELMORA_SIMDJSON
-#include <simdjson.h>
-#endif
 
 namespace {
 
@@ -177,6 +176,8 @@ private:
     bool failed_ = false;
 };
 
+const JsonDocument::Node JsonDocument::kNullNode{};
+
 bool JsonDocument::FindDuplicateKey(uint32_t first, uint32_t count, std::string_view& key) const {
     const Link* links = links_.data() + first;
     if (count <= 16) {
@@ -199,107 +200,323 @@ bool JsonDocument::FindDuplicateKey(uint32_t first, uint32_t count, std::string_
     return true;
 }
 
-#if VELMORA_SIMDJSON
-// Copies a document the fast parser accepted into the flat arrays, checking what that parser
-// does not: repeated member names and our nesting limit. Errors come out in the order the
-// streaming parser would meet them (a container's depth when it opens, its names when it ends).
-class JsonTreeCopier {
+// The parser for well-formed content, which is nearly all of it. It reads straight into the flat
+// arrays and gives up on anything it does not take (malformed text, numbers out of range, too
+// deep, repeated names): the streaming parser then reads the text again and says what is wrong
+// and where, so both always agree on what a file means.
+class JsonFastParser {
 public:
-    explicit JsonTreeCopier(JsonDocument& doc) : doc_(doc) {}
+    JsonFastParser(JsonDocument& doc, std::string_view text)
+        : doc_(doc), p_(text.data()), end_(text.data() + text.size()) {}
 
-    bool Copy(simdjson::dom::element e, uint32_t index, int depth, const JsonPath& path) {
-        using simdjson::dom::element_type;
-        JsonDocument::Node n;
-        switch (e.type()) {
-            case element_type::NULL_VALUE: break;
-            case element_type::BOOL:
-                n.kind = JsonDocument::Kind::Bool;
-                n.boolean = e.get_bool().value_unsafe();
-                break;
-            case element_type::INT64:
-                n.kind = JsonDocument::Kind::Integer;
-                n.integer = e.get_int64().value_unsafe();
-                break;
-            case element_type::UINT64:
-                n.kind = JsonDocument::Kind::Unsigned;
-                n.unsignedInteger = e.get_uint64().value_unsafe();
-                if (n.unsignedInteger <= static_cast<uint64_t>(INT64_MAX)) n.kind = JsonDocument::Kind::Integer;
-                break;
-            case element_type::DOUBLE:
-                n.kind = JsonDocument::Kind::Float;
-                n.number = e.get_double().value_unsafe();
-                break;
-            case element_type::STRING: {
-                const std::string_view v = e.get_string().value_unsafe();
-                n.kind = JsonDocument::Kind::String;
-                n.first = Append(v);
-                n.count = static_cast<uint32_t>(v.size());
-                break;
-            }
-            case element_type::ARRAY: {
-                if (depth >= JsonDocument::kMaxDepth) return Fail(path, DepthMessage());
-                const simdjson::dom::array a = e.get_array().value_unsafe();
-                const uint32_t first = Reserve(n, JsonDocument::Kind::Array, a.size(), index);
-                uint32_t i = 0;
-                for (simdjson::dom::element item : a) {
-                    const auto child = NewValue();
-                    doc_.links_[first + i] = {0, 0, child};
-                    if (!Copy(item, child, depth + 1, path.Child(int64_t{i}))) return false;
-                    ++i;
+    bool Run() {
+        // Decoded text is never longer than its source, so one buffer of that size holds it all.
+        doc_.chars_.resize(static_cast<size_t>(end_ - p_));
+        out_ = doc_.chars_.data();
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+        const bool ok = Document();
+        doc_.chars_.resize(ok ? static_cast<size_t>(out_ - doc_.chars_.data()) : 0);
+        return ok;
+    }
+
+private:
+    using Node = JsonDocument::Node;
+    using Kind = JsonDocument::Kind;
+    struct Open {
+        uint32_t value;
+        uint32_t pendingBase;
+        bool object;
+    };
+
+    static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    void SkipSpace() {
+        while (p_ < end_ && IsSpace(*p_)) ++p_;
+    }
+    bool Expect(char c) {
+        SkipSpace();
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+    uint32_t Offset() const { return static_cast<uint32_t>(out_ - doc_.chars_.data()); }
+
+    bool Document() {
+        uint32_t keyOffset = 0, keyLength = 0;
+        for (;;) {
+            // A value is expected here.
+            SkipSpace();
+            if (p_ == end_) return false;
+            const auto index = static_cast<uint32_t>(doc_.values_.size());
+            Node n;
+            const char c = *p_;
+            if (c == '{' || c == '[') {
+                if (stack_.size() >= static_cast<size_t>(JsonDocument::kMaxDepth)) return false;
+                ++p_;
+                n.kind = c == '{' ? Kind::Object : Kind::Array;
+                doc_.values_.push_back(n);
+                Attach(index, keyOffset, keyLength);
+                stack_.push_back({index, static_cast<uint32_t>(pending_.size()), c == '{'});
+                SkipSpace();
+                if (p_ == end_) return false;
+                if (*p_ == (c == '{' ? '}' : ']')) {
+                    ++p_;
+                    if (!Close()) return false;
+                } else if (c == '{') {
+                    if (!Key(keyOffset, keyLength)) return false;
+                    continue;
+                } else {
+                    continue;
                 }
-                return true;
-            }
-            case element_type::OBJECT: {
-                if (depth >= JsonDocument::kMaxDepth) return Fail(path, DepthMessage());
-                const simdjson::dom::object o = e.get_object().value_unsafe();
-                const uint32_t count = static_cast<uint32_t>(o.size());
-                const uint32_t first = Reserve(n, JsonDocument::Kind::Object, count, index);
-                uint32_t i = 0;
-                for (simdjson::dom::key_value_pair member : o) {
-                    const auto child = NewValue();
-                    doc_.links_[first + i] = {Append(member.key), static_cast<uint32_t>(member.key.size()), child};
-                    if (!Copy(member.value, child, depth + 1, path.Child(member.key))) return false;
-                    ++i;
+            } else {
+                if (c == '"') {
+                    ++p_;
+                    n.kind = Kind::String;
+                    n.first = Offset();
+                    if (!String()) return false;
+                    n.count = Offset() - n.first;
+                } else if (c == 't') {
+                    if (!Literal("true", 4)) return false;
+                    n.kind = Kind::Bool;
+                    n.boolean = true;
+                } else if (c == 'f') {
+                    if (!Literal("false", 5)) return false;
+                    n.kind = Kind::Bool;
+                } else if (c == 'n') {
+                    if (!Literal("null", 4)) return false;
+                } else if (!Number(n)) {
+                    return false;
                 }
-                std::string_view dup;
-                if (count > 1 && doc_.FindDuplicateKey(first, count, dup)) return Fail(path.Child(dup), DuplicateMessage(dup));
-                return true;
+                doc_.values_.push_back(n);
+                Attach(index, keyOffset, keyLength);
+            }
+            // After a value: the end of the text, the next member or item, or the end of a container.
+            for (;;) {
+                SkipSpace();
+                if (stack_.empty()) return p_ == end_;
+                if (p_ == end_) return false;
+                const Open& top = stack_.back();
+                if (*p_ == ',') {
+                    ++p_;
+                    if (top.object) {
+                        SkipSpace();
+                        if (!Key(keyOffset, keyLength)) return false;
+                    }
+                    break;
+                }
+                if (*p_ != (top.object ? '}' : ']')) return false;
+                ++p_;
+                if (!Close()) return false;
             }
         }
-        doc_.values_[index] = n;
+    }
+
+    // A member name and its colon.
+    bool Key(uint32_t& offset, uint32_t& length) {
+        if (p_ == end_ || *p_ != '"') return false;
+        ++p_;
+        offset = Offset();
+        if (!String()) return false;
+        length = Offset() - offset;
+        return Expect(':');
+    }
+
+    void Attach(uint32_t index, uint32_t keyOffset, uint32_t keyLength) {
+        if (stack_.empty()) return;  // the root
+        if (stack_.back().object) pending_.push_back({keyOffset, keyLength, index});
+        else pending_.push_back({0, 0, index});
+    }
+
+    bool Close() {
+        const Open top = stack_.back();
+        stack_.pop_back();
+        const auto first = static_cast<uint32_t>(doc_.links_.size());
+        const auto count = static_cast<uint32_t>(pending_.size() - top.pendingBase);
+        doc_.links_.insert(doc_.links_.end(), pending_.begin() + top.pendingBase, pending_.end());
+        pending_.resize(top.pendingBase);
+        std::string_view dup;
+        if (top.object && count > 1 && doc_.FindDuplicateKey(first, count, dup)) return false;
+        Node& n = doc_.values_[top.value];
+        n.first = first;
+        n.count = count;
         return true;
     }
 
-    JsonDocument::ParseError error;
+    bool Literal(const char* word, size_t length) {
+        if (static_cast<size_t>(end_ - p_) < length || std::memcmp(p_, word, length) != 0) return false;
+        p_ += length;
+        return p_ == end_ || IsDelimiter(*p_);
+    }
+    static bool IsDelimiter(char c) { return IsSpace(c) || c == ',' || c == ']' || c == '}'; }
 
-private:
-    uint32_t Append(std::string_view s) {
-        const auto offset = static_cast<uint32_t>(doc_.chars_.size());
-        doc_.chars_.append(s);
-        return offset;
+    bool Number(Node& n) {
+        const char* start = p_;
+        const char* q = p_;
+        if (q < end_ && *q == '-') ++q;
+        if (q == end_ || !IsDigit(*q)) return false;
+        if (*q == '0') ++q;
+        else while (q < end_ && IsDigit(*q)) ++q;
+        bool integral = true;
+        if (q < end_ && *q == '.') {
+            integral = false;
+            ++q;
+            if (q == end_ || !IsDigit(*q)) return false;
+            while (q < end_ && IsDigit(*q)) ++q;
+        }
+        if (q < end_ && (*q == 'e' || *q == 'E')) {
+            integral = false;
+            ++q;
+            if (q < end_ && (*q == '+' || *q == '-')) ++q;
+            if (q == end_ || !IsDigit(*q)) return false;
+            while (q < end_ && IsDigit(*q)) ++q;
+        }
+        if (q < end_ && !IsDelimiter(*q)) return false;
+        p_ = q;
+        if (integral) {
+            if (*start == '-') {
+                int64_t v = 0;
+                if (std::from_chars(start, q, v).ec == std::errc()) {
+                    n.kind = Kind::Integer;
+                    n.integer = v;
+                    return true;
+                }
+            } else {
+                uint64_t v = 0;
+                if (std::from_chars(start, q, v).ec == std::errc()) {
+                    if (v <= static_cast<uint64_t>(INT64_MAX)) {
+                        n.kind = Kind::Integer;
+                        n.integer = static_cast<int64_t>(v);
+                    } else {
+                        n.kind = Kind::Unsigned;
+                        n.unsignedInteger = v;
+                    }
+                    return true;
+                }
+            }
+            // Too long for 64 bits: read as a float, as the streaming parser does.
+        }
+        double d = 0;
+        const auto r = std::from_chars(start, q, d);
+        // Out of range (overflow, and underflow to be safe) goes to the streaming parser.
+        if (r.ec != std::errc() || r.ptr != q || !std::isfinite(d)) return false;
+        n.kind = Kind::Float;
+        n.number = d;
+        return true;
     }
-    uint32_t NewValue() {
-        const auto index = static_cast<uint32_t>(doc_.values_.size());
-        doc_.values_.emplace_back();
-        return index;
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // After the opening quote; copies the decoded text to out_ and stops after the closing quote.
+    bool String() {
+        for (;;) {
+            const char* q = p_;
+            while (q < end_ && IsPlain(static_cast<unsigned char>(*q))) ++q;
+            const auto run = static_cast<size_t>(q - p_);
+            std::memcpy(out_, p_, run);
+            out_ += run;
+            p_ = q;
+            if (p_ == end_) return false;
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                ++p_;
+                return true;
+            }
+            if (c == '\\') {
+                if (!Escape()) return false;
+            } else if (c < 0x20) {
+                return false;
+            } else if (!MultiByte()) {
+                return false;
+            }
+        }
     }
-    // Writes the container's node and sets aside its links, which stay contiguous.
-    uint32_t Reserve(JsonDocument::Node& n, JsonDocument::Kind kind, size_t count, uint32_t index) {
-        n.kind = kind;
-        n.first = static_cast<uint32_t>(doc_.links_.size());
-        n.count = static_cast<uint32_t>(count);
-        doc_.values_[index] = n;
-        doc_.links_.resize(doc_.links_.size() + count);
-        return n.first;
+    static bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+    bool Escape() {
+        if (end_ - p_ < 2) return false;
+        const char e = p_[1];
+        p_ += 2;
+        switch (e) {
+            case '"': *out_++ = '"'; return true;
+            case '\\': *out_++ = '\\'; return true;
+            case '/': *out_++ = '/'; return true;
+            case 'b': *out_++ = '\b'; return true;
+            case 'f': *out_++ = '\f'; return true;
+            case 'n': *out_++ = '\n'; return true;
+            case 'r': *out_++ = '\r'; return true;
+            case 't': *out_++ = '\t'; return true;
+            case 'u': break;
+            default: return false;
+        }
+        uint32_t code = 0;
+        if (!Hex4(code)) return false;
+        if (code >= 0xDC00 && code <= 0xDFFF) return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            uint32_t low = 0;
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+            p_ += 2;
+            if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        if (code < 0x80) {
+            *out_++ = static_cast<char>(code);
+        } else if (code < 0x800) {
+            *out_++ = static_cast<char>(0xC0 | (code >> 6));
+            *out_++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            *out_++ = static_cast<char>(0xE0 | (code >> 12));
+            *out_++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *out_++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            *out_++ = static_cast<char>(0xF0 | (code >> 18));
+            *out_++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *out_++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *out_++ = static_cast<char>(0x80 | (code & 0x3F));
+        }
+        return true;
     }
-    bool Fail(const JsonPath& path, std::string message) {
-        error = {path.ToPointer(), std::move(message)};
-        return false;
+    bool Hex4(uint32_t& code) {
+        if (end_ - p_ < 4) return false;
+        for (int i = 0; i < 4; ++i) {
+            const char h = *p_++;
+            code <<= 4;
+            if (h >= '0' && h <= '9') code |= static_cast<uint32_t>(h - '0');
+            else if (h >= 'a' && h <= 'f') code |= static_cast<uint32_t>(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F') code |= static_cast<uint32_t>(h - 'A' + 10);
+            else return false;
+        }
+        return true;
+    }
+
+    // One UTF-8 sequence of two to four bytes, shortest form, no surrogates, at most U+10FFFF.
+    bool MultiByte() {
+        const auto* s = reinterpret_cast<const unsigned char*>(p_);
+        const auto left = static_cast<size_t>(end_ - p_);
+        const unsigned char b0 = s[0];
+        size_t length = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+        if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
+        else if (b0 == 0xE0) { length = 3; lo = 0xA0; }
+        else if (b0 == 0xED) { length = 3; hi = 0x9F; }
+        else if (b0 >= 0xE1 && b0 <= 0xEF) length = 3;
+        else if (b0 == 0xF0) { length = 4; lo = 0x90; }
+        else if (b0 >= 0xF1 && b0 <= 0xF3) length = 4;
+        else if (b0 == 0xF4) { length = 4; hi = 0x8F; }
+        else return false;
+        if (left < length || s[1] < lo || s[1] > hi) return false;
+        for (size_t i = 2; i < length; ++i)
+            if (s[i] < 0x80 || s[i] > 0xBF) return false;
+        std::memcpy(out_, p_, length);
+        out_ += length;
+        p_ += length;
+        return true;
     }
 
     JsonDocument& doc_;
+    const char* p_;
+    const char* end_;
+    char* out_ = nullptr;
+    std::vector<Open> stack_;
+    std::vector<JsonDocument::Link> pending_;
 };
-#endif
 
 bool JsonDocument::Parse(std::string_view text, ParseError& error) {
     chars_.clear();
@@ -309,31 +526,19 @@ bool JsonDocument::Parse(std::string_view text, ParseError& error) {
         error = {"", "the file is too large"};
         return false;
     }
-    // Decoded strings are never longer than their text, so these never reallocate.
-    chars_.reserve(text.size());
-#if VELMORA_SIMDJSON
+    // Roughly one value per dozen characters of content text.
     values_.reserve(text.size() / 12 + 1);
     links_.reserve(text.size() / 12 + 1);
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
-        JsonTreeCopier copier(*this);
-        values_.emplace_back();
-        if (copier.Copy(root, 0, 0, JsonPath{})) return true;
-        error = std::move(copier.error);
-        values_.clear();
-        return false;
-    }
-    // Rejected (or beyond what it takes, such as very deep nesting): the streaming parser
-    // decides, and says where the text went wrong.
+    if (JsonFastParser(*this, text).Run()) return true;
     chars_.clear();
     values_.clear();
     links_.clear();
-#endif
     return ParseSlow(text, error);
 }
 
 bool JsonDocument::ParseSlow(std::string_view text, ParseError& error) {
+    // Decoded strings are never longer than their text, so this never reallocates.
+    chars_.reserve(text.size());
     values_.reserve(text.size() / 12 + 1);
     links_.reserve(text.size() / 12 + 1);
     JsonSaxBuilder builder(*this, text);
@@ -357,8 +562,9 @@ bool JsonDocument::ParseSlow(std::string_view text, ParseError& error) {
 JsonDocument::Value JsonDocument::Root() const { return Value(this, 0); }
 
 std::string_view JsonDocument::Value::AsString() const {
+    if (!IsString()) return {};
     const Node& n = node();
-    return std::string_view(doc_->chars_).substr(n.first, n.count);
+    return std::string_view(doc_->chars_.data() + n.first, n.count);
 }
 
 bool JsonDocument::Value::IsWholeNumber() const {
@@ -384,20 +590,30 @@ uint64_t JsonDocument::Value::AsUint64() const {
 }
 
 JsonDocument::Value JsonDocument::Value::Item(uint32_t i) const {
-    return Value(doc_, doc_->links_[node().first + i].value);
+    if (!IsArray() && !IsObject()) return {};
+    const Node& n = node();
+    if (i >= n.count) return {};
+    return Value(doc_, doc_->links_[n.first + i].value);
 }
 
 std::string_view JsonDocument::Value::KeyAt(uint32_t i) const {
-    const Link& l = doc_->links_[node().first + i];
-    return std::string_view(doc_->chars_).substr(l.keyOffset, l.keyLength);
+    if (!IsObject()) return {};
+    const Node& n = node();
+    if (i >= n.count) return {};
+    const Link& l = doc_->links_[n.first + i];
+    return std::string_view(doc_->chars_.data() + l.keyOffset, l.keyLength);
 }
 
 bool JsonDocument::Value::Has(std::string_view key) const { return Get(key).valid(); }
 
 JsonDocument::Value JsonDocument::Value::Get(std::string_view key) const {
     if (!IsObject()) return {};
-    for (uint32_t i = 0; i < size(); ++i)
-        if (KeyAt(i) == key) return Item(i);
+    const Node& n = node();
+    const Link* links = doc_->links_.data() + n.first;
+    const char* chars = doc_->chars_.data();
+    for (uint32_t i = 0; i < n.count; ++i)
+        if (links[i].keyLength == key.size() && std::memcmp(chars + links[i].keyOffset, key.data(), key.size()) == 0)
+            return Value(doc_, links[i].value);
     return {};
 }
 

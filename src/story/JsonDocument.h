@@ -31,6 +31,7 @@ private:
         uint32_t keyOffset = 0, keyLength = 0;  // objects only
         uint32_t value = 0;
     };
+    static const Node kNullNode;
 
 public:
     struct ParseError {
@@ -65,7 +66,7 @@ public:
         uint64_t AsUint64() const;
 
         // Arrays and objects.
-        uint32_t size() const { return node().count; }
+        uint32_t size() const { return IsArray() || IsObject() ? node().count : 0; }
         Value Item(uint32_t i) const;
         std::string_view KeyAt(uint32_t i) const;
         Value ValueAt(uint32_t i) const { return Item(i); }
@@ -82,7 +83,8 @@ public:
     private:
         friend class JsonDocument;
         Value(const JsonDocument* doc, uint32_t index) : doc_(doc), index_(index) {}
-        const Node& node() const { return doc_->values_[index_]; }
+        // An absent value reads as null rather than touching memory it does not have.
+        const Node& node() const { return doc_ ? doc_->values_[index_] : kNullNode; }
         const JsonDocument* doc_ = nullptr;
         uint32_t index_ = 0;
     };
@@ -90,7 +92,7 @@ public:
 private:
     friend class Value;
     friend class JsonSaxBuilder;
-    friend class JsonTreeCopier;
+    friend class JsonFastParser;
 
     bool ParseSlow(std::string_view text, ParseError& error);
     // The name repeated in the object whose links are [first, first + count), or none.
