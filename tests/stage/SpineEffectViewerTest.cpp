@@ -99,10 +99,12 @@ TEST_F(SpineEffectViewerTest, MissingTemplatesAndWiringAreReportedWithoutACopy) 
     EXPECT_EQ(effects->ShownEffect(), nullptr);
     EXPECT_TRUE(Copies().empty());
 
+    // Scene builders wire the viewer after adding it, so only a show without one is reported.
     auto* unwired = MakeNode("Unwired")->AddComponent<SpineEffectViewer>();
-    EXPECT_TRUE(log->ContainsSubstring("has no background viewer"));
+    EXPECT_FALSE(log->ContainsSubstring("no background viewer"));
     unwired->ShowEffect(dust);
     EXPECT_EQ(unwired->ShownEffect(), nullptr);
+    EXPECT_TRUE(log->ContainsSubstring("not shown: no background viewer"));
     unwired->HideEffect();
 }
 
