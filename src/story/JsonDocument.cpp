@@ -645,6 +645,7 @@ std::string JsonPath::ToPointer() const {
     std::string out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const JsonPath* p = *it;
+        if (p->write) { p->write(p->context, p->index, out); continue; }
         if (p->index == kPrefix) { out += p->key; continue; }
         if (!p->parent && p->key.empty() && p->index < 0) continue;  // the root
         out += '/';

@@ -45,6 +45,8 @@ public:
     // False with `error` filled when the text is not one well-formed JSON value.
     bool Parse(std::string_view text, ParseError& error);
     Value Root() const;
+    // Values in the tree; Value::id() is below it.
+    uint32_t ValueCount() const { return static_cast<uint32_t>(values_.size()); }
 
     class Value {
     public:
@@ -107,13 +109,20 @@ private:
 // Builds a JSON pointer ("/StoryPart/Intro/_units/2") only when a message needs one: the path
 // is a chain of segments on the stack.
 struct JsonPath {
+    // Writes an escaped pointer for `id` of `context` (an asset's place in its file).
+    using Writer = void (*)(const void* context, int64_t id, std::string& out);
+
     const JsonPath* parent = nullptr;
     std::string_view key;
     int64_t index = -1;  // array position, -1 for a member name, kPrefix for a ready pointer
+    Writer write = nullptr;  // set for a root whose pointer is written only when asked for
+    const void* context = nullptr;
     static constexpr int64_t kPrefix = -2;
 
-    // A root segment holding an already escaped pointer (an asset's place in its file).
+    // A root segment holding an already escaped pointer.
     static JsonPath Prefix(std::string_view pointer) { return JsonPath{nullptr, pointer, kPrefix}; }
+    // A root segment whose pointer `write` produces, so nothing is built unless a message needs it.
+    static JsonPath Deferred(Writer write, const void* context, int64_t id) { return JsonPath{nullptr, {}, id, write, context}; }
 
     JsonPath Child(std::string_view name) const { return JsonPath{this, name, -1}; }
     JsonPath Child(int64_t position) const { return JsonPath{this, {}, position}; }

@@ -105,26 +105,73 @@ enum class UnitField {
     SkinPresets,
 };
 
-const std::unordered_map<std::string_view, UnitField>& UnitFields() {
-    static const std::unordered_map<std::string_view, UnitField> fields = {
-        {"LocalizationKeys", UnitField::LocalizationKeys}, {"Phrases", UnitField::Phrases},
-        {"_types", UnitField::Types}, {"_emotions", UnitField::Emotions}, {"_bgData", UnitField::BgData},
-        {"UnitBackground", UnitField::UnitBackground}, {"_character", UnitField::Character},
-        {"_showCharacterOnStart", UnitField::ShowOnStart}, {"_hideCharacterOnFinish", UnitField::HideOnFinish},
-        {"_fadeIn", UnitField::FadeIn}, {"_fadeOut", UnitField::FadeOut},
-        {"_lastUnitInPart", UnitField::LastUnitInPart}, {"_bgMoveData", UnitField::BgMoveData},
-        {"_bgSpineEffect", UnitField::BgSpineEffect}, {"_soundEffectsData", UnitField::SoundEffectsData},
-        {"SoundEffect", UnitField::SoundEffect}, {"_playSoundOnFinish", UnitField::PlaySoundOnFinish},
-        {"_backgroundMusicData", UnitField::BackgroundMusicData}, {"Music", UnitField::Music},
-        {"_skin", UnitField::Skin}, {"_firebaseAnalyticsKeys", UnitField::FirebaseKeys},
-        {"_needCustomizationTutorial", UnitField::NeedTutorial}, {"_background", UnitField::Background},
-        {"_type", UnitField::Type}, {"_backgroundNames", UnitField::PreparedNames},
-        {"_soundEffectName", UnitField::PreparedNames}, {"_musicName", UnitField::PreparedNames},
-        {"_reflectedLight", UnitField::ReflectedLight}, {"_individualEmotions", UnitField::IndividualEmotions},
-        {"_rewardButtonsTypes", UnitField::RewardButtons}, {"_price", UnitField::Price},
-        {"_pushUpLocalizationKey", UnitField::PushUpKey}, {"_nextParts", UnitField::NextParts},
-        {"_availableSkinPresets", UnitField::SkinPresets},
-    };
+struct UnitFieldName {
+    std::string_view name;
+    UnitField field;
+};
+constexpr UnitFieldName kUnitFields[] = {
+    {"LocalizationKeys", UnitField::LocalizationKeys},
+    {"Phrases", UnitField::Phrases},
+    {"_types", UnitField::Types},
+    {"_emotions", UnitField::Emotions},
+    {"_bgData", UnitField::BgData},
+    {"UnitBackground", UnitField::UnitBackground},
+    {"_character", UnitField::Character},
+    {"_showCharacterOnStart", UnitField::ShowOnStart},
+    {"_hideCharacterOnFinish", UnitField::HideOnFinish},
+    {"_fadeIn", UnitField::FadeIn},
+    {"_fadeOut", UnitField::FadeOut},
+    {"_lastUnitInPart", UnitField::LastUnitInPart},
+    {"_bgMoveData", UnitField::BgMoveData},
+    {"_bgSpineEffect", UnitField::BgSpineEffect},
+    {"_soundEffectsData", UnitField::SoundEffectsData},
+    {"SoundEffect", UnitField::SoundEffect},
+    {"_playSoundOnFinish", UnitField::PlaySoundOnFinish},
+    {"_backgroundMusicData", UnitField::BackgroundMusicData},
+    {"Music", UnitField::Music},
+    {"_skin", UnitField::Skin},
+    {"_firebaseAnalyticsKeys", UnitField::FirebaseKeys},
+    {"_needCustomizationTutorial", UnitField::NeedTutorial},
+    {"_background", UnitField::Background},
+    {"_type", UnitField::Type},
+    {"_backgroundNames", UnitField::PreparedNames},
+    {"_soundEffectName", UnitField::PreparedNames},
+    {"_musicName", UnitField::PreparedNames},
+    {"_reflectedLight", UnitField::ReflectedLight},
+    {"_individualEmotions", UnitField::IndividualEmotions},
+    {"_rewardButtonsTypes", UnitField::RewardButtons},
+    {"_price", UnitField::Price},
+    {"_pushUpLocalizationKey", UnitField::PushUpKey},
+    {"_nextParts", UnitField::NextParts},
+    {"_availableSkinPresets", UnitField::SkinPresets},
+};
+
+// Asked for every member of every unit: names are grouped by length, so a lookup compares
+// one or two names instead of hashing.
+class UnitFieldTable {
+public:
+    UnitFieldTable() {
+        for (const UnitFieldName& f : kUnitFields) byLength_[f.name.size()].push_back(f);
+    }
+    const UnitField* Find(std::string_view key) const {
+        if (key.size() >= kLongest) return nullptr;
+        for (const UnitFieldName& f : byLength_[key.size()])
+            if (f.name == key) return &f.field;
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kLongest = 32;
+    static_assert([] {
+        for (const UnitFieldName& f : kUnitFields)
+            if (f.name.size() >= kLongest) return false;
+        return true;
+    }());
+    std::vector<UnitFieldName> byLength_[kLongest];
+};
+
+const UnitFieldTable& UnitFields() {
+    static const UnitFieldTable fields;
     return fields;
 }
 
@@ -140,6 +187,7 @@ public:
         files_.reserve(sources.size());
         for (const Source& s : sources) files_.push_back(s.file);
 
+        inlineOf_.resize(sources.size());
         for (uint32_t f = 0; f < sources.size(); ++f) {
             docs_[f] = std::make_unique<JsonDocument>();
             JsonDocument::ParseError error;
@@ -164,16 +212,45 @@ public:
     }
 
 private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    // Where an asset is written: "/<section>/<name>" in its file, or the field (and position) of
+    // the asset it is written inline in. Pointers are only built for messages.
+    struct Place {
+        uint32_t parent = kNone;  // declaration of the enclosing asset, for inline ones
+        std::string_view outer;   // section, or field of the enclosing asset
+        std::string_view inner;   // asset name in its section; empty for inline ones
+        int64_t position = -1;    // inline ones in a list
+    };
+
     struct Decl {
         Family family;
         UnitType unitType;
         void* asset;
         uint32_t file;
         Value json;
-        std::string pointer;
+        Place place;
         bool isInline;
         bool filledCleanly = false;
     };
+
+    JsonPath BaseOf(const Decl& d) const {
+        return JsonPath::Deferred(&Reader::WritePointer, this, static_cast<int64_t>(&d - decls_.data()));
+    }
+    static void WritePointer(const void* reader, int64_t index, std::string& out) {
+        const Decl& d = static_cast<const Reader*>(reader)->decls_[static_cast<size_t>(index)];
+        if (d.place.parent != kNone) WritePointer(reader, d.place.parent, out);
+        out += '/';
+        JsonPath::AppendEscaped(out, d.place.outer);
+        if (d.place.parent == kNone) {
+            out += '/';
+            JsonPath::AppendEscaped(out, d.place.inner);
+        }
+        if (d.place.position >= 0) {
+            out += '/';
+            out += std::to_string(d.place.position);
+        }
+    }
 
     // ---- problems
 
@@ -209,15 +286,17 @@ private:
                 continue;
             }
             for (uint32_t a = 0; a < assets.size(); ++a) {
-                JsonPath assetPath = sectionPath.Child(assets.KeyAt(a));
-                Declare(section->family, section->unitType, std::string(assets.KeyAt(a)), assets.Item(a), f, assetPath, false);
+                const std::string_view name = assets.KeyAt(a);
+                JsonPath assetPath = sectionPath.Child(name);
+                Declare(section->family, section->unitType, std::string(name), assets.Item(a), f, assetPath,
+                        Place{kNone, sectionName, name, -1}, false);
             }
         }
     }
 
     // Returns the declaration index, or SIZE_MAX when nothing was declared.
     size_t Declare(Family family, UnitType unitType, std::string name, Value json, uint32_t f,
-                   const JsonPath& path, bool isInline) {
+                   const JsonPath& path, const Place& place, bool isInline) {
         if (!json.IsObject()) {
             Mistyped(f, path, (std::string("a ") + FamilyName(family) + " object").c_str(), json);
             return SIZE_MAX;
@@ -230,42 +309,54 @@ private:
         if (!asset) {
             const Decl* prior = DeclOf(FindAsset(family, name));
             Problem(f, path, std::string("the name ") + Quoted(name) + " is already used by another " + FamilyName(family) +
-                                 (prior ? " (" + files_[prior->file] + ": " + prior->pointer + ")" : std::string()));
+                                 (prior ? " (" + files_[prior->file] + ": " + BaseOf(*prior).ToPointer() + ")" : std::string()));
             return SIZE_MAX;
         }
         const size_t index = decls_.size();
-        decls_.push_back({family, unitType, asset, f, json, path.ToPointer(), isInline});
-        declOfAsset_.emplace(asset, index);
-        DeclareInline(index, name);
+        decls_.push_back({family, unitType, asset, f, json, place, isInline});
+        if (!declOfAsset_.empty()) declOfAsset_.emplace(asset, index);
+        DeclareInline(index, name, path);
         return index;
     }
 
-    void DeclareInline(size_t declIndex, const std::string& ownerName) {
+    // Inline assets in the reference fields of the asset just declared, in the order written.
+    void DeclareInline(size_t declIndex, const std::string& ownerName, const JsonPath& base) {
         const Family family = decls_[declIndex].family;
         const uint32_t f = decls_[declIndex].file;
         const Value json = decls_[declIndex].json;
-        const JsonPath base = JsonPath::Prefix(decls_[declIndex].pointer);
-        for (const ReferenceField& ref : kReferences) {
-            if (ref.owner != family) continue;
-            Value v = json.Get(ref.field);
-            if (!v.valid()) continue;
-            JsonPath fieldPath = base.Child(ref.field);
-            if (ref.list && v.IsArray()) {
-                for (uint32_t i = 0; i < v.size(); ++i)
-                    if (v.Item(i).IsObject())
-                        DeclareInlineAsset(ref.target, v.Item(i), f, fieldPath.Child(int64_t{i}),
-                                           ownerName + "/" + std::string(ref.field) + "/" + std::to_string(i));
-            } else if (!ref.list && v.IsObject()) {
-                DeclareInlineAsset(ref.target, v, f, fieldPath, ownerName + "/" + std::string(ref.field));
+        for (uint32_t m = 0; m < json.size(); ++m) {
+            const Value v = json.Item(m);
+            // Only objects and arrays can hold an inline asset.
+            if (!v.IsObject() && !v.IsArray()) continue;
+            const std::string_view key = json.KeyAt(m);
+            const ReferenceField* ref = nullptr;
+            for (const ReferenceField& r : kReferences)
+                if (r.owner == family && r.field == key) { ref = &r; break; }
+            if (!ref) continue;
+            JsonPath fieldPath = base.Child(ref->field);
+            if (ref->list && v.IsArray()) {
+                for (uint32_t i = 0; i < v.size(); ++i) {
+                    const Value item = v.Item(i);
+                    if (!item.IsObject()) continue;
+                    std::string name;
+                    name.reserve(ownerName.size() + ref->field.size() + 8);
+                    name.append(ownerName).append("/").append(ref->field).append("/").append(std::to_string(i));
+                    DeclareInlineAsset(ref->target, item, f, fieldPath.Child(int64_t{i}),
+                                       Place{static_cast<uint32_t>(declIndex), ref->field, {}, int64_t{i}}, std::move(name));
+                }
+            } else if (!ref->list && v.IsObject()) {
+                DeclareInlineAsset(ref->target, v, f, fieldPath, Place{static_cast<uint32_t>(declIndex), ref->field, {}, -1},
+                                   ownerName + "/" + std::string(ref->field));
             }
         }
     }
 
-    void DeclareInlineAsset(Family family, Value json, uint32_t f, const JsonPath& path, std::string defaultName) {
+    void DeclareInlineAsset(Family family, Value json, uint32_t f, const JsonPath& path, const Place& place,
+                            std::string defaultName) {
         std::string name = std::move(defaultName);
         UnitType unitType = UnitType::Story;
         if (Value n = json.Get("name"); n.valid()) {
-            if (n.IsString()) name = std::string(n.AsString());
+            if (n.IsString()) name.assign(n.AsString());
             else Mistyped(f, path.Child("name"), "a string", n);
         }
         if (Value t = json.Get("type"); t.valid()) {
@@ -281,8 +372,12 @@ private:
                 Problem(f, path.Child("type"), "the type of this inline asset must be " + allowed);
             }
         }
-        size_t index = Declare(family, unitType, std::move(name), json, f, path, true);
-        if (index != SIZE_MAX) inline_[InlineKey(f, json)] = index;
+        size_t index = Declare(family, unitType, std::move(name), json, f, path, place, true);
+        if (index == SIZE_MAX) return;
+        // Found again by the object's place in its file when the reference is resolved.
+        std::vector<uint32_t>& inlineOf = inlineOf_[f];
+        if (inlineOf.empty()) inlineOf.assign(docs_[f]->ValueCount(), kNone);
+        inlineOf[json.id()] = static_cast<uint32_t>(index);
     }
 
     const void* FindAsset(Family family, std::string_view name) const {
@@ -302,7 +397,6 @@ private:
         }
         return nullptr;
     }
-    static uint64_t InlineKey(uint32_t f, Value v) { return (uint64_t{f} << 32) | v.id(); }
 
     template <class T>
     T* Register(StoryContent::Family<T>& family, std::unique_ptr<T> asset, std::string name) {
@@ -433,8 +527,10 @@ private:
             return found;
         }
         if (v.IsObject()) {
-            auto it = inline_.find(InlineKey(f, v));
-            return it == inline_.end() ? nullptr : static_cast<const T*>(decls_[it->second].asset);  // else reported at declaration
+            // Not declared: the reason was reported at declaration.
+            const std::vector<uint32_t>& inlineOf = inlineOf_[f];
+            if (inlineOf.empty() || inlineOf[v.id()] == kNone) return nullptr;
+            return static_cast<const T*>(decls_[inlineOf[v.id()]].asset);
         }
         Mistyped(f, p, (std::string("the name of a ") + FamilyName(target) + " or an inline one" + (allowNone ? ", or null" : "")).c_str(), v);
         return nullptr;
@@ -470,7 +566,7 @@ private:
         return t == UnitType::SkinChanger ? "SkinChangerUnit" : t == UnitType::Variant ? "VariantUnit" : "StoryUnit";
     }
     void Missing(const Decl& d, const char* field, const char* why = nullptr) {
-        Problem(d.file, JsonPath::Prefix(d.pointer),
+        Problem(d.file, BaseOf(d),
                 std::string("the field ") + Quoted(field) + " is missing" + (why ? std::string("; ") + why : std::string()));
     }
 
@@ -498,13 +594,13 @@ private:
         auto* skinChanger = d.unitType == UnitType::SkinChanger ? static_cast<SkinChangerUnit*>(unit) : nullptr;
         const uint32_t f = d.file;
         StoryContent& c = *content_;
-        const JsonPath base = JsonPath::Prefix(d.pointer);
+        const JsonPath base = BaseOf(d);
         const auto& fields = UnitFields();
         bool hasBackgroundName = false, hasBackground = false;
         ForEachField(d, base, [&](std::string_view key, Value v, const JsonPath& p) {
-            auto it = fields.find(key);
-            if (it == fields.end()) return false;
-            switch (it->second) {
+            const UnitField* field = fields.Find(key);
+            if (!field) return false;
+            switch (*field) {
                 case UnitField::LocalizationKeys: ReadStringList(f, v, p, unit->LocalizationKeys); break;
                 case UnitField::Phrases: ReadStringList(f, v, p, unit->Phrases); break;
                 case UnitField::Types: ReadEnumList(f, v, p, "PhraseTypes", unit->_types); break;
@@ -587,7 +683,7 @@ private:
         const uint32_t f = d.file;
         StoryContent& c = *content_;
         bool hasUnits = false;
-        ForEachField(d, JsonPath::Prefix(d.pointer), [&](std::string_view key, Value v, const JsonPath& p) {
+        ForEachField(d, BaseOf(d), [&](std::string_view key, Value v, const JsonPath& p) {
             if (key == "_units") { hasUnits = true; ResolveList(Family::Unit, c._units, f, v, p, part->_units); }
             else if (key == "_variable") ReadBool(f, v, p, part->_variable);
             else if (key == "_forkData") part->_forkData = Resolve(Family::ForkData, c._forkData, f, v, p, true);
@@ -603,7 +699,7 @@ private:
         auto* chapter = static_cast<StoryChapter*>(d.asset);
         const uint32_t f = d.file;
         bool hasParts = false;
-        ForEachField(d, JsonPath::Prefix(d.pointer), [&](std::string_view key, Value v, const JsonPath& p) {
+        ForEachField(d, BaseOf(d), [&](std::string_view key, Value v, const JsonPath& p) {
             if (key == "_storyParts") { hasParts = true; ResolveList(Family::Part, content_->_parts, f, v, p, chapter->_storyParts); }
             else if (key == "_book") ReadString(f, v, p, chapter->_book);
             else return false;
@@ -615,7 +711,7 @@ private:
     void FillForkData(const Decl& d) {
         auto* fork = static_cast<::ForkData*>(d.asset);
         bool hasKey = false, hasValue = false;
-        ForEachField(d, JsonPath::Prefix(d.pointer), [&](std::string_view key, Value v, const JsonPath& p) {
+        ForEachField(d, BaseOf(d), [&](std::string_view key, Value v, const JsonPath& p) {
             if (key == "_key") hasKey = ReadEnum(d.file, v, p, "StoryVariantKeys", fork->_key) || true;
             else if (key == "_value") hasValue = ReadInt(d.file, v, p, fork->_value) || true;
             else return false;
@@ -629,7 +725,7 @@ private:
         auto* fork = static_cast<::ForkPart*>(d.asset);
         const uint32_t f = d.file;
         bool hasKey = false, hasFirst = false, hasSecond = false;
-        ForEachField(d, JsonPath::Prefix(d.pointer), [&](std::string_view key, Value v, const JsonPath& p) {
+        ForEachField(d, BaseOf(d), [&](std::string_view key, Value v, const JsonPath& p) {
             if (key == "_key") { hasKey = true; ReadEnum(f, v, p, "StoryVariantKeys", fork->_key); }
             else if (key == "_firstLineFork") { hasFirst = true; fork->_firstLineFork = Resolve(Family::Part, content_->_parts, f, v, p, false); }
             else if (key == "_secondLineFork") { hasSecond = true; fork->_secondLineFork = Resolve(Family::Part, content_->_parts, f, v, p, false); }
@@ -643,7 +739,7 @@ private:
 
     void FillBackgrounds(const Decl& d) {
         auto* data = static_cast<BackgroundsData*>(d.asset);
-        ForEachField(d, JsonPath::Prefix(d.pointer), [&](std::string_view key, Value v, const JsonPath& p) {
+        ForEachField(d, BaseOf(d), [&](std::string_view key, Value v, const JsonPath& p) {
             if (key != "_bg") return false;
             ReadStringList(d.file, v, p, data->_bg);
             return true;
@@ -652,7 +748,7 @@ private:
 
     void FillAudio(const Decl& d) {
         auto* data = static_cast<AudioData*>(d.asset);
-        ForEachField(d, JsonPath::Prefix(d.pointer), [&](std::string_view key, Value v, const JsonPath& p) {
+        ForEachField(d, BaseOf(d), [&](std::string_view key, Value v, const JsonPath& p) {
             if (key != "_clips") return false;
             ReadStringList(d.file, v, p, data->_clips);
             return true;
@@ -661,7 +757,7 @@ private:
 
     void FillMovement(const Decl& d) {
         auto* data = static_cast<BackgroundMovementData*>(d.asset);
-        ForEachField(d, JsonPath::Prefix(d.pointer), [&](std::string_view key, Value v, const JsonPath& p) {
+        ForEachField(d, BaseOf(d), [&](std::string_view key, Value v, const JsonPath& p) {
             if (key == "_start") ReadFloat(d.file, v, p, data->_start);
             else if (key == "_finish") ReadFloat(d.file, v, p, data->_finish);
             else if (key == "_wideStart") ReadFloat(d.file, v, p, data->_wideStart);
@@ -675,7 +771,7 @@ private:
     void FillEffect(const Decl& d) {
         auto* data = static_cast<BackgroundSpineEffect*>(d.asset);
         bool hasEffect = false;
-        ForEachField(d, JsonPath::Prefix(d.pointer), [&](std::string_view key, Value v, const JsonPath& p) {
+        ForEachField(d, BaseOf(d), [&](std::string_view key, Value v, const JsonPath& p) {
             if (key == "_effect") { hasEffect = true; ReadString(d.file, v, p, data->_effect); }
             else if (key == "_transform") {
                 if (v.IsNull()) { data->_transform.reset(); return true; }
@@ -698,7 +794,7 @@ private:
         auto* base = static_cast<SkinDataBase*>(d.asset);
         const uint32_t f = d.file;
         bool hasKey = false;
-        ForEachField(d, JsonPath::Prefix(d.pointer), [&](std::string_view key, Value v, const JsonPath& p) {
+        ForEachField(d, BaseOf(d), [&](std::string_view key, Value v, const JsonPath& p) {
             if (key == "_saveKey") hasKey = ReadString(f, v, p, base->_saveKey) || true;
             else if (key == "_defaultSkinPreset") base->_defaultSkinPreset = Resolve(Family::SkinPreset, content_->_skinPresets, f, v, p, true);
             else if (key == "_skins") FillSkins(f, v, p, base->_skins);
@@ -748,19 +844,24 @@ private:
         auto* preset = static_cast<SkinPreset*>(d.asset);
         const uint32_t f = d.file;
         bool hasBase = false;
-        ForEachField(d, JsonPath::Prefix(d.pointer), [&](std::string_view key, Value v, const JsonPath& p) {
+        ForEachField(d, BaseOf(d), [&](std::string_view key, Value v, const JsonPath& p) {
             if (key == "_dataBase") { hasBase = true; preset->_dataBase = Resolve(Family::SkinBase, content_->_skinBases, f, v, p, false); }
             else if (key == "_skins") ReadStringList(f, v, p, preset->_skins);
             else return false;
             return true;
         });
         if (!hasBase) Missing(d, "_dataBase", "prices are looked up in it");
-        if (preset->_skins.empty()) Problem(f, JsonPath::Prefix(d.pointer).Child("_skins"), "an outfit needs at least one skin");
+        if (preset->_skins.empty()) Problem(f, BaseOf(d).Child("_skins"), "an outfit needs at least one skin");
     }
 
     // ---- invariants the runtime relies on
 
-    const Decl* DeclOf(const void* asset) const {
+    const Decl* DeclOf(const void* asset) {
+        // Built on first use: only messages and choice parts ask.
+        if (declOfAsset_.empty()) {
+            declOfAsset_.reserve(decls_.size());
+            for (size_t i = 0; i < decls_.size(); ++i) declOfAsset_.emplace(decls_[i].asset, i);
+        }
         auto it = declOfAsset_.find(asset);
         return it == declOfAsset_.end() ? nullptr : &decls_[it->second];
     }
@@ -776,7 +877,7 @@ private:
 
     void CheckPart(const Decl& d) {
         const auto* part = static_cast<const StoryPart*>(d.asset);
-        const JsonPath base = JsonPath::Prefix(d.pointer);
+        const JsonPath base = BaseOf(d);
         const auto& units = part->GetUnits();
         if (units.empty()) {
             if (d.json.Has("_units") && !part->ForkPart()) Problem(d.file, base.Child("_units"), "a part plays at least one unit");
@@ -794,7 +895,7 @@ private:
         }
         const Decl* unitDecl = DeclOf(choice);
         const uint32_t uf = unitDecl ? unitDecl->file : d.file;
-        const JsonPath ub = unitDecl ? JsonPath::Prefix(unitDecl->pointer) : base;
+        const JsonPath ub = unitDecl ? BaseOf(*unitDecl) : base;
         const int choices = choice->Lenght();
         if (choice->NextPartsLength() == 0)
             Problem(uf, ub.Child("_nextParts"), "the choice unit of part " + Quoted(part->name()) + " leads nowhere; name at least one next part");
@@ -810,7 +911,7 @@ private:
 
     void CheckChapter(const Decl& d) {
         const auto* chapter = static_cast<const StoryChapter*>(d.asset);
-        const JsonPath base = JsonPath::Prefix(d.pointer);
+        const JsonPath base = BaseOf(d);
         const JsonPath list = base.Child("_storyParts");
         const auto& parts = chapter->StoryParts();
         if (parts.empty() && d.json.Has("_storyParts")) Problem(d.file, list, "a chapter plays at least one part");
@@ -847,7 +948,7 @@ private:
     std::vector<std::string> files_;
     std::vector<ContentProblem> problems_;
     std::vector<Decl> decls_;
-    std::unordered_map<uint64_t, size_t> inline_;
+    std::vector<std::vector<uint32_t>> inlineOf_;  // per file: declaration of each inline object, by value id
     std::unordered_map<const void*, size_t> declOfAsset_;
 };
 
