@@ -133,7 +133,9 @@ Stage BuildStage(Scene& scene, const GameContent& content) {
     return stage;
 }
 
-void BuildAudio(Scene& scene) {
+}  // namespace
+
+Node* ChapterSceneBuilder::BuildAudio(Scene& scene) {
     Node* root = scene.CreateRoot("Audio");
     Node* music = root->CreateChild("Music");
     auto* first = music->AddComponent<AudioSource>();
@@ -143,12 +145,14 @@ void BuildAudio(Scene& scene) {
     auto* player = music->AddComponent<MusicPlayer>();
     player->_activeSource = first;
     player->_bufferSource = second;
-    player->_fadeDuration = 1.0f;
 
     Node* sounds = root->CreateChild("Sounds");
     sounds->AddComponent<AudioSource>()->SetGroup(AudioGroup::Effects);
     sounds->AddComponent<SoundPlayer>();
+    return root;
 }
+
+namespace {
 
 // A bubble across the bottom of the screen: its paper, an optional name plate above its
 // top-left corner and the phrase text.

@@ -29,6 +29,9 @@ public:
     static void Build(platform::Scene& scene, const std::shared_ptr<GameContent>& content,
                       const std::string& sceneName);
 
+    // The "Audio" root: the music player over its two alternating sources and the sound player.
+    static platform::Node* BuildAudio(platform::Scene& scene);
+
     // The seven bubbles and their viewer on `canvas` (also used by tests).
     static PhraseViewer* BuildBubbles(platform::Node& canvas);
 };

@@ -1,15 +1,13 @@
 #include "scenes/HomeSceneBuilder.h"
 
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "scenes/ChapterSceneBuilder.h"
 #include "scenes/GameContent.h"
 #include "scenes/PersistentLayer.h"
 #include "scenes/UiKit.h"
 #include "stage/MainMenuMusicPlayer.h"
-#include "stage/MusicPlayer.h"
-#include "stage/SoundPlayer.h"
 
 using namespace platform;
 
@@ -21,18 +19,7 @@ void HomeSceneBuilder::Build(Scene& scene, const std::shared_ptr<GameContent>& c
     camera->SetOrthographicSize(6.4f);
     camera->SetBackgroundColor(UiKit::Night);
 
-    Node* audio = scene.CreateRoot("Audio");
-    Node* music = audio->CreateChild("Music");
-    auto* first = music->AddComponent<AudioSource>();
-    first->SetGroup(AudioGroup::Music);
-    auto* second = music->AddComponent<AudioSource>();
-    second->SetGroup(AudioGroup::Music);
-    auto* player = music->AddComponent<MusicPlayer>();
-    player->_activeSource = first;
-    player->_bufferSource = second;
-    Node* sounds = audio->CreateChild("Sounds");
-    sounds->AddComponent<AudioSource>()->SetGroup(AudioGroup::Effects);
-    sounds->AddComponent<SoundPlayer>();
+    Node* audio = ChapterSceneBuilder::BuildAudio(scene);
     // After the players, so the list finds them when it wakes.
     Node* homeMusic = audio->CreateChild("HomeMusic");
     homeMusic->AddComponent<MainMenuMusicPlayer>()->_audioData = content->story().FindAudioData(MusicList);
