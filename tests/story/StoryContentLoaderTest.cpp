@@ -3,6 +3,7 @@
 #include "StoryTestSupport.h"
 #include "story/ChapterTranscript.h"
 #include "story/VariantUnit.h"
+#include "platform/store/Resources.h"
 
 using platform::LogLevel;
 
@@ -120,7 +121,10 @@ public:
     void SetUp() override {
         StoryFixture::SetUp();
         platform::ContentRoot::Set(VELMORA_CONTENT_DIR);
-        StoryContentLoadResult result = StoryContentLoader::LoadFolder("Story");
+        // As the game reads it: the story folder with the skin catalogue its outfits come from.
+        std::vector<std::string> files = platform::Resources::List("Story", ".json");
+        files.emplace_back("Skins/SkinDataBase.json");
+        StoryContentLoadResult result = StoryContentLoader::LoadFiles(files);
         ASSERT_TRUE(result.ok()) << result.ErrorText();
         content = result.content;
         ASSERT_TRUE(platform::LocalizationTable::LoadTables("Localization"));
@@ -140,7 +144,8 @@ TEST_F(DemoContentTest, ChapterHasItsPartsAndEveryTextInEveryLanguage) {
     std::vector<std::string> names;
     for (const StoryPart* p : chapter->StoryParts()) names.push_back(p->name());
     EXPECT_EQ(names, (std::vector<std::string>{"B1C1_Arrival", "B1C1_Choice", "B1C1_Attic", "B1C1_Kitchen",
-                                               "B1C1_Wardrobe", "B1C1_Morning", "B1C1_End"}));
+                                               "B1C1_Wardrobe", "B1C1_Intruder", "B1C1_Intruder_Choice",
+                                               "B1C1_Extinguisher", "B1C1_Fight", "B1C1_Morning", "B1C1_End"}));
 
     std::vector<std::string> keys;
     for (const StoryPart* p : chapter->StoryParts())
@@ -151,7 +156,7 @@ TEST_F(DemoContentTest, ChapterHasItsPartsAndEveryTextInEveryLanguage) {
     for (const char* fork : {"B1C1_Morning_Vanessa", "B1C1_Morning_Quiet"})
         for (const StoryUnit* u : content->FindPart(fork)->GetUnits())
             keys.insert(keys.end(), u->LocalizationKeys.begin(), u->LocalizationKeys.end());
-    EXPECT_EQ(keys.size(), 21u);
+    EXPECT_EQ(keys.size(), 39u);
     for (const char* language : {"RU", "EN", "ES"}) {
         platform::LocalizationTable::SetCurrentLanguage(language);
         log->Clear();
@@ -164,7 +169,7 @@ TEST_F(DemoContentTest, ChoicesAndForksSteerThePlaythrough) {
     const std::string attic = Transcript("EN", {0});
     EXPECT_NE(attic.find("  Velmora (Speech): A portrait... of me?\n"), std::string::npos) << attic;
     EXPECT_NE(attic.find("(the wardrobe tutorial opens)"), std::string::npos);
-    EXPECT_NE(attic.find("[B1C1_Morning_Vanessa]\n  Vanessa (Speech): Good morning, neighbour!"), std::string::npos) << attic;
+    EXPECT_NE(attic.find("  Vanessa (Speech): Good morning, neighbour!"), std::string::npos) << attic;
     EXPECT_EQ(attic.find("cinnamon"), std::string::npos);
 
     const std::string kitchen = Transcript("ES", {1});
