@@ -129,6 +129,11 @@ void StoryTranscript::CheckMusic() {
 void StoryTranscript::OnUnitReaded(const std::string& phrase, const StoryUnit& unit, int index) {
     CheckPart();
     _pending = {true, unit.GetType(index), unit.Character(), phrase};
+    // A phrase shown in the frame of its read was reported viewed before we heard of the read.
+    if (_viewedUnreadFrame == Engine::Current().currentFrame()) {
+        _viewedUnreadFrame = kNoFrame;
+        OnUnitViewed();
+    }
 }
 
 void StoryTranscript::OnVariantPrepared(const std::string& phrase, int index, const StoryUnit& unit) {
@@ -142,7 +147,10 @@ void StoryTranscript::OnVariantPrepared(const std::string& phrase, int index, co
 
 void StoryTranscript::OnUnitViewed() {
     CheckMusic();
-    if (!_pending.set) return;
+    if (!_pending.set) {
+        _viewedUnreadFrame = Engine::Current().currentFrame();
+        return;
+    }
     _pending.set = false;
     if (_pending.phrase.empty()) return;  // nothing was put on screen
     std::string speaker;

@@ -71,4 +71,6 @@ private:
         std::string phrase;
     } _pending;
     uint64_t _sceneToken = 0;
+    static constexpr uint64_t kNoFrame = ~uint64_t{0};
+    uint64_t _viewedUnreadFrame = kNoFrame;
 };
