@@ -3,6 +3,7 @@
 // background from a catalogue), generated in memory and loaded whole.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "story/JsonDocument.h"
@@ -52,31 +53,79 @@ std::string Chapter(int units) {
     return s + "]}}}";
 }
 
+// Milliseconds per 10 000 units, averaged over the iterations, as "ms_per_10k_units=17.2".
+// The budget is 18.
+class PerTenThousandUnits {
+public:
+    explicit PerTenThousandUnits(int64_t units) : scale_(10000.0 / static_cast<double>(units)) {}
+    void Start() { start_ = std::chrono::steady_clock::now(); }
+    void Stop() { total_ += std::chrono::steady_clock::now() - start_; }
+    void Report(benchmark::State& state) const {
+        const double ms = std::chrono::duration<double, std::milli>(total_).count() * scale_;
+        state.counters["ms_per_10k_units"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    double scale_;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::duration total_{};
+};
+
+// Load and throw away, as a game start followed by a quit would.
 void BM_LoadChapter(benchmark::State& state) {
     const std::string text = Chapter(static_cast<int>(state.range(0)));
+    PerTenThousandUnits clock(state.range(0));
     for (auto _ : state) {
+        clock.Start();
+        {
+            StoryContentLoadResult result = StoryContentLoader::LoadSources({{"bench.json", text}});
+            if (!result.ok()) {
+                state.SkipWithError(result.ErrorText().c_str());
+                break;
+            }
+            benchmark::DoNotOptimize(result.content->UnitCount());
+        }
+        clock.Stop();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    clock.Report(state);
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_LoadChapter)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The load alone: freeing the content is left out of the count, as the game keeps it.
+void BM_LoadChapterKept(benchmark::State& state) {
+    const std::string text = Chapter(static_cast<int>(state.range(0)));
+    PerTenThousandUnits clock(state.range(0));
+    for (auto _ : state) {
+        clock.Start();
         StoryContentLoadResult result = StoryContentLoader::LoadSources({{"bench.json", text}});
+        clock.Stop();
         if (!result.ok()) {
             state.SkipWithError(result.ErrorText().c_str());
             break;
         }
         benchmark::DoNotOptimize(result.content->UnitCount());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-    state.counters["units"] = static_cast<double>(state.range(0));
-    state.counters["bytes"] = static_cast<double>(text.size());
+    clock.Report(state);
 }
-BENCHMARK(BM_LoadChapter)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadChapterKept)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The JSON parse alone, to show how much of the load is spent in the text itself.
 void BM_ParseOnly(benchmark::State& state) {
     const std::string text = Chapter(static_cast<int>(state.range(0)));
+    PerTenThousandUnits clock(state.range(0));
     for (auto _ : state) {
-        JsonDocument doc;
-        JsonDocument::ParseError error;
-        benchmark::DoNotOptimize(doc.Parse(text, error));
+        clock.Start();
+        {
+            JsonDocument doc;
+            JsonDocument::ParseError error;
+            benchmark::DoNotOptimize(doc.Parse(text, error));
+        }
+        clock.Stop();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    clock.Report(state);
 }
 BENCHMARK(BM_ParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "story/JsonDocument.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -106,6 +107,7 @@ private:
             return Fail(DepthMessage());
         JsonDocument::Node n;
         n.kind = object ? JsonDocument::Kind::Object : JsonDocument::Kind::Array;
+        doc_.objects_ += object;
         const auto index = static_cast<uint32_t>(doc_.values_.size());
         doc_.values_.push_back(n);
         Attach(index);
@@ -184,7 +186,7 @@ bool JsonDocument::FindDuplicateKey(uint32_t first, uint32_t count, std::string_
         // Small objects (nearly all of them): compare pairwise, without allocating.
         for (uint32_t i = 0; i < count; ++i)
             for (uint32_t j = i + 1; j < count; ++j)
-                if (links[i].keyLength == links[j].keyLength && KeyOf(links[i]) == KeyOf(links[j])) {
+                if (JsonNameEquals(KeyOf(links[i]), KeyOf(links[j]))) {
                     key = KeyOf(links[j]);
                     return true;
                 }
@@ -253,6 +255,7 @@ private:
                 if (stack_.size() >= static_cast<size_t>(JsonDocument::kMaxDepth)) return false;
                 ++p_;
                 n.kind = c == '{' ? Kind::Object : Kind::Array;
+                doc_.objects_ += c == '{';
                 doc_.values_.push_back(n);
                 Attach(index, keyOffset, keyLength);
                 stack_.push_back({index, static_cast<uint32_t>(pending_.size()), c == '{'});
@@ -275,14 +278,14 @@ private:
                     if (!String()) return false;
                     n.count = Offset() - n.first;
                 } else if (c == 't') {
-                    if (!Literal("true", 4)) return false;
+                    if (!Literal("true")) return false;
                     n.kind = Kind::Bool;
                     n.boolean = true;
                 } else if (c == 'f') {
-                    if (!Literal("false", 5)) return false;
+                    if (!Literal("false")) return false;
                     n.kind = Kind::Bool;
                 } else if (c == 'n') {
-                    if (!Literal("null", 4)) return false;
+                    if (!Literal("null")) return false;
                 } else if (!Number(n)) {
                     return false;
                 }
@@ -341,7 +344,9 @@ private:
         return true;
     }
 
-    bool Literal(const char* word, size_t length) {
+    template <size_t N>
+    bool Literal(const char (&word)[N]) {
+        constexpr size_t length = N - 1;
         if (static_cast<size_t>(end_ - p_) < length || std::memcmp(p_, word, length) != 0) return false;
         p_ += length;
         return p_ == end_ || IsDelimiter(*p_);
@@ -407,12 +412,7 @@ private:
     // After the opening quote; copies the decoded text to out_ and stops after the closing quote.
     bool String() {
         for (;;) {
-            const char* q = p_;
-            while (q < end_ && IsPlain(static_cast<unsigned char>(*q))) ++q;
-            const auto run = static_cast<size_t>(q - p_);
-            std::memcpy(out_, p_, run);
-            out_ += run;
-            p_ = q;
+            PlainRun();
             if (p_ == end_) return false;
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
@@ -429,6 +429,31 @@ private:
         }
     }
     static bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+    // Copies characters that need no decoding, eight at a time while there are eight left.
+    // The output never runs ahead of the input, so the whole word always fits.
+    void PlainRun() {
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        while (std::endian::native == std::endian::little && end_ - p_ >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p_, 8);
+            std::memcpy(out_, &w, 8);
+            const uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+            // Lowest flagged byte is exact: borrows only mark bytes above a real hit.
+            const uint64_t special = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+                                     ((w - kOnes * 0x20) & ~w) | w;
+            const uint64_t hits = special & kHigh;
+            if (hits) {
+                const auto plain = static_cast<size_t>(__builtin_ctzll(hits) / 8);
+                p_ += plain;
+                out_ += plain;
+                return;
+            }
+            p_ += 8;
+            out_ += 8;
+        }
+        while (p_ < end_ && IsPlain(static_cast<unsigned char>(*p_))) *out_++ = *p_++;
+    }
 
     bool Escape() {
         if (end_ - p_ < 2) return false;
@@ -522,6 +547,7 @@ bool JsonDocument::Parse(std::string_view text, ParseError& error) {
     chars_.clear();
     values_.clear();
     links_.clear();
+    objects_ = 0;
     if (text.size() >= UINT32_MAX) {
         error = {"", "the file is too large"};
         return false;
@@ -533,6 +559,7 @@ bool JsonDocument::Parse(std::string_view text, ParseError& error) {
     chars_.clear();
     values_.clear();
     links_.clear();
+    objects_ = 0;
     return ParseSlow(text, error);
 }
 
@@ -561,12 +588,6 @@ bool JsonDocument::ParseSlow(std::string_view text, ParseError& error) {
 
 JsonDocument::Value JsonDocument::Root() const { return Value(this, 0); }
 
-std::string_view JsonDocument::Value::AsString() const {
-    if (!IsString()) return {};
-    const Node& n = node();
-    return std::string_view(doc_->chars_.data() + n.first, n.count);
-}
-
 bool JsonDocument::Value::IsWholeNumber() const {
     const Node& n = node();
     if (n.kind == Kind::Integer || n.kind == Kind::Unsigned) return true;
@@ -589,21 +610,6 @@ uint64_t JsonDocument::Value::AsUint64() const {
     return n.kind == Kind::Integer && n.integer >= 0 ? static_cast<uint64_t>(n.integer) : 0;
 }
 
-JsonDocument::Value JsonDocument::Value::Item(uint32_t i) const {
-    if (!IsArray() && !IsObject()) return {};
-    const Node& n = node();
-    if (i >= n.count) return {};
-    return Value(doc_, doc_->links_[n.first + i].value);
-}
-
-std::string_view JsonDocument::Value::KeyAt(uint32_t i) const {
-    if (!IsObject()) return {};
-    const Node& n = node();
-    if (i >= n.count) return {};
-    const Link& l = doc_->links_[n.first + i];
-    return std::string_view(doc_->chars_.data() + l.keyOffset, l.keyLength);
-}
-
 bool JsonDocument::Value::Has(std::string_view key) const { return Get(key).valid(); }
 
 JsonDocument::Value JsonDocument::Value::Get(std::string_view key) const {
@@ -612,7 +618,7 @@ JsonDocument::Value JsonDocument::Value::Get(std::string_view key) const {
     const Link* links = doc_->links_.data() + n.first;
     const char* chars = doc_->chars_.data();
     for (uint32_t i = 0; i < n.count; ++i)
-        if (links[i].keyLength == key.size() && std::memcmp(chars + links[i].keyOffset, key.data(), key.size()) == 0)
+        if (JsonNameEquals(std::string_view(chars + links[i].keyOffset, links[i].keyLength), key))
             return Value(doc_, links[i].value);
     return {};
 }

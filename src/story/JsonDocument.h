@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,8 @@ public:
     Value Root() const;
     // Values in the tree; Value::id() is below it.
     uint32_t ValueCount() const { return static_cast<uint32_t>(values_.size()); }
+    // Objects in the tree, to size what is built from them.
+    uint32_t ObjectCount() const { return objects_; }
 
     class Value {
     public:
@@ -60,7 +63,7 @@ public:
         bool IsObject() const { return kind() == Kind::Object; }
 
         bool AsBool() const { return node().boolean; }
-        std::string_view AsString() const;
+        inline std::string_view AsString() const;
         // Integers: exact; floats: as stored.
         bool IsWholeNumber() const;
         double AsDouble() const;
@@ -69,8 +72,8 @@ public:
 
         // Arrays and objects.
         uint32_t size() const { return IsArray() || IsObject() ? node().count : 0; }
-        Value Item(uint32_t i) const;
-        std::string_view KeyAt(uint32_t i) const;
+        inline Value Item(uint32_t i) const;
+        inline std::string_view KeyAt(uint32_t i) const;
         Value ValueAt(uint32_t i) const { return Item(i); }
         // Object member by name; a Null-kind invalid value when absent (check with Has).
         bool Has(std::string_view key) const;
@@ -99,12 +102,50 @@ private:
     bool ParseSlow(std::string_view text, ParseError& error);
     // The name repeated in the object whose links are [first, first + count), or none.
     bool FindDuplicateKey(uint32_t first, uint32_t count, std::string_view& key) const;
-    std::string_view KeyOf(const Link& link) const { return std::string_view(chars_).substr(link.keyOffset, link.keyLength); }
+    std::string_view KeyOf(const Link& link) const { return std::string_view(chars_.data() + link.keyOffset, link.keyLength); }
 
     std::string chars_;
     std::vector<Node> values_;
     std::vector<Link> links_;
+    uint32_t objects_ = 0;
 };
+
+// Equality of member names, which are short: compared in place rather than through a call.
+inline bool JsonNameEquals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// Read for every member of every asset: kept inline.
+std::string_view JsonDocument::Value::AsString() const {
+    if (!IsString()) return {};
+    const Node& n = node();
+    return std::string_view(doc_->chars_.data() + n.first, n.count);
+}
+
+JsonDocument::Value JsonDocument::Value::Item(uint32_t i) const {
+    if (!IsArray() && !IsObject()) return {};
+    const Node& n = node();
+    if (i >= n.count) return {};
+    return Value(doc_, doc_->links_[n.first + i].value);
+}
+
+std::string_view JsonDocument::Value::KeyAt(uint32_t i) const {
+    if (!IsObject()) return {};
+    const Node& n = node();
+    if (i >= n.count) return {};
+    const Link& l = doc_->links_[n.first + i];
+    return std::string_view(doc_->chars_.data() + l.keyOffset, l.keyLength);
+}
 
 // Builds a JSON pointer ("/StoryPart/Intro/_units/2") only when a message needs one: the path
 // is a chain of segments on the stack.

@@ -1,5 +1,6 @@
 #include "story/StoryContentLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -94,6 +95,16 @@ constexpr ReferenceField kReferences[] = {
     {Family::SkinPreset, "_dataBase", Family::SkinBase, false},
 };
 
+// The reference fields of one family, looked through for every member of every asset.
+const std::vector<const ReferenceField*>& ReferencesOf(Family family) {
+    static const auto table = [] {
+        std::vector<std::vector<const ReferenceField*>> byFamily(static_cast<size_t>(Family::SkinPreset) + 1);
+        for (const ReferenceField& r : kReferences) byFamily[static_cast<size_t>(r.owner)].push_back(&r);
+        return byFamily;
+    }();
+    return table[static_cast<size_t>(family)];
+}
+
 enum class UnitField {
     LocalizationKeys, Phrases, Types, Emotions, BgData, UnitBackground, Character, ShowOnStart,
     HideOnFinish, FadeIn, FadeOut, LastUnitInPart, BgMoveData, BgSpineEffect, SoundEffectsData,
@@ -156,7 +167,7 @@ public:
     const UnitField* Find(std::string_view key) const {
         if (key.size() >= kLongest) return nullptr;
         for (const UnitFieldName& f : byLength_[key.size()])
-            if (f.name == key) return &f.field;
+            if (JsonNameEquals(f.name, key)) return &f.field;
         return nullptr;
     }
 
@@ -195,6 +206,9 @@ public:
                 problems_.push_back({files_[f], error.pointer, error.message});
                 continue;
             }
+            // Every asset is an object: the file's declarations fit without moving the others.
+            const size_t needed = decls_.size() + docs_[f]->ObjectCount();
+            if (needed > decls_.capacity()) decls_.reserve(std::max(needed, decls_.capacity() * 2));
             DeclareFile(f);
         }
         for (size_t i = 0; i < decls_.size(); ++i) {
@@ -330,8 +344,8 @@ private:
             if (!v.IsObject() && !v.IsArray()) continue;
             const std::string_view key = json.KeyAt(m);
             const ReferenceField* ref = nullptr;
-            for (const ReferenceField& r : kReferences)
-                if (r.owner == family && r.field == key) { ref = &r; break; }
+            for (const ReferenceField* r : ReferencesOf(family))
+                if (JsonNameEquals(r->field, key)) { ref = r; break; }
             if (!ref) continue;
             JsonPath fieldPath = base.Child(ref->field);
             if (ref->list && v.IsArray()) {
