@@ -18,7 +18,7 @@ struct Frame {
     size_t pendingBase = 0;   // where its children start in the pending stack
     bool object = false;
     int64_t nextIndex = 0;    // arrays: position of the next item
-    uint32_t keyOffset = 0;   // objects: name of the member being read, in the document's chars
+    uint32_t keyOffset = 0;   // objects: name of the member being read, as a text offset
     uint32_t keyLength = 0;
 };
 
@@ -50,7 +50,7 @@ public:
     }
     bool string(string_t& v) override {
         JsonDocument::Node n; n.kind = JsonDocument::Kind::String;
-        n.first = static_cast<uint32_t>(doc_.chars_.size());
+        n.first = doc_.CharsOffset();
         n.count = static_cast<uint32_t>(v.size());
         doc_.chars_.append(v);
         return Add(n);
@@ -59,7 +59,7 @@ public:
     bool start_object(std::size_t) override { return Open(true); }
     bool key(string_t& k) override {
         Frame& f = frames_.back();
-        f.keyOffset = static_cast<uint32_t>(doc_.chars_.size());
+        f.keyOffset = doc_.CharsOffset();
         f.keyLength = static_cast<uint32_t>(k.size());
         doc_.chars_.append(k);
         return true;
@@ -127,7 +127,7 @@ private:
         std::string_view dup;
         if (f.object && count > 1 && doc_.FindDuplicateKey(first, static_cast<uint32_t>(count), dup)) {
             // Point at the repeated member.
-            f.keyOffset = static_cast<uint32_t>(dup.data() - doc_.chars_.data());
+            f.keyOffset = static_cast<uint32_t>(doc_.text_.size() + static_cast<size_t>(dup.data() - doc_.chars_.data()));
             f.keyLength = static_cast<uint32_t>(dup.size());
             return Fail(DuplicateMessage(dup));
         }
@@ -150,7 +150,7 @@ private:
             const Frame& f = frames_[i];
             if (i + 1 == frames_.size() && f.object && f.keyLength == 0 && f.keyOffset == 0) break;
             out += '/';
-            if (f.object) JsonPath::AppendEscaped(out, std::string_view(doc_.chars_).substr(f.keyOffset, f.keyLength));
+            if (f.object) JsonPath::AppendEscaped(out, doc_.Text(f.keyOffset, f.keyLength));
             else out += std::to_string(i + 1 == frames_.size() ? f.nextIndex : std::max<int64_t>(0, f.nextIndex - 1));
         }
         return out;
@@ -209,15 +209,12 @@ bool JsonDocument::FindDuplicateKey(uint32_t first, uint32_t count, std::string_
 class JsonFastParser {
 public:
     JsonFastParser(JsonDocument& doc, std::string_view text)
-        : doc_(doc), p_(text.data()), end_(text.data() + text.size()) {}
+        : doc_(doc), begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
 
     bool Run() {
-        // Decoded text is never longer than its source, so one buffer of that size holds it all.
-        doc_.chars_.resize(static_cast<size_t>(end_ - p_));
-        out_ = doc_.chars_.data();
         if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
         const bool ok = Document();
-        doc_.chars_.resize(ok ? static_cast<size_t>(out_ - doc_.chars_.data()) : 0);
+        doc_.chars_.resize(ok && out_ ? static_cast<size_t>(out_ - doc_.chars_.data()) : 0);
         return ok;
     }
 
@@ -240,7 +237,6 @@ private:
         ++p_;
         return true;
     }
-    uint32_t Offset() const { return static_cast<uint32_t>(out_ - doc_.chars_.data()); }
 
     bool Document() {
         uint32_t keyOffset = 0, keyLength = 0;
@@ -274,9 +270,7 @@ private:
                 if (c == '"') {
                     ++p_;
                     n.kind = Kind::String;
-                    n.first = Offset();
-                    if (!String()) return false;
-                    n.count = Offset() - n.first;
+                    if (!String(n.first, n.count)) return false;
                 } else if (c == 't') {
                     if (!Literal("true")) return false;
                     n.kind = Kind::Bool;
@@ -317,9 +311,7 @@ private:
     bool Key(uint32_t& offset, uint32_t& length) {
         if (p_ == end_ || *p_ != '"') return false;
         ++p_;
-        offset = Offset();
-        if (!String()) return false;
-        length = Offset() - offset;
+        if (!String(offset, length)) return false;
         return Expect(':');
     }
 
@@ -409,13 +401,42 @@ private:
     }
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-    // After the opening quote; copies the decoded text to out_ and stops after the closing quote.
-    bool String() {
+    // After the opening quote; stops after the closing quote. Text without escapes stays where
+    // it is; the rest is decoded into chars_.
+    bool String(uint32_t& offset, uint32_t& length) {
+        const char* start = p_;
+        for (;;) {
+            SkipPlain();
+            if (p_ == end_) return false;
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                offset = static_cast<uint32_t>(start - begin_);
+                length = static_cast<uint32_t>(p_ - start);
+                ++p_;
+                return true;
+            }
+            if (c == '\\') return Decoded(start, offset, length);
+            if (c < 0x20) return false;
+            if (!MultiByte(false)) return false;
+        }
+    }
+
+    bool Decoded(const char* start, uint32_t& offset, uint32_t& length) {
+        if (!out_) {
+            // Decoded text is never longer than its source, so one buffer of that size holds it all.
+            doc_.chars_.resize(static_cast<size_t>(end_ - begin_));
+            out_ = doc_.chars_.data();
+        }
+        const char* first = out_;
+        offset = static_cast<uint32_t>(static_cast<size_t>(end_ - begin_) + static_cast<size_t>(out_ - doc_.chars_.data()));
+        std::memcpy(out_, start, static_cast<size_t>(p_ - start));
+        out_ += p_ - start;
         for (;;) {
             PlainRun();
             if (p_ == end_) return false;
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
+                length = static_cast<uint32_t>(out_ - first);
                 ++p_;
                 return true;
             }
@@ -423,27 +444,40 @@ private:
                 if (!Escape()) return false;
             } else if (c < 0x20) {
                 return false;
-            } else if (!MultiByte()) {
+            } else if (!MultiByte(true)) {
                 return false;
             }
         }
     }
     static bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
+    static uint64_t SpecialBytes(uint64_t w) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        const uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+        // Lowest flagged byte is exact: borrows only mark bytes above a real hit.
+        return (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((w - kOnes * 0x20) & ~w) | w) & kHigh;
+    }
+    // Passes characters that need no decoding, eight at a time while there are eight left.
+    void SkipPlain() {
+        while (std::endian::native == std::endian::little && end_ - p_ >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p_, 8);
+            if (const uint64_t hits = SpecialBytes(w)) {
+                p_ += __builtin_ctzll(hits) / 8;
+                return;
+            }
+            p_ += 8;
+        }
+        while (p_ < end_ && IsPlain(static_cast<unsigned char>(*p_))) ++p_;
+    }
     // Copies characters that need no decoding, eight at a time while there are eight left.
     // The output never runs ahead of the input, so the whole word always fits.
     void PlainRun() {
-        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
         while (std::endian::native == std::endian::little && end_ - p_ >= 8) {
             uint64_t w;
             std::memcpy(&w, p_, 8);
             std::memcpy(out_, &w, 8);
-            const uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
-            // Lowest flagged byte is exact: borrows only mark bytes above a real hit.
-            const uint64_t special = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-                                     ((w - kOnes * 0x20) & ~w) | w;
-            const uint64_t hits = special & kHigh;
-            if (hits) {
+            if (const uint64_t hits = SpecialBytes(w)) {
                 const auto plain = static_cast<size_t>(__builtin_ctzll(hits) / 8);
                 p_ += plain;
                 out_ += plain;
@@ -512,7 +546,7 @@ private:
     }
 
     // One UTF-8 sequence of two to four bytes, shortest form, no surrogates, at most U+10FFFF.
-    bool MultiByte() {
+    bool MultiByte(bool copy) {
         const auto* s = reinterpret_cast<const unsigned char*>(p_);
         const auto left = static_cast<size_t>(end_ - p_);
         const unsigned char b0 = s[0];
@@ -529,16 +563,19 @@ private:
         if (left < length || s[1] < lo || s[1] > hi) return false;
         for (size_t i = 2; i < length; ++i)
             if (s[i] < 0x80 || s[i] > 0xBF) return false;
-        std::memcpy(out_, p_, length);
-        out_ += length;
+        if (copy) {
+            std::memcpy(out_, p_, length);
+            out_ += length;
+        }
         p_ += length;
         return true;
     }
 
     JsonDocument& doc_;
+    const char* begin_;
     const char* p_;
     const char* end_;
-    char* out_ = nullptr;
+    char* out_ = nullptr;  // next decoded character, once a string needed decoding
     std::vector<Open> stack_;
     std::vector<JsonDocument::Link> pending_;
 };
@@ -548,11 +585,14 @@ bool JsonDocument::Parse(std::string_view text, ParseError& error) {
     values_.clear();
     links_.clear();
     objects_ = 0;
-    if (text.size() >= UINT32_MAX) {
+    text_ = {};
+    // Offsets into the text and the decoded strings after it share 32 bits.
+    if (text.size() >= (uint32_t{1} << 31)) {
         error = {"", "the file is too large"};
         return false;
     }
     // Roughly one value per dozen characters of content text.
+    text_ = text;
     values_.reserve(text.size() / 12 + 1);
     links_.reserve(text.size() / 12 + 1);
     if (JsonFastParser(*this, text).Run()) return true;
@@ -616,9 +656,8 @@ JsonDocument::Value JsonDocument::Value::Get(std::string_view key) const {
     if (!IsObject()) return {};
     const Node& n = node();
     const Link* links = doc_->links_.data() + n.first;
-    const char* chars = doc_->chars_.data();
     for (uint32_t i = 0; i < n.count; ++i)
-        if (JsonNameEquals(std::string_view(chars + links[i].keyOffset, links[i].keyLength), key))
+        if (JsonNameEquals(doc_->KeyOf(links[i]), key))
             return Value(doc_, links[i].value);
     return {};
 }

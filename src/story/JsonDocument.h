@@ -7,6 +7,7 @@
 
 // A compact, read-only JSON tree for content files: one array of values, one of links and one
 // character buffer, so a chapter of thousands of units parses without an allocation per value.
+// Strings without escapes are read in place: the parsed text must outlive the document.
 // Parsing rejects duplicate member names and nesting deeper than kMaxDepth, and reports where
 // it stopped as a JSON pointer.
 class JsonDocument {
@@ -25,7 +26,7 @@ private:
             int64_t integer = 0;
             uint64_t unsignedInteger;
             double number;   // Float only
-            uint32_t first;  // String: offset in chars_; Array/Object: first link
+            uint32_t first;  // String: text offset (see Text); Array/Object: first link
         };
     };
     struct Link {
@@ -102,9 +103,16 @@ private:
     bool ParseSlow(std::string_view text, ParseError& error);
     // The name repeated in the object whose links are [first, first + count), or none.
     bool FindDuplicateKey(uint32_t first, uint32_t count, std::string_view& key) const;
-    std::string_view KeyOf(const Link& link) const { return std::string_view(chars_.data() + link.keyOffset, link.keyLength); }
+    std::string_view KeyOf(const Link& link) const { return Text(link.keyOffset, link.keyLength); }
+    // Offsets below the text's size are in the text; the rest are in chars_, after it.
+    std::string_view Text(uint32_t offset, uint32_t length) const {
+        return offset < text_.size() ? std::string_view(text_.data() + offset, length)
+                                     : std::string_view(chars_.data() + (offset - text_.size()), length);
+    }
+    uint32_t CharsOffset() const { return static_cast<uint32_t>(text_.size() + chars_.size()); }
 
-    std::string chars_;
+    std::string_view text_;
+    std::string chars_;  // strings that needed decoding
     std::vector<Node> values_;
     std::vector<Link> links_;
     uint32_t objects_ = 0;
@@ -129,7 +137,7 @@ inline bool JsonNameEquals(std::string_view a, std::string_view b) {
 std::string_view JsonDocument::Value::AsString() const {
     if (!IsString()) return {};
     const Node& n = node();
-    return std::string_view(doc_->chars_.data() + n.first, n.count);
+    return doc_->Text(n.first, n.count);
 }
 
 JsonDocument::Value JsonDocument::Value::Item(uint32_t i) const {
@@ -144,7 +152,7 @@ std::string_view JsonDocument::Value::KeyAt(uint32_t i) const {
     const Node& n = node();
     if (i >= n.count) return {};
     const Link& l = doc_->links_[n.first + i];
-    return std::string_view(doc_->chars_.data() + l.keyOffset, l.keyLength);
+    return doc_->Text(l.keyOffset, l.keyLength);
 }
 
 // Builds a JSON pointer ("/StoryPart/Intro/_units/2") only when a message needs one: the path
