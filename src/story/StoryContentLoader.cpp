@@ -328,7 +328,6 @@ private:
         }
         const size_t index = decls_.size();
         decls_.push_back({family, unitType, asset, f, json, place, isInline});
-        if (!declOfAsset_.empty()) declOfAsset_.emplace(asset, index);
         DeclareInline(index, name, path);
         return index;
     }
@@ -870,14 +869,22 @@ private:
 
     // ---- invariants the runtime relies on
 
+    static bool ByAsset(const std::pair<const void*, uint32_t>& a, const std::pair<const void*, uint32_t>& b) {
+        return std::less<const void*>()(a.first, b.first);
+    }
     const Decl* DeclOf(const void* asset) {
-        // Built on first use: only messages and choice parts ask.
-        if (declOfAsset_.empty()) {
+        // Sorted by asset when asked: only messages and choice parts ask. Declarations made since
+        // the last question are sorted on their own and merged in.
+        if (declOfAsset_.size() < decls_.size()) {
+            const size_t sorted = declOfAsset_.size();
             declOfAsset_.reserve(decls_.size());
-            for (size_t i = 0; i < decls_.size(); ++i) declOfAsset_.emplace(decls_[i].asset, i);
+            for (size_t i = sorted; i < decls_.size(); ++i) declOfAsset_.push_back({decls_[i].asset, static_cast<uint32_t>(i)});
+            std::sort(declOfAsset_.begin() + static_cast<std::ptrdiff_t>(sorted), declOfAsset_.end(), ByAsset);
+            std::inplace_merge(declOfAsset_.begin(), declOfAsset_.begin() + static_cast<std::ptrdiff_t>(sorted),
+                               declOfAsset_.end(), ByAsset);
         }
-        auto it = declOfAsset_.find(asset);
-        return it == declOfAsset_.end() ? nullptr : &decls_[it->second];
+        auto it = std::lower_bound(declOfAsset_.begin(), declOfAsset_.end(), std::pair<const void*, uint32_t>{asset, 0}, ByAsset);
+        return it == declOfAsset_.end() || it->first != asset ? nullptr : &decls_[it->second];
     }
 
     void CheckInvariants() {
@@ -963,7 +970,7 @@ private:
     std::vector<ContentProblem> problems_;
     std::vector<Decl> decls_;
     std::vector<std::vector<uint32_t>> inlineOf_;  // per file: declaration of each inline object, by value id
-    std::unordered_map<const void*, size_t> declOfAsset_;
+    std::vector<std::pair<const void*, uint32_t>> declOfAsset_;  // by asset, then declaration
 };
 
 StoryContentLoadResult StoryContentLoader::LoadSources(const std::vector<Source>& sources) {
