@@ -58,7 +58,7 @@ int GameApp::Run() {
     const uint64_t frames = options_.frames ? static_cast<uint64_t>(*options_.frames) : 0;
     const double seconds = options_.seconds ? *options_.seconds : 0;
     application_->Run(frames, seconds);
-    int status = 0;
+    int status = autoplayStuck_ ? 1 : 0;
     if (!options_.screenshot.empty() && !application_->SaveScreenshot(options_.screenshot)) status = 1;
     TearDown();
     return status;
@@ -113,7 +113,10 @@ void GameApp::AddPlayers() {
         auto* autoplay = node->AddComponent<StoryAutoplay>();
         autoplay->SetTranscript(transcript);
         Application* application = application_.get();
-        autoplay->SetFinished([application] { application->RequestQuit(); });
+        autoplay->SetFinished([this, application](bool reachedHome) {
+            if (!reachedHome) autoplayStuck_ = true;
+            application->RequestQuit();
+        });
     }
 }
 

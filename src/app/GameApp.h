@@ -16,7 +16,8 @@ class GameContent;
 
 // One run of the game from its launch options: content, saves, engine, window or offscreen
 // target, audio and device services, then the frame loop. Exit status: 0 on a normal end,
-// 1 when the content or the platform cannot be set up.
+// 1 when the content or the platform cannot be set up or autoplay finds the story stuck,
+// 2 for a chapter that no book has.
 class GameApp {
 public:
     explicit GameApp(platform::LaunchOptions options);
@@ -43,4 +44,5 @@ private:
     std::unique_ptr<platform::AudioSystem> audio_;
     std::unique_ptr<platform::Application> application_;
     std::shared_ptr<GameContent> content_;
+    bool autoplayStuck_ = false;
 };

@@ -4,12 +4,15 @@
 #include "books/SceneManagement.h"
 #include "platform/core/Button.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Input.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "scenes/HomeBookEntry.h"
 #include "scenes/SceneNames.h"
 #include "scenes/StoryTranscript.h"
 #include "stage/CustomizationTutorialViewer.h"
@@ -43,6 +46,19 @@ bool StoryAutoplay::ChooseFirst(UnitViewHandler& viewer) {
     return false;
 }
 
+bool StoryAutoplay::OpenFirstBook() {
+    Scene* active = Engine::Current().scenes().GetActiveScene();
+    if (!active || active->name() != SceneNames::Home) return false;
+    const Fader* fader = Fader::Instance();
+    if (fader && fader->CatchesInput()) return false;
+    for (HomeBookEntry* entry : FindObjectsOfType<HomeBookEntry>()) {
+        const BookInformation* book = entry->Book();
+        auto* button = entry->node().GetComponent<Button>();
+        if (book && book->IsAvailable() && button && button->interactable()) return button->Click();
+    }
+    return false;
+}
+
 bool StoryAutoplay::DismissTutorial() {
     for (auto* viewer : FindObjectsOfType<CustomizationTutorialViewer>()) {
         Canvas* overlay = viewer->TutorialCanvas();
@@ -72,16 +88,27 @@ void StoryAutoplay::LateUpdate() {
         return;
     }
     CheckFinished();
-    if (_done || DismissTutorial()) return;
+    CheckStuck();
+    if (_done) return;
+    if (!_sawStory && OpenFirstBook()) {
+        _lastProgress = Time::time();
+        return;
+    }
+    if (DismissTutorial()) {
+        _lastProgress = Time::time();
+        return;
+    }
     StoryTeller* teller = _teller.get();
     if (!teller) return;
     if (teller->VariantsShowed()) {
-        if (UnitViewHandler* viewer = _viewer.get()) ChooseFirst(*viewer);
+        if (UnitViewHandler* viewer = _viewer.get())
+            if (ChooseFirst(*viewer)) _lastProgress = Time::time();
         return;
     }
     if (StoryTakesTap(*teller)) {
         Input::Queue({PointerEvent::Kind::Down, 0, TapPoint()});
         _pressed = true;
+        _lastProgress = Time::time();
     }
 }
 
@@ -93,7 +120,6 @@ void StoryAutoplay::CheckFinished() {
     if (fader && fader->CatchesInput()) return;
     auto* popups = FindObjectOfType<Velmora2::UI::PopupsMenu>();
     if (!popups || popups->OfferedChapterReward() <= 0) return;
-    _done = true;
     if (StoryTranscript* transcript = _transcript.get()) {
         const SceneManagement* flow = SceneManagement::Instance();
         const BookInformation* book = flow ? flow->CurrentBook() : nullptr;
@@ -101,5 +127,17 @@ void StoryAutoplay::CheckFinished() {
                           book ? std::to_string(book->CurrentChapterNumber()) : std::string(),
                           std::to_string(popups->OfferedChapterReward())});
     }
-    if (_finished) _finished();
+    Finish(true);
+}
+
+void StoryAutoplay::CheckStuck() {
+    if (_done || Time::time() - _lastProgress < StuckSeconds) return;
+    Log::Error("Autoplay: nothing to tap or choose for " + std::to_string(static_cast<int>(StuckSeconds)) +
+               " seconds; the story is stuck");
+    Finish(false);
+}
+
+void StoryAutoplay::Finish(bool reachedHome) {
+    _done = true;
+    if (_finished) _finished(reachedHome);
 }

@@ -5,20 +5,24 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "scenes/StoryTranscript.h"
+#include "story/StoryTeller.h"
+#include "story/UnitViewHandler.h"
 
-class GameContent;
-class StoryTeller;
-class UnitViewHandler;
-class StoryTranscript;
-
-// Plays a chapter by itself: it taps the stage whenever the story would take a tap, takes the
+// Plays a chapter by itself: started at home it opens the first available book's current
+// chapter; it taps the stage whenever the story would take a tap, takes the
 // first choice whenever choices are on screen, and dismisses the wardrobe tutorial. Once the
 // chapter has ended and home shows the finished-chapter popup it reports the end (and writes
-// it to the transcript, if any). It lives in the persistent scene.
+// it to the transcript, if any). A story that takes no tap and offers nothing to choose for
+// StuckSeconds of game time is reported as stuck instead of being waited on for ever.
+// It lives in the persistent scene.
 // Wiring: SetFinished (and SetTranscript) before the node wakes.
 class StoryAutoplay : public platform::Component {
 public:
-    void SetFinished(std::function<void()> finished) { _finished = std::move(finished); }
+    static constexpr double StuckSeconds = 60;
+
+    // Called once: true when the chapter came home, false when the story got stuck.
+    void SetFinished(std::function<void(bool)> finished) { _finished = std::move(finished); }
     void SetTranscript(StoryTranscript* transcript) { _transcript = transcript; }
     bool Finished() const { return _done; }
 
@@ -32,14 +36,18 @@ protected:
 private:
     bool StoryTakesTap(StoryTeller& teller) const;
     bool ChooseFirst(UnitViewHandler& viewer);
+    bool OpenFirstBook();
     bool DismissTutorial();
     void CheckFinished();
+    void CheckStuck();
+    void Finish(bool reachedHome);
 
-    std::function<void()> _finished;
+    std::function<void(bool)> _finished;
     platform::Ref<StoryTranscript> _transcript;
     platform::Ref<StoryTeller> _teller;
     platform::Ref<UnitViewHandler> _viewer;
     bool _sawStory = false;
     bool _pressed = false;  // a press is down and goes up next frame
     bool _done = false;
+    double _lastProgress = 0;  // game time of the last tap or pick
 };

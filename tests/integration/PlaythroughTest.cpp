@@ -126,6 +126,16 @@ TEST_F(Playthrough, AStoppedChapterResumesAtItsSavedPartWithItsMusic) {
     EXPECT_EQ(resumed.Lines("finished").size(), 1u);
 }
 
+TEST_F(Playthrough, AutoplayStartedAtHomeOpensTheFirstBooksCurrentChapter) {
+    VelmoraRun run = RunVelmora({"--headless", "--data-dir", (scratch / "data").string(), "--autoplay", "--transcript"},
+                                scratch / "run");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> scenes;
+    for (const auto& line : run.Lines("scene")) scenes.push_back(line.at(1));
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Home", first.scene, "Home"}));
+    EXPECT_EQ(run.Lines("finished").size(), 1u);
+}
+
 TEST_F(Playthrough, AChapterNoBookHasIsAClearErrorWithStatusTwo) {
     VelmoraRun run = RunVelmora({"--headless", "--data-dir", (scratch / "data").string(), "--chapter", "No_Such_Chapter"},
                                 scratch / "run");
