@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the phrase bubbles and the choice panels as SVG and rasterizes them with rsvg-convert
-into content/UI/, with content/UI/bubbles.json describing each picture: its file, the slice
-border (left, top, right, bottom picture pixels that keep their size when the picture is
-stretched) and the text padding inside it.
+"""Draws the phrase bubbles, the choice panels and the round corner-button icons as SVG and
+rasterizes them with rsvg-convert into content/UI/, with content/UI/bubbles.json describing each
+bubble picture: its file, the slice border (left, top, right, bottom picture pixels that keep
+their size when the picture is stretched) and the text padding inside it. Icons are drawn whole
+(never sliced) and need no entry.
 
 Sizes are reference pixels of the 720 x 1280 interface. One palette for all: night plum,
 warm cream, dusty rose, soft gold and lavender. Run from anywhere: python3 tools/make_ui_art.py
@@ -147,6 +148,50 @@ ART = {
     "push_up": push_up,
 }
 
+def icon(glyph, defs=""):
+    # A rose disc like the name plate, with a cream glyph; the disc leaves room for the shadow.
+    w = h = 96
+    rose = f"""<linearGradient id="disc" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="{ROSE}"/><stop offset="1" stop-color="{ROSE_DEEP}"/></linearGradient>"""
+    body = f"""<g filter="url(#shadow)">
+  <circle cx="48" cy="45" r="40" fill="url(#disc)" stroke="{PLUM}" stroke-width="3"/>
+</g>
+<circle cx="48" cy="45" r="34" fill="none" stroke="{CREAM}" stroke-width="1.5" stroke-opacity="0.6"/>
+{glyph}"""
+    return svg(w, h, body, rose + defs), (w, h)
+
+
+def settings_icon():
+    teeth = "".join(f'<rect x="43" y="19" width="10" height="12" rx="2" transform="rotate({a} 48 45)"/>'
+                    for a in range(0, 360, 45))
+    return icon(f"""<g fill="{CREAM}">{teeth}<circle cx="48" cy="45" r="17"/></g>
+<circle cx="48" cy="45" r="7" fill="{ROSE_DEEP}"/>""")
+
+
+def home_icon():
+    return icon(f"""<path d="M25 47 L48 26 L71 47" fill="none" stroke="{CREAM}" stroke-width="6"
+      stroke-linecap="round" stroke-linejoin="round"/>
+<path d="M33 45 L48 32 L63 45 V64 H33 Z" fill="{CREAM}"/>
+<rect x="43" y="51" width="10" height="13" rx="2" fill="{ROSE_DEEP}"/>""")
+
+
+def back_icon():
+    return icon(f"""<path d="M66 45 H32 M47 30 L32 45 L47 60" fill="none" stroke="{CREAM}" stroke-width="7"
+      stroke-linecap="round" stroke-linejoin="round"/>""")
+
+
+def hanger_icon():
+    return icon(f"""<path d="M41 31 A7 7 0 1 1 48 38 V42 L24 57 Q20 61 26 61 H70 Q76 61 72 57 L48 42"
+      fill="none" stroke="{CREAM}" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>""")
+
+
+ICONS = {
+    "icon_settings": settings_icon,
+    "icon_home": home_icon,
+    "icon_back": back_icon,
+    "icon_hanger": hanger_icon,
+}
+
 # What the text on each picture should look like, so every scene uses the same colours.
 TEXT_COLOUR = {
     "bubble_speech": PLUM, "bubble_thought": PLUM, "bubble_author": CREAM, "bubble_other": PLUM,
@@ -170,6 +215,14 @@ def main():
             subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), source, "-o", target], check=True)
             manifest[name] = {"file": f"UI/{name}.png", "size": [w, h], "border": border,
                               "padding": padding, "text": TEXT_COLOUR[name]}
+            print(f"{os.path.relpath(target, ROOT)}  {w}x{h}")
+        for name, draw in ICONS.items():
+            text, (w, h) = draw()
+            source = os.path.join(work, name + ".svg")
+            with open(source, "w", encoding="utf-8") as f:
+                f.write(text)
+            target = os.path.join(OUT, name + ".png")
+            subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), source, "-o", target], check=True)
             print(f"{os.path.relpath(target, ROOT)}  {w}x{h}")
     finally:
         shutil.rmtree(work, ignore_errors=True)

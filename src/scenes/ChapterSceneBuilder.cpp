@@ -154,83 +154,138 @@ Node* ChapterSceneBuilder::BuildAudio(Scene& scene) {
 
 namespace {
 
-// A bubble across the bottom of the screen: its paper, an optional name plate above its
-// top-left corner and the phrase text.
-Bubble* BuildBubble(Node& canvas, std::string name, Color paper, Color ink, bool namePlate, float top,
-                    float bottom) {
+// Where a panel lies, in reference pixels from the canvas edges: with a height it stands on
+// the bottom edge (`top` unused), else it spans from `top` to `bottom`. Whole pixels keep the
+// slices of a sliced picture meeting without a seam.
+struct Frame {
+    float left, top, right, bottom, height = 0;
+};
+
+void Place(Node& node, const Frame& f) {
+    if (f.height <= 0) {
+        UiKit::Inset(node, f.left, f.top, f.right, f.bottom);
+        return;
+    }
+    RectLayout& r = node.rect();
+    r.anchorMin = {0, 1};
+    r.anchorMax = {1, 1};
+    r.pivot = {0.5f, 1};
+    r.anchoredPosition = {(f.left - f.right) / 2, -f.bottom};
+    r.sizeDelta = {-(f.left + f.right), f.height};
+}
+
+// The phrase bubbles across the bottom, under the heroine's shoulders; the choice box and its
+// prompt in the middle of the screen.
+constexpr Frame PhraseFrame{28, 0, 28, 76, 256};
+constexpr Frame ChoicesFrame{28, 538, 28, 180};
+constexpr Frame PushUpFrame{56, 404, 56, 752};
+constexpr Frame ButtonFrame{72, 0, 72, 128, 128};
+
+// How one bubble looks: its picture in the UI art (or, without it, a flat panel of `paper`
+// with `ink` letters) and where it lies.
+struct BubbleLook {
+    const char* art;
+    Color paper;
+    Color ink;
+    bool namePlate;
+    Frame frame;
+};
+
+// The phrase inset by the picture's padding, or by a flat panel's even margin.
+UiArt::Padding TextPadding(const UiArt* art, float flatMargin) {
+    return art ? art->padding : UiArt::Padding{flatMargin, flatMargin, flatMargin, flatMargin};
+}
+
+void InsetBy(Node& node, const UiArt::Padding& p) { UiKit::Inset(node, p.left, p.top, p.right, p.bottom); }
+
+// A bubble: its paper, an optional name plate on its top-left corner and the phrase text.
+Bubble* BuildBubble(Node& canvas, std::string name, const BubbleLook& look, const UiArtSet& artSet) {
+    const UiArt* art = artSet.Find(look.art);
     Node* node = canvas.CreateChild(std::move(name));
-    UiKit::Band(*node, 0.04f, top, 0.96f, bottom);
+    Place(*node, look.frame);
     // Taps on a bubble still advance the story.
-    UiKit::AddPanel(*node, paper)->SetRaycastTarget(false);
+    UiKit::AddArtPanel(*node, art, look.paper)->SetRaycastTarget(false);
     auto* bubble = node->AddComponent<Bubble>();
-    bubble->_phrase = UiKit::AddLabel(*node, "Phrase", "", 34, ink, 36, TextAnchor::MiddleLeft);
-    if (namePlate) {
+    bubble->_phrase = UiKit::AddLabel(*node, "Phrase", "", 34, art ? art->text : look.ink, 0, TextAnchor::MiddleLeft);
+    InsetBy(bubble->_phrase->node(), TextPadding(art, 36));
+    if (look.namePlate) {
+        const UiArt* plateArt = artSet.Find("name_plate");
         Node* plate = node->CreateChild("NamePlate");
         RectLayout& r = plate->rect();
         r.anchorMin = r.anchorMax = {0, 0};
         r.pivot = {0, 1};
-        r.anchoredPosition = {28, 18};
-        r.sizeDelta = {300, 64};
-        UiKit::AddPanel(*plate, UiKit::Accent)->SetRaycastTarget(false);
-        bubble->_name = UiKit::AddLabel(*plate, "Name", "", 32, UiKit::Parchment, 6, TextAnchor::MiddleCenter, true);
+        // The plate's pill sits on the paper's top edge, in from the rounded corner; its bottom
+        // rim dips just under the outline, clear of the phrase's padding.
+        r.anchoredPosition = plateArt ? Vec2{36, 24} : Vec2{28, 18};
+        r.sizeDelta = plateArt ? Vec2{260, 64} : Vec2{300, 64};
+        UiKit::AddArtPanel(*plate, plateArt, UiKit::Accent)->SetRaycastTarget(false);
+        bubble->_name = UiKit::AddLabel(*plate, "Name", "", 32, plateArt ? plateArt->text : UiKit::Parchment, 0,
+                                        TextAnchor::MiddleCenter, true);
+        InsetBy(bubble->_name->node(), TextPadding(plateArt, 6));
     }
     node->SetActive(false);
     return bubble;
 }
 
-// The free choice: a parchment card with the choice's text.
-void BuildChoiceButton(Node& node) {
+// The free choice: a rose button with the choice's text.
+void BuildChoiceButton(Node& node, const UiArt* art) {
     node.rect().sizeDelta = {600, 104};
-    UiKit::AddPanel(node, SpeechPaper);
+    UiKit::AddArtPanel(node, art, SpeechPaper);
     node.AddComponent<Button>();
-    Node* edge = node.CreateChild("Edge");
-    RectLayout& e = edge->rect();
-    e.anchorMin = {0, 0};
-    e.anchorMax = {0, 1};
-    e.pivot = {0, 0.5f};
-    e.anchoredPosition = {0, 0};
-    e.sizeDelta = {12, 0};
-    UiKit::AddPanel(*edge, UiKit::Accent)->SetRaycastTarget(false);
-    UiKit::AddLabel(node, "Text", "", 32, UiKit::Ink, 18, TextAnchor::MiddleCenter);
+    if (!art) {
+        Node* edge = node.CreateChild("Edge");
+        RectLayout& e = edge->rect();
+        e.anchorMin = {0, 0};
+        e.anchorMax = {0, 1};
+        e.pivot = {0, 0.5f};
+        e.anchoredPosition = {0, 0};
+        e.sizeDelta = {12, 0};
+        UiKit::AddPanel(*edge, UiKit::Accent)->SetRaycastTarget(false);
+    }
+    Text* text = UiKit::AddLabel(node, "Text", "", 32, art ? art->text : UiKit::Ink, 0, TextAnchor::MiddleCenter);
+    InsetBy(text->node(), TextPadding(art, 18));
     node.AddComponent<VariantButton>();
+}
+
+// A corner button of the story: a round icon, or a flat square with a glyph without it.
+Node* BuildCornerButton(Node& root, std::string name, Vec2 corner, float side, const char* icon, Color flat,
+                        const char* glyph) {
+    Node* node = root.CreateChild(std::move(name));
+    RectLayout& r = node->rect();
+    r.anchorMin = r.anchorMax = corner;
+    r.pivot = corner;
+    r.anchoredPosition = {side * 24, 24};
+    r.sizeDelta = {96, 96};
+    UiKit::AddIcon(*node, icon, flat, glyph);
+    node->AddComponent<Button>();
+    return node;
 }
 
 void BuildStoryCanvas(Scene& scene) {
     Node* root = scene.CreateRoot("StoryCanvas");
     root->AddComponent<Canvas>()->SetSortingOrder(StoryCanvasOrder);
-    ChapterSceneBuilder::BuildBubbles(*root);
+    // Read once for the scene; the choice template keeps the set alive for its later copies.
+    std::shared_ptr<const UiArtSet> art = UiArtSet::Load();
+    ChapterSceneBuilder::BuildBubbles(*root, *art);
 
     Node* choices = root->CreateChild("Choices");
-    UiKit::Band(*choices, 0.08f, 0.40f, 0.92f, 0.90f);
+    // The buttons stack in the middle of the choice box, clear of its rim.
+    Place(*choices, ChoicesFrame);
     auto* layout = choices->AddComponent<VerticalLayoutGroup>();
+    const UiArt::Padding rim = TextPadding(art->Find("choice_box"), 0);
+    layout->SetPadding({rim.left + 12, rim.right + 12, rim.top, rim.bottom});
     layout->SetSpacing(24);
-    layout->SetChildAlignment(TextAnchor::UpperCenter);
+    layout->SetChildAlignment(TextAnchor::MiddleCenter);
     layout->SetControlChildWidth(true);
     auto* viewer = root->AddComponent<VariantViewer>();
     viewer->SetSpawnParent(choices);
-    viewer->SetVariantButtonTemplate(&BuildChoiceButton);
+    viewer->SetVariantButtonTemplate([art](Node& node) { BuildChoiceButton(node, art->Find("button_box")); });
 
     // Corner buttons: home at the top left, the wardrobe at the top right.
-    Node* home = root->CreateChild("HomeButton");
-    RectLayout& h = home->rect();
-    h.anchorMin = h.anchorMax = {0, 0};
-    h.pivot = {0, 0};
-    h.anchoredPosition = {24, 24};
-    h.sizeDelta = {96, 96};
-    UiKit::AddPanel(*home, UiKit::Panel);
-    home->AddComponent<Button>();
-    UiKit::AddLabel(*home, "Icon", "\u2302", 52, UiKit::Parchment);
+    Node* home = BuildCornerButton(*root, "HomeButton", {0, 0}, 1, "UI/icon_home.png", UiKit::Panel, "\u2302");
     home->AddComponent<Velmora2::UI::HomeButton>();
-
-    Node* wardrobe = root->CreateChild("WardrobeButton");
-    RectLayout& w = wardrobe->rect();
-    w.anchorMin = w.anchorMax = {1, 0};
-    w.pivot = {1, 0};
-    w.anchoredPosition = {-24, 24};
-    w.sizeDelta = {96, 96};
-    UiKit::AddPanel(*wardrobe, UiKit::Accent);
-    wardrobe->AddComponent<Button>();
-    UiKit::AddLabel(*wardrobe, "Icon", "\u2727", 52, UiKit::Parchment);
+    Node* wardrobe =
+        BuildCornerButton(*root, "WardrobeButton", {1, 0}, -1, "UI/icon_hanger.png", UiKit::Accent, "\u2727");
     wardrobe->AddComponent<OpenWardrobeButton>();
 }
 
@@ -265,18 +320,25 @@ void BuildStory(Scene& scene, const GameContent::ChapterEntry& chapter, const St
 
 }  // namespace
 
-PhraseViewer* ChapterSceneBuilder::BuildBubbles(Node& canvas) {
+PhraseViewer* ChapterSceneBuilder::BuildBubbles(Node& canvas) { return BuildBubbles(canvas, *UiArtSet::Load()); }
+
+PhraseViewer* ChapterSceneBuilder::BuildBubbles(Node& canvas, const UiArtSet& art) {
+    const Color clear{0, 0, 0, 0};
     Node* node = canvas.CreateChild("Bubbles");
     UiKit::Stretch(*node);
     auto* viewer = node->AddComponent<PhraseViewer>();
-    viewer->_speech = BuildBubble(*node, "Speech", SpeechPaper, UiKit::Ink, true, 0.74f, 0.94f);
-    viewer->_thought = BuildBubble(*node, "Thought", ThoughtPaper, UiKit::Ink, true, 0.74f, 0.94f);
-    viewer->_author = BuildBubble(*node, "Author", NarratorPaper, UiKit::Parchment, false, 0.74f, 0.94f);
-    viewer->_variant = BuildBubble(*node, "Variant", {0, 0, 0, 0.0f}, UiKit::Parchment, false, 0.40f, 0.90f);
-    viewer->_pushUp = BuildBubble(*node, "PushUp", NarratorPaper, UiKit::Parchment, false, 0.26f, 0.36f);
+    const auto look = [](const char* picture, Color paper, Color ink, bool namePlate) {
+        return BubbleLook{picture, paper, ink, namePlate, PhraseFrame};
+    };
+    viewer->_speech = BuildBubble(*node, "Speech", look("bubble_speech", SpeechPaper, UiKit::Ink, true), art);
+    viewer->_thought = BuildBubble(*node, "Thought", look("bubble_thought", ThoughtPaper, UiKit::Ink, true), art);
+    viewer->_author = BuildBubble(*node, "Author", look("bubble_author", NarratorPaper, UiKit::Parchment, false), art);
+    viewer->_variant = BuildBubble(*node, "Variant", {"choice_box", clear, UiKit::Parchment, false, ChoicesFrame}, art);
+    viewer->_pushUp = BuildBubble(*node, "PushUp", {"push_up", NarratorPaper, UiKit::Parchment, false, PushUpFrame}, art);
     viewer->_pushUp->_phrase->SetAlignment(TextAnchor::MiddleCenter);
-    viewer->_button = BuildBubble(*node, "Button", SpeechPaper, UiKit::Ink, false, 0.80f, 0.90f);
-    viewer->_other = BuildBubble(*node, "Other", NarratorPaper, UiKit::Parchment, true, 0.74f, 0.94f);
+    viewer->_button = BuildBubble(*node, "Button", {"button_box", SpeechPaper, UiKit::Ink, false, ButtonFrame}, art);
+    viewer->_button->_phrase->SetAlignment(TextAnchor::MiddleCenter);
+    viewer->_other = BuildBubble(*node, "Other", look("bubble_other", NarratorPaper, UiKit::Parchment, true), art);
     return viewer;
 }
 

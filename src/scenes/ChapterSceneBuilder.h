@@ -8,6 +8,7 @@ class Scene;
 }  // namespace platform
 class GameContent;
 class PhraseViewer;
+class UiArtSet;
 
 // Assembles one chapter scene from its story:
 //   Main Camera      camera and zoom
@@ -32,6 +33,8 @@ public:
     // The "Audio" root: the music player over its two alternating sources and the sound player.
     static platform::Node* BuildAudio(platform::Scene& scene);
 
-    // The seven bubbles and their viewer on `canvas` (also used by tests).
+    // The seven bubbles and their viewer on `canvas` (also used by tests), dressed in the
+    // shipped UI art; a bubble whose picture is missing is a flat panel.
     static PhraseViewer* BuildBubbles(platform::Node& canvas);
+    static PhraseViewer* BuildBubbles(platform::Node& canvas, const UiArtSet& art);
 };

@@ -278,9 +278,22 @@ void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent
     r.anchoredPosition = {-24, 24};
     r.sizeDelta = {96, 96};
     corner->AddComponent<Button>();
-    UiKit::AddPanel(*corner, UiKit::Accent);
+    // The button's own image is its icon; it starts on the carousel's settings gear.
+    auto settingsIcon = UiKit::ShippedPicture("UI/icon_settings.png", "the menu corner button");
+    auto homeIcon = UiKit::ShippedPicture("UI/icon_home.png", "the menu corner button");
+    auto backIcon = UiKit::ShippedPicture("UI/icon_back.png", "the menu corner button");
+    if (settingsIcon && homeIcon && backIcon) {
+        auto* icon = corner->AddComponent<Image>();
+        icon->SetSprite(settingsIcon);
+        icon->SetColor(Color::White());
+    } else {
+        // Without all three a missing one would show as a bare square: keep the flat look.
+        UiKit::AddPanel(*corner, UiKit::Accent);
+        settingsIcon = homeIcon = backIcon = nullptr;
+    }
     auto* morfed = corner->AddComponent<MorfedButton>();
     morfed->WireScreens(mainPanel, bookPanel, shop, settings);
+    morfed->SetSprites(settingsIcon, homeIcon, backIcon);
     // A run that starts in a chapter starts with every menu closed.
     overlayNode->SetActive(homeShown);
     menuNode->SetActive(homeShown);

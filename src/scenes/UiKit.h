@@ -1,15 +1,43 @@
 #pragma once
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/core/Math.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
 class Button;
-class Image;
 class Node;
+class Texture;
 }  // namespace platform
+
+// One picture of the interface art: drawn sliced, with the text inset by its padding (reference
+// pixels) in its own colour.
+struct UiArt {
+    struct Padding { float left = 0, top = 0, right = 0, bottom = 0; };
+    std::shared_ptr<platform::Texture> picture;
+    platform::Image::Border border;
+    Padding padding;
+    platform::Color text;
+};
+
+// The bubble and panel pictures listed in "UI/bubbles.json". An entry that is malformed or
+// whose picture cannot be loaded is left out with a warning, so its panel stays flat.
+class UiArtSet {
+public:
+    static constexpr const char* Manifest = "UI/bubbles.json";
+
+    // Reads the manifest under the content root; a missing or unreadable one gives an empty set.
+    static std::shared_ptr<const UiArtSet> Load(std::string_view manifest = Manifest);
+    // Nothing when the picture is not in the set.
+    const UiArt* Find(std::string_view name) const;
+
+private:
+    std::map<std::string, UiArt, std::less<>> art_;
+};
 
 // The few shapes every built screen is made of, in the game's palette: night violet panels,
 // warm parchment text, a rose accent for what can be pressed.
@@ -31,10 +59,20 @@ public:
     // Anchored to a band of the parent: x from `left` to `right`, y from `top` to `bottom`
     // (fractions, y down).
     static void Band(platform::Node& node, float left, float top, float right, float bottom);
+    // The node fills its parent, inset by its own amount on each side (reference pixels).
+    static void Inset(platform::Node& node, float left, float top, float right, float bottom);
     // A fixed size at a point of the parent (fractions, y down).
     static void Place(platform::Node& node, platform::Vec2 anchor, platform::Vec2 size);
 
     static platform::Image* AddPanel(platform::Node& node, platform::Color color);
+    // The picture sliced over the node, or without one a flat panel of `flat`.
+    static platform::Image* AddArtPanel(platform::Node& node, const UiArt* art, platform::Color flat);
+    // A round icon filling the node, or without the picture a flat panel of `flat` with
+    // `glyph` on it. A missing picture is logged.
+    static platform::Image* AddIcon(platform::Node& node, std::string_view picture, platform::Color flat,
+                                    std::string_view glyph);
+    // The picture if it is shipped, else nothing (with a warning naming `what`).
+    static std::shared_ptr<platform::Texture> ShippedPicture(std::string_view picture, std::string_view what);
     static platform::Text* AddText(platform::Node& node, std::string_view text, int fontSize, platform::Color color,
                                    platform::TextAnchor alignment = platform::TextAnchor::MiddleCenter,
                                    bool bold = false);
