@@ -1,5 +1,6 @@
 // The picture of a story scene, drawn headless and in a window under a virtual display: the
-// background, the heroine over it, and a speech bubble with her name and the phrase.
+// background, the heroine over it, and a speech bubble with her name and the phrase, in the
+// shipped art or, when that art is broken, as flat panels.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -71,7 +72,32 @@ double Share(const PixelImage& img, int x0, int y0, int x1, int y1, Test test) {
     return total ? static_cast<double>(passed) / total : 0;
 }
 
-void ExpectStoryScene(const fs::path& shot, const PixelImage& background) {
+struct Box {
+    int x0, y0, x1, y1;
+};
+struct RGB {
+    int r, g, b;
+};
+
+// What the speech bubble and its name plate look like, and where to look for them: inside the
+// paper, clear of its outline (which is ink-coloured), and inside the plate, clear of its rims
+// (the drawn plate has a cream inner rim, the colour of the letters).
+struct BubbleLook {
+    RGB paper;
+    Box paperArea;
+    RGB plate;
+    int plateTolerance;
+    Box plateArea;
+};
+
+// The shipped art: the bubble (28..692 x 948..1204) draws its cream paper from 12 pixels in at
+// the top and sides to 50 above its bottom; the rose name plate (64..324 x 908..972) has its
+// pill inset 11 pixels with rounded ends.
+constexpr BubbleLook ArtLook{{255, 248, 238}, {68, 994, 652, 1124}, {201, 104, 141}, 28, {96, 924, 292, 954}};
+// Flat panels: the paper fills the bubble's frame and the plate (56..356 x 902..966) is one colour.
+constexpr BubbleLook FlatLook{{252, 245, 230}, {60, 980, 660, 1180}, {212, 107, 133}, 20, {70, 910, 342, 958}};
+
+void ExpectStoryScene(const fs::path& shot, const PixelImage& background, const BubbleLook& look) {
     PixelImage img = PixelImage::LoadFile(shot);
     ASSERT_EQ(img.width, 720);
     ASSERT_EQ(img.height, 1280);
@@ -79,21 +105,23 @@ void ExpectStoryScene(const fs::path& shot, const PixelImage& background) {
         PixelImage::RGB a = img.At(x, y), b = background.At(x, y);
         return Near(a, b.r, b.g, b.b, 24);
     };
+    auto share = [&](const Box& box, auto test) { return Share(img, box.x0, box.y0, box.x1, box.y1, test); };
     // The background fills the stage above the heroine's head.
     EXPECT_GT(Share(img, 150, 160, 570, 400, sameAsBackground), 0.9);
     // The heroine stands in front of it, above the bubble.
     EXPECT_LT(Share(img, 300, 760, 420, 900, sameAsBackground), 0.5);
     // The speech bubble's paper across the bottom, with dark ink on it.
-    const int top = static_cast<int>(1280 * 0.74f), bottom = static_cast<int>(1280 * 0.94f);
-    auto paper = [&](int x, int y) { return Near(img.At(x, y), 250, 243, 229, 16); };
-    auto ink = [&](int x, int y) { return Near(img.At(x, y), 51, 36, 56, 40); };
-    EXPECT_GT(Share(img, 60, top + 10, 660, bottom - 10, paper), 0.6);
-    EXPECT_GT(Share(img, 60, top + 10, 660, bottom - 10, ink), 0.005);
+    auto paper = [&](int x, int y) { return Near(img.At(x, y), look.paper.r, look.paper.g, look.paper.b, 16); };
+    auto ink = [&](int x, int y) { return Near(img.At(x, y), 46, 33, 60, 40); };
+    EXPECT_GT(share(look.paperArea, paper), 0.6);
+    EXPECT_GT(share(look.paperArea, ink), 0.005);
     // The name plate over the bubble's corner, with her name in light letters.
-    auto plate = [&](int x, int y) { return Near(img.At(x, y), 212, 107, 133, 20); };
-    auto letters = [&](int x, int y) { return Near(img.At(x, y), 250, 240, 219, 30); };
-    EXPECT_GT(Share(img, 30, top - 110, 400, top, plate), 0.2);
-    EXPECT_GT(Share(img, 30, top - 110, 400, top, letters), 0.01);
+    auto plate = [&](int x, int y) {
+        return Near(img.At(x, y), look.plate.r, look.plate.g, look.plate.b, look.plateTolerance);
+    };
+    auto letters = [&](int x, int y) { return Near(img.At(x, y), 252, 244, 228, 30); };
+    EXPECT_GT(share(look.plateArea, plate), 0.5);
+    EXPECT_GT(share(look.plateArea, letters), 0.03);
 }
 
 class StoryPicture : public ::testing::Test {
@@ -117,7 +145,53 @@ TEST_F(StoryPicture, HeadlessShotShowsBackgroundHeroineAndHerSpeechBubble) {
                                  "Picture_Chapter", "--seconds", "5", "--screenshot", shot.string()},
                                 scratch / "run", "", content);
     ASSERT_EQ(run.status, 0) << run.err;
-    ExpectStoryScene(shot, background);
+    ExpectStoryScene(shot, background, ArtLook);
+}
+
+// Broken art never stops the story: what cannot be used is drawn as the flat panels, with a
+// warning, and the rest keeps its pictures.
+TEST_F(StoryPicture, BrokenArtFallsBackToFlatPanels) {
+    struct Case {
+        const char* what;
+        void (*damage)(const fs::path& ui);
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"manifest missing", [](const fs::path& ui) { fs::remove(ui / "bubbles.json"); }, "no \"UI/bubbles.json\""},
+        {"manifest not JSON", [](const fs::path& ui) { std::ofstream(ui / "bubbles.json") << "{ \"bubble_speech\": [1, "; },
+         "is not a JSON object"},
+        {"pictures missing",
+         [](const fs::path& ui) {
+             fs::remove(ui / "bubble_speech.png");
+             fs::remove(ui / "name_plate.png");
+         },
+         "cannot be loaded"},
+        {"entries malformed",
+         [](const fs::path& ui) {
+             std::ofstream(ui / "bubbles.json") << R"({
+  "bubble_speech": { "file": "UI/bubble_speech.png", "size": [640, 240], "border": [400, 52, 400, 62],
+                     "padding": [36, 40, 36, 64], "text": "#2E2140" },
+  "name_plate": { "file": "UI/name_plate.png", "size": [260, 64], "border": [32, 30, 32, 30],
+                  "padding": [24, 8, 24, 10], "text": "rose" },
+  "bubble_thought": [] })";
+         },
+         "left out because"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path broken = scratch / "broken";
+        fs::remove_all(broken);
+        fs::copy(content, broken, fs::copy_options::recursive);
+        c.damage(broken / "UI");
+        const fs::path shot = scratch / "broken.png";
+        VelmoraRun run = RunVelmora({"--headless", "--data-dir", (scratch / "broken-data").string(), "--chapter",
+                                     "Picture_Chapter", "--seconds", "5", "--screenshot", shot.string()},
+                                    scratch / "run", "", broken);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE((run.out + run.err).find(c.warning), std::string::npos) << run.err;
+        ExpectStoryScene(shot, background, FlatLook);
+        fs::remove_all(scratch / "broken-data");
+    }
 }
 
 TEST_F(StoryPicture, WindowShotShowsTheSameScene) {
@@ -129,7 +203,7 @@ TEST_F(StoryPicture, WindowShotShowsTheSameScene) {
                                 scratch / "run", "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1400x24'",
                                 content);
     ASSERT_EQ(run.status, 0) << run.err;
-    ExpectStoryScene(shot, background);
+    ExpectStoryScene(shot, background, ArtLook);
 }
 
 }  // namespace
