@@ -20,6 +20,8 @@
 #include "platform/store/PreferencesFlushHook.h"
 #include "platform/store/PreferencesStore.h"
 #include "platform/store/Random.h"
+#include "foundation/ConstantKeys.h"
+#include "localization/SettingsMenu.h"
 #include "scenes/GameContent.h"
 #include "scenes/GameScenes.h"
 #include "scenes/SceneNames.h"
@@ -157,7 +159,13 @@ bool GameApp::SetUpPlatform() {
     ads.autoClose = options_.headless;
     AdPlaceholderPanel::AttachTo(*Services::UseDesktop(dataFolder_, ads));
     Services::Attach(*engine_);
-    if (!options_.language.empty()) LocalizationTable::SetCurrentLanguage(options_.language);
+    if (!options_.language.empty()) {
+        // The flag stands for the player's choice: the game-wide index and the table move together.
+        ConstantKeys::Languages language = ConstantKeys::Languages::RU;
+        if (ConstantKeys::TryParse(options_.language, language))
+            Velmora2::UI::SettingsMenu::SetCurrentLanguage(language);
+        LocalizationTable::SetCurrentLanguage(options_.language);
+    }
     return true;
 }
 
