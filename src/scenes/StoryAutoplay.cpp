@@ -29,7 +29,8 @@ Vec2 StoryAutoplay::TapPoint() {
 }
 
 bool StoryAutoplay::StoryTakesTap(StoryTeller& teller) const {
-    if (!teller.isActiveAndEnabled() || !teller.ClickAvailable() || teller.VariantsShowed()) return false;
+    if (!teller.isActiveAndEnabled() || !teller.ClickAvailable() || teller.Paused() || teller.VariantsShowed())
+        return false;
     const Fader* fader = Fader::Instance();
     return !fader || !fader->CatchesInput();
 }

@@ -61,7 +61,7 @@ void StoryTeller::Unsubscribe() {
 void StoryTeller::Start() { StoryLoading.Raise(); }
 
 void StoryTeller::Update() {
-    if (!platform::Input::GetMouseButtonDown(0) || _variantsShowed || !_clickAvailable) return;
+    if (!platform::Input::GetMouseButtonDown(0) || _variantsShowed || !_clickAvailable || _paused) return;
     const int fingerId = platform::Input::GetTouch(0).fingerId;
     if (_currentEventSystem && _currentEventSystem->IsPointerOverUI(fingerId)) return;
     _clickAvailable = false;
@@ -72,7 +72,8 @@ void StoryTeller::ReadUnit() {
     if (!_actualUnit) return;
     UnitReader* reader = _reader.get();
     if (!reader) return;
-    if (dynamic_cast<const VariantUnit*>(_actualUnit)) {
+    // Only a choice unit that opens its part offers choices; one further in is read as phrases.
+    if (_unitIndex == 0 && dynamic_cast<const VariantUnit*>(_actualUnit)) {
         reader->PrepareVariants(*_actualUnit);
         _variantsShowed = true;
     } else {
@@ -128,9 +129,15 @@ void StoryTeller::OnSkinChangerUnitCompleted(const SkinChangerUnit&, int index) 
     NewVariantPartNeeded.Raise(index);
 }
 
-void StoryTeller::Pause() { _clickAvailable = false; }
+// A presentation still running when the story pauses ends with UnitViewed, which makes taps
+// count again; the pause itself must hold until Unpause.
+void StoryTeller::Pause() {
+    _clickAvailable = false;
+    _paused = true;
+}
 
 void StoryTeller::Unpause() {
+    _paused = false;
     _clickAvailable = true;
     UnitViewHandler* viewer = _viewer.get();
     if (CharacterViewer* characters = viewer ? viewer->GetCharacterViewer() : nullptr)

@@ -50,6 +50,7 @@ public:
     const StoryUnit* ActualUnit() const { return _actualUnit; }
     int UnitIndex() const { return _unitIndex; }
     bool ClickAvailable() const { return _clickAvailable; }
+    bool Paused() const { return _paused; }
     bool VariantsShowed() const { return _variantsShowed; }
 
 protected:
@@ -72,6 +73,7 @@ private:
     const StoryUnit* _actualUnit = nullptr;
     bool _variantsShowed = false;
     bool _clickAvailable = true;
+    bool _paused = false;
     platform::EventSystem* _currentEventSystem = nullptr;
 
     platform::Ref<UnitReader> _subscribedReader;

@@ -93,6 +93,7 @@ void UnitViewHandler::ReportMissingWiring() const {
 
 void UnitViewHandler::OnUnitReaded(const std::string& phrase, const StoryUnit& unit, int index) {
     _currentUnit = &unit;
+    _shownAsChoices = false;
     StartCoroutine(ShowUnit(phrase, index));
     if (!unit.PlaySoundOnFinish()) TryPlaySound();
     if (!unit.Music.empty()) PlayMusic();
@@ -198,9 +199,11 @@ platform::Routine UnitViewHandler::ShowFinishActions() {
     co_await platform::NextFrame();
     if (!self) co_return;
 
-    if (auto* skinChanger = dynamic_cast<const SkinChangerUnit*>(_currentUnit))
+    // A choice unit read phrase by phrase (not opening its part) ends like any plain unit.
+    const auto* skinChanger = _shownAsChoices ? dynamic_cast<const SkinChangerUnit*>(_currentUnit) : nullptr;
+    if (skinChanger)
         SkinChangerUnitCompleted.Raise(*skinChanger, _chosenVariant);
-    else if (dynamic_cast<const VariantUnit*>(_currentUnit))
+    else if (_shownAsChoices && dynamic_cast<const VariantUnit*>(_currentUnit))
         VariantUnitCompleted.Raise(_chosenVariant);
     else
         StandartUnitCompleted.Raise();
@@ -210,6 +213,7 @@ platform::Routine UnitViewHandler::ShowFinishActions() {
 
 void UnitViewHandler::OnVariantPrepared(const std::string& phrase, int index, const StoryUnit& unit) {
     _currentUnit = &unit;
+    _shownAsChoices = true;
     const auto* skinChanger = dynamic_cast<const SkinChangerUnit*>(&unit);
     const auto* variantUnit = dynamic_cast<const VariantUnit*>(&unit);
     if (skinChanger) SkinChangerDetected.Raise(*skinChanger);

@@ -99,6 +99,7 @@ private:
     float _preMessageDelay = ConstantKeys::GlobalKeys::PreMessageDelay;
     const StoryUnit* _currentUnit = nullptr;
     int _chosenVariant = 0;
+    bool _shownAsChoices = false;  // the current unit came as a set of choices, not as phrases
     std::vector<platform::Ref<VariantButton>> _buttonsPool;
 
     platform::Ref<UnitReader> _subscribedReader;

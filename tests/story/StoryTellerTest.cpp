@@ -77,6 +77,21 @@ TEST_F(StoryTellerTest, PauseBlocksTapsAndUnpauseAllowsThemWhateverIsPresenting)
     EXPECT_TRUE(log->ContainsSubstring("no character viewer")) << "the heroine cannot be redressed without one";
 }
 
+TEST_F(StoryTellerTest, APresentationEndingDuringAPauseLeavesTapsBlocked) {
+    ASSERT_NO_FATAL_FAILURE(Build(kTwoParts, {"P", "Q"}));
+    StepUntil([&] { return Shown() == "One"; });
+    Tap();
+    Step(2);  // "Two" is read and waits its delay
+    teller->Pause();
+    StepUntil([&] { return Shown() == "Two"; });
+    Tap();
+    Step(30);
+    EXPECT_EQ(reads.size(), 2u) << "the wardrobe is open: a tap on it must not advance the hidden story";
+    teller->Unpause();
+    Tap();
+    StepUntil([&] { return Shown() == "Three"; });
+}
+
 TEST_F(StoryTellerTest, TheUnitAfterALastPhraseStartsWithoutATapAndAPartEndAsksForTheNext) {
     ASSERT_NO_FATAL_FAILURE(Build(kTwoParts, {"P", "Q"}));
     int newParts = 0;
@@ -125,6 +140,29 @@ constexpr const char* kChoiceIntoChoice = R"({
   }})";
 
 }  // namespace
+
+// A choice unit that does not open its part is read as phrases and ends like a plain unit.
+constexpr const char* kChoiceUnitInside = R"({
+  "StoryPart": {
+    "P": {"_units": [
+      {"LocalizationKeys": ["one"], "Phrases": ["1"], "_bgMoveData": {"_fixed": true}},
+      {"type": "VariantUnit", "name": "Inside", "LocalizationKeys": ["two", "three"], "Phrases": ["2", "3"],
+       "_bgMoveData": {"_fixed": true}, "_nextParts": ["Q"]},
+      {"LocalizationKeys": ["four"], "Phrases": ["4"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]},
+    "Q": {"_units": [{"LocalizationKeys": ["five"], "Phrases": ["5"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]}
+  }})";
+
+TEST_F(StoryTellerTest, AChoiceUnitInsideAPartIsPlayedAsPhrasesAndEndsLikeAPlainOne) {
+    ASSERT_NO_FATAL_FAILURE(Build(kChoiceUnitInside, {"P", "Q"}));
+    int choicePicks = 0, newParts = 0;
+    handler->VariantUnitCompleted.Add([&](int) { ++choicePicks; });
+    teller->NewPartNeeded.Add([&] { ++newParts; });
+    PlayUntil([&] { return Shown() == "Four"; });
+    EXPECT_EQ(reads, (std::vector<std::string>{"One", "Two", "Three", "Four"}));
+    EXPECT_EQ(choicePicks, 0);
+    EXPECT_EQ(newParts, 0) << "its part goes on to the unit after it";
+    EXPECT_TRUE(Buttons().empty());
+}
 
 TEST_F(StoryTellerTest, TapOnAChoiceButtonReadsNothingAndAChoiceIntoAChoiceKeepsTapsBlocked) {
     ASSERT_NO_FATAL_FAILURE(Build(kChoiceIntoChoice, {"First", "Second", "End"}));
