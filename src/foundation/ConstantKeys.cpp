@@ -1,6 +1,6 @@
 #include "foundation/ConstantKeys.h"
 
-#include <algorithm>
+#include <cstring>
 
 #define VELMORA_NAME_FIRST(name, value) #name,
 #define VELMORA_NAME_NEXT(name) #name,
@@ -28,15 +28,32 @@ VELMORA_DEFINE_TABLE(TimerKeys, VELMORA_TIMER_KEYS)
 
 ConstantKeys::NameTable::NameTable(int32_t firstValue, std::span<const std::string_view> valueNames)
     : first(firstValue), names(valueNames) {
-    sorted.reserve(names.size());
-    for (size_t i = 0; i < names.size(); ++i) sorted.emplace_back(names[i], first + static_cast<int32_t>(i));
-    std::sort(sorted.begin(), sorted.end());
+    size_t size = 8;
+    while (size < names.size() * 2) size *= 2;
+    slots.assign(size, kEmptySlot);
+    for (size_t i = 0; i < names.size(); ++i) {
+        size_t at = Hash(names[i]) & (size - 1);
+        while (slots[at] != kEmptySlot) at = (at + 1) & (size - 1);
+        slots[at] = static_cast<uint16_t>(i);
+    }
+}
+
+// FNV-1a: names are short, and a call costs more than the hash.
+size_t ConstantKeys::NameTable::Hash(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
 }
 
 bool ConstantKeys::TryParseNumber(const NameTable& table, std::string_view name, int32_t& number) {
-    auto it = std::lower_bound(table.sorted.begin(), table.sorted.end(), name,
-                               [](const auto& entry, std::string_view n) { return entry.first < n; });
-    if (it == table.sorted.end() || it->first != name) return false;
-    number = it->second;
-    return true;
+    const size_t mask = table.slots.size() - 1;
+    for (size_t at = NameTable::Hash(name) & mask;; at = (at + 1) & mask) {
+        const uint16_t i = table.slots[at];
+        if (i == NameTable::kEmptySlot) return false;
+        const std::string_view candidate = table.names[i];
+        if (candidate.size() == name.size() && std::memcmp(candidate.data(), name.data(), name.size()) == 0) {
+            number = table.first + static_cast<int32_t>(i);
+            return true;
+        }
+    }
 }

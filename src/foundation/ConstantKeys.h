@@ -137,13 +137,16 @@ struct ConstantKeys {
         static constexpr std::string_view SavedMusic = "_music";
     };
 
-    // The names of one enumeration: value `first + i` is called names[i]. `sorted` indexes the
-    // names for parsing, which runs for every enumeration field of every loaded unit.
+    // The names of one enumeration: value `first + i` is called names[i]. `slots` is a hash
+    // table of name indexes (kEmptySlot where free) for parsing, which runs for every
+    // enumeration field of every loaded unit.
     struct NameTable {
         int32_t first = 0;
         std::span<const std::string_view> names;
-        std::vector<std::pair<std::string_view, int32_t>> sorted;
+        std::vector<uint16_t> slots;  // size a power of two, at most half full
+        static constexpr uint16_t kEmptySlot = UINT16_MAX;
         NameTable(int32_t first, std::span<const std::string_view> names);
+        static size_t Hash(std::string_view name);
     };
     // Defined for every enumeration above.
     template <class E>

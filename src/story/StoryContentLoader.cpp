@@ -209,6 +209,9 @@ public:
             // Every asset is an object: the file's declarations fit without moving the others.
             const size_t needed = decls_.size() + docs_[f]->ObjectCount();
             if (needed > decls_.capacity()) decls_.reserve(std::max(needed, decls_.capacity() * 2));
+            // Most objects of a chapter are units.
+            content_->_units.list.reserve(content_->_units.list.size() + docs_[f]->ObjectCount());
+            content_->_units.byName.Reserve(content_->_units.list.size() + docs_[f]->ObjectCount());
             DeclareFile(f);
         }
         for (size_t i = 0; i < decls_.size(); ++i) {
@@ -216,7 +219,7 @@ public:
             Fill(decls_[i]);
             decls_[i].filledCleanly = problems_.size() == before;
         }
-        for (auto& unit : content_->_units.list) unit->PrepareUnit();
+        for (StoryUnit* unit : content_->_units.list) unit->PrepareUnit();
         CheckInvariants();
 
         StoryContentLoadResult result;
@@ -328,6 +331,7 @@ private:
         }
         const size_t index = decls_.size();
         decls_.push_back({family, unitType, asset, f, json, place, isInline});
+        if (family == Family::Unit && unitType != UnitType::Story) choiceDecls_.push_back({asset, static_cast<uint32_t>(index)});
         DeclareInline(index, name, path);
         return index;
     }
@@ -411,39 +415,38 @@ private:
         return nullptr;
     }
 
-    template <class T>
-    T* Register(StoryContent::Family<T>& family, std::unique_ptr<T> asset, std::string name) {
+    template <class T, class Made>
+    Made* Register(StoryContent::Family<T>& family, StoryContent::Store<Made>& store, std::string name) {
+        // Taken names are refused before anything is built.
+        if (StoryContent::Find(family, name)) return nullptr;
+        Made* asset = store.Make();
         asset->_name = std::move(name);
-        T* raw = asset.get();
-        if (!family.byName.emplace(std::string_view(raw->_name), raw).second) return nullptr;
-        family.list.push_back(std::move(asset));
-        return raw;
+        family.byName.Insert(asset->_name, asset);
+        family.list.push_back(asset);
+        return asset;
     }
 
     void* Create(Family family, UnitType unitType, std::string name) {
         StoryContent& c = *content_;
         switch (family) {
-            case Family::Unit: {
-                std::unique_ptr<StoryUnit> unit;
-                if (unitType == UnitType::SkinChanger) unit = std::make_unique<SkinChangerUnit>();
-                else if (unitType == UnitType::Variant) unit = std::make_unique<VariantUnit>();
-                else unit = std::make_unique<StoryUnit>();
-                return Register(c._units, std::move(unit), std::move(name));
-            }
-            case Family::Part: return Register(c._parts, std::make_unique<StoryPart>(), std::move(name));
+            case Family::Unit:
+                if (unitType == UnitType::SkinChanger) return Register(c._units, c._skinChangerUnits, std::move(name));
+                if (unitType == UnitType::Variant) return Register(c._units, c._variantUnits, std::move(name));
+                return Register(c._units, c._storyUnits, std::move(name));
+            case Family::Part: return Register(c._parts, c._partStore, std::move(name));
             case Family::Chapter: {
-                StoryChapter* chapter = Register(c._chapters, std::make_unique<StoryChapter>(), std::move(name));
+                StoryChapter* chapter = Register(c._chapters, c._chapterStore, std::move(name));
                 if (chapter) c._chapterOrder.push_back(chapter);
                 return chapter;
             }
-            case Family::ForkData: return Register(c._forkData, std::make_unique<::ForkData>(), std::move(name));
-            case Family::ForkPart: return Register(c._forkParts, std::make_unique<::ForkPart>(), std::move(name));
-            case Family::Backgrounds: return Register(c._backgrounds, std::make_unique<BackgroundsData>(), std::move(name));
-            case Family::Movement: return Register(c._movements, std::make_unique<BackgroundMovementData>(), std::move(name));
-            case Family::Effect: return Register(c._effects, std::make_unique<BackgroundSpineEffect>(), std::move(name));
-            case Family::Audio: return Register(c._audio, std::make_unique<AudioData>(), std::move(name));
-            case Family::SkinBase: return Register(c._skinBases, std::make_unique<SkinDataBase>(), std::move(name));
-            case Family::SkinPreset: return Register(c._skinPresets, std::make_unique<SkinPreset>(), std::move(name));
+            case Family::ForkData: return Register(c._forkData, c._forkDataStore, std::move(name));
+            case Family::ForkPart: return Register(c._forkParts, c._forkPartStore, std::move(name));
+            case Family::Backgrounds: return Register(c._backgrounds, c._backgroundStore, std::move(name));
+            case Family::Movement: return Register(c._movements, c._movementStore, std::move(name));
+            case Family::Effect: return Register(c._effects, c._effectStore, std::move(name));
+            case Family::Audio: return Register(c._audio, c._audioStore, std::move(name));
+            case Family::SkinBase: return Register(c._skinBases, c._skinBaseStore, std::move(name));
+            case Family::SkinPreset: return Register(c._skinPresets, c._skinPresetStore, std::move(name));
         }
         return nullptr;
     }
@@ -887,6 +890,16 @@ private:
         return it == declOfAsset_.end() || it->first != asset ? nullptr : &decls_[it->second];
     }
 
+    // Choice units are few; looking among them alone spares sorting every declaration.
+    const Decl* ChoiceDeclOf(const void* asset) {
+        if (!choiceDeclsSorted_) {
+            std::sort(choiceDecls_.begin(), choiceDecls_.end(), ByAsset);
+            choiceDeclsSorted_ = true;
+        }
+        auto it = std::lower_bound(choiceDecls_.begin(), choiceDecls_.end(), std::pair<const void*, uint32_t>{asset, 0}, ByAsset);
+        return it == choiceDecls_.end() || it->first != asset ? nullptr : &decls_[it->second];
+    }
+
     void CheckInvariants() {
         // An asset that could not be read whole would only give follow-on problems.
         for (const Decl& d : decls_) {
@@ -914,7 +927,7 @@ private:
                     "the part is a choice part, so its first unit must be a VariantUnit or a SkinChangerUnit");
             return;
         }
-        const Decl* unitDecl = DeclOf(choice);
+        const Decl* unitDecl = ChoiceDeclOf(choice);
         const uint32_t uf = unitDecl ? unitDecl->file : d.file;
         const JsonPath ub = unitDecl ? BaseOf(*unitDecl) : base;
         const int choices = choice->Lenght();
@@ -971,6 +984,8 @@ private:
     std::vector<Decl> decls_;
     std::vector<std::vector<uint32_t>> inlineOf_;  // per file: declaration of each inline object, by value id
     std::vector<std::pair<const void*, uint32_t>> declOfAsset_;  // by asset, then declaration
+    std::vector<std::pair<const void*, uint32_t>> choiceDecls_;  // choice units only, sorted when first asked
+    bool choiceDeclsSorted_ = false;
 };
 
 StoryContentLoadResult StoryContentLoader::LoadSources(const std::vector<Source>& sources) {

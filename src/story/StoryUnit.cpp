@@ -1,5 +1,8 @@
 #include "story/StoryUnit.h"
 
+#include <map>
+#include <mutex>
+
 #include "platform/core/Log.h"
 #include "platform/store/LocalizationTable.h"
 #include "stage/AudioData.h"
@@ -50,24 +53,58 @@ const std::string& StoryUnit::GetFirebaseKey(int index) const {
     return _firebaseAnalyticsKeys[static_cast<size_t>(index)];
 }
 
+const std::vector<std::string>& StoryUnit::NoNames() {
+    static const std::vector<std::string> none;
+    return none;
+}
+
+namespace {
+// The one-name list of every `_background` value, built once and shared by all units.
+const std::vector<std::string>& NamesOfBackground(ConstantKeys::Backgrounds background) {
+    static const std::vector<std::vector<std::string>> lists = [] {
+        const auto& table = ConstantKeys::NamesOf<ConstantKeys::Backgrounds>();
+        std::vector<std::vector<std::string>> out;
+        out.reserve(table.names.size());
+        for (std::string_view name : table.names) out.push_back({std::string(name)});
+        return out;
+    }();
+    if (ConstantKeys::IsDefined(background)) {
+        const auto first = ConstantKeys::NamesOf<ConstantKeys::Backgrounds>().first;
+        return lists[static_cast<size_t>(static_cast<int32_t>(background) - first)];
+    }
+    // A number outside the list is rare enough to keep its own list.
+    static std::mutex guard;
+    static std::map<int32_t, std::vector<std::string>> others;
+    std::lock_guard<std::mutex> lock(guard);
+    auto [it, fresh] = others.try_emplace(static_cast<int32_t>(background));
+    if (fresh) it->second.push_back(ConstantKeys::ToString(background));
+    return it->second;
+}
+}  // namespace
+
 void StoryUnit::PrepareUnit() {
-    _backgroundNames.clear();
     if (!_bgData) {
-        UnitBackground = ConstantKeys::ToString(_background);
-        _backgroundNames.push_back(UnitBackground);
+        _backgroundNames = &NamesOfBackground(_background);
+        UnitBackground = _backgroundNames->front();
     } else {
-        _backgroundNames = _bgData->Bg();
+        _backgroundNames = &_bgData->Bg();
     }
 
     if (_types.empty()) _types.assign(Phrases.size(), _type);
 
-    _soundEffectName.clear();
-    if (!_soundEffectsData) SoundEffect.clear();
-    else _soundEffectName = _soundEffectsData->Clips();
+    if (!_soundEffectsData) {
+        SoundEffect.clear();
+        _soundEffectName = &NoNames();
+    } else {
+        _soundEffectName = &_soundEffectsData->Clips();
+    }
 
-    _musicName.clear();
-    if (!_backgroundMusicData) Music.clear();
-    else _musicName = _backgroundMusicData->Clips();
+    if (!_backgroundMusicData) {
+        Music.clear();
+        _musicName = &NoNames();
+    } else {
+        _musicName = &_backgroundMusicData->Clips();
+    }
 }
 
 void StoryUnit::InitKeys() {

@@ -63,9 +63,10 @@ public:
     bool KeyFilled(int index) const;
 
     // The names PrepareUnit offers for UnitBackground, SoundEffect and Music.
-    const std::vector<std::string>& BackgroundNames() const { return _backgroundNames; }
-    const std::vector<std::string>& SoundEffectNames() const { return _soundEffectName; }
-    const std::vector<std::string>& MusicNames() const { return _musicName; }
+    // They are the catalogues' own lists (or one shared list per `_background` value), not copies.
+    const std::vector<std::string>& BackgroundNames() const { return *_backgroundNames; }
+    const std::vector<std::string>& SoundEffectNames() const { return *_soundEffectName; }
+    const std::vector<std::string>& MusicNames() const { return *_musicName; }
 
 protected:
     StoryUnit(const StoryUnit&) = default;
@@ -73,6 +74,9 @@ protected:
 
     // Logs a content error about this unit (an index outside one of its lists).
     void ReportOutOfRange(const char* list, int index, size_t size) const;
+
+private:
+    static const std::vector<std::string>& NoNames();
 
 private:
     friend class StoryContentLoader;
@@ -96,9 +100,9 @@ private:
     bool _needCustomizationTutorial = false;
     ConstantKeys::Backgrounds _background = ConstantKeys::Backgrounds::OP_Velmora_stair_night;
     ConstantKeys::PhraseTypes _type = ConstantKeys::PhraseTypes::Thought;
-    std::vector<std::string> _backgroundNames;
-    std::vector<std::string> _soundEffectName;
-    std::vector<std::string> _musicName;
+    const std::vector<std::string>* _backgroundNames = &NoNames();
+    const std::vector<std::string>* _soundEffectName = &NoNames();
+    const std::vector<std::string>* _musicName = &NoNames();
     std::vector<std::string> _reflectedLight;
     std::vector<std::string> _individualEmotions;
 };
