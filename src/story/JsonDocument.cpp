@@ -183,10 +183,21 @@ const JsonDocument::Node JsonDocument::kNullNode{};
 bool JsonDocument::FindDuplicateKey(uint32_t first, uint32_t count, std::string_view& key) const {
     const Link* links = links_.data() + first;
     if (count <= 16) {
-        // Small objects (nearly all of them): compare pairwise, without allocating.
+        // Small objects (nearly all of them): compare pairwise, without allocating, by a word
+        // made of the length and three of the characters; only names that agree on it are
+        // compared whole.
+        uint64_t sig[16];
+        for (uint32_t i = 0; i < count; ++i) {
+            const std::string_view k = KeyOf(links[i]);
+            const size_t n = k.size();
+            sig[i] = n == 0 ? 0
+                            : (static_cast<uint64_t>(n) << 24) | (static_cast<uint64_t>(static_cast<unsigned char>(k[0])) << 16) |
+                                  (static_cast<uint64_t>(static_cast<unsigned char>(k[n / 2])) << 8) |
+                                  static_cast<unsigned char>(k[n - 1]);
+        }
         for (uint32_t i = 0; i < count; ++i)
             for (uint32_t j = i + 1; j < count; ++j)
-                if (JsonNameEquals(KeyOf(links[i]), KeyOf(links[j]))) {
+                if (sig[i] == sig[j] && JsonNameEquals(KeyOf(links[i]), KeyOf(links[j]))) {
                     key = KeyOf(links[j]);
                     return true;
                 }

@@ -95,14 +95,35 @@ constexpr ReferenceField kReferences[] = {
     {Family::SkinPreset, "_dataBase", Family::SkinBase, false},
 };
 
-// The reference fields of one family, looked through for every member of every asset.
-const std::vector<const ReferenceField*>& ReferencesOf(Family family) {
-    static const auto table = [] {
-        std::vector<std::vector<const ReferenceField*>> byFamily(static_cast<size_t>(Family::SkinPreset) + 1);
-        for (const ReferenceField& r : kReferences) byFamily[static_cast<size_t>(r.owner)].push_back(&r);
-        return byFamily;
-    }();
-    return table[static_cast<size_t>(family)];
+// The reference fields of one family, looked up for every member of every asset: grouped by
+// name length, so most members are passed over without comparing a single name.
+class ReferenceTable {
+public:
+    ReferenceTable() {
+        for (const ReferenceField& r : kReferences) {
+            byLength_[static_cast<size_t>(r.owner)][r.field.size()].push_back(&r);
+        }
+    }
+    const ReferenceField* Find(Family family, std::string_view key) const {
+        if (key.size() >= kLongest) return nullptr;
+        for (const ReferenceField* r : byLength_[static_cast<size_t>(family)][key.size()])
+            if (JsonNameEquals(r->field, key)) return r;
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kLongest = 32;
+    static_assert([] {
+        for (const ReferenceField& r : kReferences)
+            if (r.field.size() >= kLongest) return false;
+        return true;
+    }());
+    std::vector<const ReferenceField*> byLength_[static_cast<size_t>(Family::SkinPreset) + 1][kLongest];
+};
+
+const ReferenceTable& References() {
+    static const ReferenceTable table;
+    return table;
 }
 
 enum class UnitField {
@@ -346,9 +367,7 @@ private:
             // Only objects and arrays can hold an inline asset.
             if (!v.IsObject() && !v.IsArray()) continue;
             const std::string_view key = json.KeyAt(m);
-            const ReferenceField* ref = nullptr;
-            for (const ReferenceField* r : ReferencesOf(family))
-                if (JsonNameEquals(r->field, key)) { ref = r; break; }
+            const ReferenceField* ref = References().Find(family, key);
             if (!ref) continue;
             JsonPath fieldPath = base.Child(ref->field);
             if (ref->list && v.IsArray()) {
@@ -372,11 +391,19 @@ private:
                             std::string defaultName) {
         std::string name = std::move(defaultName);
         UnitType unitType = UnitType::Story;
-        if (Value n = json.Get("name"); n.valid()) {
+        // One pass for both members: an inline unit has a dozen.
+        Value n, t;
+        for (uint32_t m = 0; m < json.size(); ++m) {
+            const std::string_view key = json.KeyAt(m);
+            if (key.size() != 4) continue;
+            if (JsonNameEquals(key, "name")) n = json.Item(m);
+            else if (JsonNameEquals(key, "type")) t = json.Item(m);
+        }
+        if (n.valid()) {
             if (n.IsString()) name.assign(n.AsString());
             else Mistyped(f, path.Child("name"), "a string", n);
         }
-        if (Value t = json.Get("type"); t.valid()) {
+        if (t.valid()) {
             bool known = false;
             if (t.IsString()) {
                 for (const Section& s : kSections)
@@ -518,8 +545,9 @@ private:
         Problem(f, p, std::string("expected a ") + enumName + " value name or number, found " + v.KindName());
         return false;
     }
-    template <class E>
-    bool ReadEnumList(uint32_t f, Value v, const JsonPath& p, const char* enumName, std::vector<E>& out) {
+    template <class List>
+    bool ReadEnumList(uint32_t f, Value v, const JsonPath& p, const char* enumName, List& out) {
+        using E = typename List::value_type;
         if (!v.IsArray()) { Mistyped(f, p, (std::string("an array of ") + enumName + " values").c_str(), v); return false; }
         out.clear();
         out.reserve(v.size());
