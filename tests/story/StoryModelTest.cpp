@@ -99,6 +99,35 @@ TEST_F(StoryModelTest, PrepareUnitFillsTheOfferedNames) {
     EXPECT_EQ(staged.MusicNames(), (std::vector<std::string>{"night", "day"}));
 }
 
+// Long units keep every per-phrase entry in order, whether the list was authored or filled
+// from `_type`.
+TEST_F(StoryModelTest, LongUnitsKeepEveryTypeAndEmotion) {
+    auto content = Load(R"({
+      "StoryUnit": {
+        "Long": {"LocalizationKeys": ["1","2","3","4","5","6","7","8","9"], "Phrases": ["1","2","3","4","5","6","7","8","9"],
+                 "_types": ["Thought","Speech","Author","Choise","Npc","Button","Other","Speech","Npc"],
+                 "_emotions": ["fear","sad","fun","hope","cry","pain","sleep","smirk","flirt"]},
+        "Filled": {"LocalizationKeys": ["1","2","3","4","5","6","7","8"], "Phrases": ["1","2","3","4","5","6","7","8"],
+                   "_type": "Npc"}
+      }
+    })");
+    ASSERT_TRUE(content);
+    const StoryUnit& authored = *content->FindUnit("Long");
+    const T types[] = {T::Thought, T::Speech, T::Author, T::Choise, T::Npc, T::Button, T::Other, T::Speech, T::Npc};
+    const E emotions[] = {E::fear, E::sad, E::fun, E::hope, E::cry, E::pain, E::sleep, E::smirk, E::flirt};
+    ASSERT_TRUE(authored.HasEmotions());
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(authored.GetType(i), types[i]) << i;
+        EXPECT_EQ(authored.GetEmotion(i), emotions[i]) << i;
+    }
+    EXPECT_EQ(authored.GetType(9), T::Author);
+
+    const StoryUnit& filled = *content->FindUnit("Filled");
+    EXPECT_FALSE(filled.HasEmotions());
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(filled.GetType(i), T::Npc) << i;
+    EXPECT_EQ(filled.GetType(8), T::Author);
+}
+
 TEST_F(StoryModelTest, KeysAreInitialisedOnlyWhenTheirCountIsWrong) {
     StoryUnit unit;
     unit.Phrases = {"a", "b"};
