@@ -1,5 +1,8 @@
 #include "app/GameApp.h"
 
+#include <time.h>
+
+#include <cstdlib>
 #include <iostream>
 
 #include "books/BookCatalogue.h"
@@ -31,6 +34,25 @@
 
 using namespace platform;
 
+namespace {
+// With VELMORA_MARK_FIRST_FRAME set, the end of the first frame (drawn, and shown in a
+// window) is written to standard error as the machine's monotonic clock in nanoseconds, so
+// a benchmark that started the program can tell how long the start took.
+class FirstFrameMark final : public IFrameHooks {
+public:
+    void EndOfFrame() override {
+        if (done_) return;
+        done_ = true;
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        std::cerr << "velmora: first frame at " << (int64_t(t.tv_sec) * 1000000000 + t.tv_nsec) << " ns\n";
+    }
+
+private:
+    bool done_ = false;
+};
+}  // namespace
+
 GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() { TearDown(); }
@@ -59,7 +81,11 @@ int GameApp::Run() {
 
     const uint64_t frames = options_.frames ? static_cast<uint64_t>(*options_.frames) : 0;
     const double seconds = options_.seconds ? *options_.seconds : 0;
+    FirstFrameMark mark;
+    const bool marking = std::getenv("VELMORA_MARK_FIRST_FRAME") != nullptr;
+    if (marking) engine_->AddHooks(&mark);
     application_->Run(frames, seconds);
+    if (marking) engine_->RemoveHooks(&mark);
     int status = autoplayStuck_ ? 1 : 0;
     if (!options_.screenshot.empty() && !application_->SaveScreenshot(options_.screenshot)) status = 1;
     TearDown();
