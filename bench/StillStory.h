@@ -1,7 +1,8 @@
 #pragma once
 // A copy of the shipped content whose only book is one chapter on a still screen: a fixed
-// background, the heroine standing, and her speech, phrase after phrase, each waiting for a
-// tap. Nothing on it moves by itself, so what a frame costs there is the cost of the change.
+// background and the heroine's speech, phrase after phrase, each waiting for a tap. Without
+// her on stage nothing moves by itself, so what a frame costs there is the cost of the
+// change; with her, her idle animation runs all the time.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,7 +15,7 @@ inline std::filesystem::path ShippedContent() {
     return std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
 }
 
-inline std::filesystem::path MakeStillStory(const std::filesystem::path& root, int phrases = 40) {
+inline std::filesystem::path MakeStillStory(const std::filesystem::path& root, bool heroineOnStage, int phrases = 40) {
     namespace fs = std::filesystem;
     fs::remove_all(root);
     for (const char* dir : {"Story", "Books", "Localization"}) fs::create_directories(root / dir);
@@ -54,7 +55,7 @@ inline std::filesystem::path MakeStillStory(const std::filesystem::path& root, i
       "LocalizationKeys": [)" << keys << R"(], "Phrases": [)" << texts << R"(],
       "_types": [)" << types << R"(], "_emotions": [)" << emotions << R"(], "_character": "Velmora",
       "_bgData": "Still_Backgrounds", "UnitBackground": "OP_attic",
-      "_showCharacterOnStart": true, "_lastUnitInPart": true } ] } ] } }
+      "_showCharacterOnStart": )" << (heroineOnStage ? "true" : "false") << R"(, "_lastUnitInPart": true } ] } ] } }
 })";
     return root;
 }

@@ -41,6 +41,7 @@
 #include "story/StoryUnitIndexer.h"
 #include "story/UnitViewHandler.h"
 #include "story/VariantButton.h"
+#include "StillStory.h"
 
 using namespace platform;
 
@@ -68,10 +69,14 @@ struct Game {
     // Seconds spent in each step of the start, for the breakdown.
     double contentSeconds = 0, savesSeconds = 0, platformSeconds = 0, firstFrameSeconds = 0;
 
-    explicit Game(bool intoChapter) {
+    std::string chapter;
+
+    explicit Game(bool intoChapter, std::filesystem::path root = bench::ShippedContent(),
+                  std::string chapterScene = Chapter)
+        : chapter(std::move(chapterScene)) {
         Log::SetEchoLevel(LogLevel::Error);
         Log::SetEchoEnabled(false);
-        ContentRoot::Set(std::filesystem::path(__FILE__).parent_path().parent_path() / "content");
+        ContentRoot::Set(root);
         double t = Wall();
         std::vector<ContentProblem> problems;
         content = GameContent::Load(problems);
@@ -97,7 +102,7 @@ struct Game {
         platformSeconds = t2 - t;
         GameScenes::Register(engine->scenes(), content);
         if (intoChapter) {
-            GameScenes::RegisterLaunch(engine->scenes(), content, Chapter);
+            GameScenes::RegisterLaunch(engine->scenes(), content, chapter);
             engine->scenes().LoadScene(GameScenes::Launch);
         } else {
             engine->scenes().LoadScene(std::string(SceneNames::Home));
@@ -208,14 +213,14 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-// Tap to the next phrase presented and drawn, over the whole chapter played again and again.
-// The reported time is that of every frame of the advance; the counters split it.
-void BM_PhraseAdvance(benchmark::State& state) {
-    Game game(true);
+// Tap to the next phrase presented and drawn. The reported time is that of every frame of the
+// advance; the counters split it.
+void PhraseAdvance(benchmark::State& state, Game& game) {
     if (!game.ok() || !game.UntilTapTaken()) {
         state.SkipWithError("the chapter does not start");
         return;
     }
+    game.engine->StepFrames(120);  // what the start of the chapter set moving settles
     std::vector<double> cpu, lastFrame;
     double frames = 0, redrawnShare = 0;
     uint64_t rasterBefore = game.app->renderer().rasterizedFrames();
@@ -246,7 +251,27 @@ void BM_PhraseAdvance(benchmark::State& state) {
     state.counters["redrawn"] = double(game.app->renderer().rasterizedFrames() - rasterBefore) /
                                 double(std::max<uint64_t>(1, game.app->renderer().recordedFrames() - recordedBefore));
 }
+
+// Over the whole first chapter, played again and again, with all its scene changes and
+// animations.
+void BM_PhraseAdvance(benchmark::State& state) {
+    Game game(true);
+    PhraseAdvance(state, game);
+}
 BENCHMARK(BM_PhraseAdvance)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// On a still screen (state.range(0): with the heroine idling on stage), phrase after phrase
+// of one speech: the cost of the advance itself.
+void BM_PhraseAdvanceStill(benchmark::State& state) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "velmora-bench-still";
+    bench::MakeStillStory(root, state.range(0) != 0, 400);
+    {
+        Game game(true, root, bench::StillChapter);
+        PhraseAdvance(state, game);
+    }
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_PhraseAdvanceStill)->Arg(0)->Arg(1)->ArgName("heroine")->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // The story logic of one advance alone, on the real chapter with its localized texts: the
 // indexer moves to the next phrase, its text is looked up, and after the last phrase of a unit

@@ -184,13 +184,19 @@ void Window(int runs, double seconds, const fs::path& scratch) {
     Figure(label, PeakMB(play), "MB", 90);
 
     // A story screen where nothing moves: the phrase is on screen and waits for a tap.
-    const fs::path still = bench::MakeStillStory(scratch / "still");
+    const fs::path still = bench::MakeStillStory(scratch / "still", false);
     Run idle = Start({"--content", still.string(), "--chapter", bench::StillChapter, "--seconds", "12", "--data-dir",
                       (scratch / "widle").string()},
                      {}, 6, 11);
     if (idle.idleCpu < 0) ++failures;
     Figure("idle CPU, still story screen waiting for a tap", idle.idleCpu * 100, "%", 1);
     Figure("peak memory, still story screen", PeakMB(idle), "MB", 90);
+    // The same with the heroine on stage: her idle animation redraws her every frame.
+    const fs::path alive = bench::MakeStillStory(scratch / "alive", true);
+    Run breathing = Start({"--content", alive.string(), "--chapter", bench::StillChapter, "--seconds", "12",
+                           "--data-dir", (scratch / "walive").string()},
+                          {}, 6, 11);
+    Note("CPU, the same screen with the heroine idling on stage", breathing.idleCpu * 100, "%");
     // The shipped chapter's first phrase, with whatever its scene animates.
     Run first = Start({"--chapter", "Book_1_Chapter_1", "--seconds", "12", "--data-dir", (scratch / "wfirst").string()},
                       {}, 6, 11);

@@ -147,6 +147,9 @@ Application::Application(Engine& engine, ApplicationOptions options)
             h = std::max(1, int(h * s));
         }
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        // The frame is drawn in software; presenting it through a GL context (software GL on a
+        // machine without a GPU) would cost a thread per core and tens of megabytes for nothing.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         m.window = SDL_CreateWindow(m.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                     SDL_WINDOW_RESIZABLE);
         if (!m.window) {
