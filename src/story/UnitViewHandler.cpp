@@ -89,6 +89,15 @@ void UnitViewHandler::ReportMissingWiring() const {
     check(static_cast<bool>(_skinToggler), "_skinToggler");
 }
 
+bool UnitViewHandler::EnterCharacter(const StoryUnit& unit) {
+    if (!unit.ShowCharacterOnStart()) return false;
+    if (CharacterViewer* characters = _characterViewer.get()) {
+        characters->InitCharacter(unit.Character());
+        characters->MoveCharacter(true);
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- plain units
 
 void UnitViewHandler::OnUnitReaded(const std::string& phrase, const StoryUnit& unit, int index) {
@@ -161,13 +170,7 @@ platform::Routine UnitViewHandler::ShowStartActions(std::string phrase, int inde
     const float backgroundWait = StartBackground(*unit);
     if (backgroundWait > 0) co_await platform::WaitForSeconds(backgroundWait);
 
-    if (unit->ShowCharacterOnStart()) {
-        if (CharacterViewer* characters = _characterViewer.get()) {
-            characters->InitCharacter(unit->Character());
-            characters->MoveCharacter(true);
-        }
-        co_await platform::WaitForSeconds(_characterMoveDelay);
-    }
+    if (EnterCharacter(*unit)) co_await platform::WaitForSeconds(_characterMoveDelay);
     if (unit->HasEmotions())
         if (EmotionViewer* emotions = _emotionViewer.get()) emotions->ShowEmotion(unit->GetEmotion(index));
     if (!phrase.empty())
@@ -261,13 +264,7 @@ platform::Routine UnitViewHandler::VariantUnitStartActions() {
     }
     const float backgroundWait = StartBackground(*unit);
     if (backgroundWait > 0) co_await platform::WaitForSeconds(backgroundWait);
-    if (unit->ShowCharacterOnStart()) {
-        if (CharacterViewer* characters = _characterViewer.get()) {
-            characters->InitCharacter(unit->Character());
-            characters->MoveCharacter(true);
-        }
-        co_await platform::WaitForSeconds(_characterMoveDelay);
-    }
+    if (EnterCharacter(*unit)) co_await platform::WaitForSeconds(_characterMoveDelay);
 }
 
 void UnitViewHandler::OnVariantChosen(int index, VariantButton* button) {

@@ -98,6 +98,9 @@ private:
     float _fadingDelay = ConstantKeys::GlobalKeys::FadingDuration;
     float _preMessageDelay = ConstantKeys::GlobalKeys::PreMessageDelay;
     const StoryUnit* _currentUnit = nullptr;
+    // Selects and slides in the unit's character when it enters on start; true when the
+    // presentation must then wait for the slide.
+    bool EnterCharacter(const StoryUnit& unit);
     int _chosenVariant = 0;
     bool _shownAsChoices = false;  // the current unit came as a set of choices, not as phrases
     std::vector<platform::Ref<VariantButton>> _buttonsPool;
