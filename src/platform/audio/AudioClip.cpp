@@ -11,9 +11,17 @@
 
 namespace platform {
 
+namespace {
+float ValidLength(float length) { return std::isfinite(length) ? std::max(length, 0.0f) : 0.0f; }
+}  // namespace
+
 AudioClip::AudioClip(std::string name, float length, void* deviceSound)
-    : name_(std::move(name)), length_(std::isfinite(length) ? std::max(length, 0.0f) : 0.0f),
-      deviceSound_(deviceSound) {}
+    : name_(std::move(name)), length_(ValidLength(length)), deviceSound_(deviceSound),
+      decoding_(deviceSound ? Decoding::Done : Decoding::NotNeeded) {}
+
+AudioClip::AudioClip(std::string name, float length, std::filesystem::path file)
+    : name_(std::move(name)), length_(ValidLength(length)), file_(std::move(file)),
+      decoding_(file_.empty() ? Decoding::NotNeeded : Decoding::NotStarted) {}
 
 AudioClip::~AudioClip() { AudioDevice::FreeSound(deviceSound_); }
 

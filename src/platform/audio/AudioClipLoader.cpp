@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/audio/AudioClipRequest.h"
+#include "platform/audio/AudioFileInfo.h"
 #include "platform/core/Log.h"
 #include "platform/store/Resources.h"
 
@@ -33,8 +33,8 @@ AudioClipLoader::~AudioClipLoader() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
-    for (auto& p : pending_)
-        if (p.job && p.job->done && !p.job->consumed) AudioDevice::FreeSound(p.job->result.sound);
+    for (auto& job : jobs_)
+        if (job->done) AudioDevice::FreeSound(job->result.sound);
 }
 
 std::optional<AudioClipLoader::Found> AudioClipLoader::Locate(std::string_view path) const {
@@ -55,16 +55,43 @@ std::optional<AudioClipLoader::Found> AudioClipLoader::Locate(std::string_view p
     return std::nullopt;
 }
 
-const AudioDevice* AudioClipLoader::DecodingDevice(std::string_view path) const {
-    if (output_) return output_;
-    std::string error;
-    const AudioDevice* decoder = AudioDevice::EnsureSharedDecoder(error);
-    if (!decoder) Log::Error("Audio clip " + std::string(path) + " cannot be decoded: " + error);
-    return decoder;
+AudioClipPtr AudioClipLoader::Load(std::string_view path) {
+    auto found = Locate(path);
+    if (!found) return nullptr;
+    if (auto it = cache_.find(found->key); it != cache_.end()) return it->second;
+    AudioFileInfo info = AudioFileInfo::Read(found->file);
+    if (!info.ok()) {
+        Log::Error("Audio clip " + std::string(path) + " cannot be decoded: " + info.error);
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>(found->name, static_cast<float>(info.seconds), found->file);
+    cache_.emplace(found->key, clip);
+    return clip;
 }
 
-AudioDevice::Decoded AudioClipLoader::DecodeFile(const AudioDevice& device, const std::filesystem::path& file,
-                                                 std::atomic<float>* progress) {
+std::shared_ptr<AudioClipRequest> AudioClipLoader::LoadAsync(std::string_view path) {
+    // Only the headers are read, which costs less than handing the work to a thread.
+    auto request = std::make_shared<AudioClipRequest>();
+    pending_.push_back(Pending{request, Load(path)});
+    return request;
+}
+
+void AudioClipLoader::RequestSound(const AudioClipPtr& clip) {
+    if (!output_ || !clip || clip->decoding_ != AudioClip::Decoding::NotStarted) return;
+    clip->decoding_ = AudioClip::Decoding::Pending;
+    auto job = std::make_shared<Job>();
+    job->clip = clip;
+    job->file = clip->file();
+    jobs_.push_back(job);
+    StartWorker();
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+AudioDevice::Decoded AudioClipLoader::DecodeFile(const AudioDevice& device, const std::filesystem::path& file) {
     AudioDevice::Decoded out;
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
@@ -82,102 +109,32 @@ AudioDevice::Decoded AudioClipLoader::DecodeFile(const AudioDevice& device, cons
         out.error = "cannot be read";
         return out;
     }
-    if (progress) progress->store(0.5f);
-    out = device.Decode(bytes);
-    // Headless a clip only needs its length; the samples would be dead weight.
-    if (!device.hasOutput() && out.sound) {
-        AudioDevice::FreeSound(out.sound);
-        out.sound = nullptr;
-    }
-    if (progress) progress->store(0.9f);
-    return out;
-}
-
-AudioClipPtr AudioClipLoader::Adopt(const Found& found, std::string_view path, AudioDevice::Decoded& decoded) {
-    if (auto it = cache_.find(found.key); it != cache_.end()) {
-        AudioDevice::FreeSound(decoded.sound);
-        decoded.sound = nullptr;
-        return it->second;
-    }
-    if (!decoded.error.empty()) {
-        Log::Error("Audio clip " + std::string(path) + " cannot be decoded: " + decoded.error);
-        return nullptr;
-    }
-    auto clip = std::make_shared<AudioClip>(found.name, static_cast<float>(decoded.seconds), decoded.sound);
-    decoded.sound = nullptr;
-    cache_.emplace(found.key, clip);
-    return clip;
-}
-
-AudioClipPtr AudioClipLoader::Load(std::string_view path) {
-    auto found = Locate(path);
-    if (!found) return nullptr;
-    if (auto it = cache_.find(found->key); it != cache_.end()) return it->second;
-    const AudioDevice* device = DecodingDevice(path);
-    if (!device) return nullptr;
-    auto decoded = DecodeFile(*device, found->file, nullptr);
-    return Adopt(*found, path, decoded);
-}
-
-std::shared_ptr<AudioClipRequest> AudioClipLoader::LoadAsync(std::string_view path) {
-    auto request = std::make_shared<AudioClipRequest>();
-    Pending pending;
-    pending.request = request;
-    pending.path = std::string(path);
-    auto found = Locate(path);
-    const AudioDevice* device = nullptr;
-    if (found && !cache_.count(found->key)) {
-        device = DecodingDevice(path);
-        if (!device) found.reset();
-    }
-    if (found) {
-        pending.key = found->key;
-        pending.name = found->name;
-        if (auto it = cache_.find(found->key); it != cache_.end()) {
-            pending.clip = it->second;
-        } else {
-            // A file already being decoded is decoded once for every request.
-            for (const Pending& other : pending_)
-                if (other.job && other.key == found->key) pending.job = other.job;
-            if (!pending.job) {
-                pending.job = std::make_shared<Job>();
-                pending.job->file = found->file;
-                pending.job->device = device;
-                StartWorker();
-                {
-                    std::lock_guard lock(mutex_);
-                    queue_.push_back(pending.job);
-                }
-                wake_.notify_one();
-            }
-        }
-    }
-    pending_.push_back(std::move(pending));
-    return request;
+    return device.Decode(bytes);
 }
 
 void AudioClipLoader::Pump() {
-    std::vector<Pending> ready;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->job && !it->job->done.load(std::memory_order_acquire)) {
-            it->request->SetProgress(it->job->progress.load());
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+        Job& job = **it;
+        if (!job.done.load(std::memory_order_acquire)) {
             ++it;
             continue;
         }
-        ready.push_back(std::move(*it));
-        it = pending_.erase(it);
-    }
-    for (Pending& p : ready) {
-        if (p.job) {
-            if (auto it = cache_.find(p.key); it != cache_.end()) {
-                p.clip = it->second;
-            } else if (!p.job->consumed) {
-                p.job->consumed = true;
-                p.clip = Adopt(Found{p.job->file, p.key, p.name}, p.path, p.job->result);
-            }
+        AudioClipPtr clip = job.clip.lock();
+        if (!clip) {
+            AudioDevice::FreeSound(job.result.sound);  // nothing plays it any more
+        } else if (job.result.sound) {
+            clip->deviceSound_ = job.result.sound;
+            clip->decoding_ = AudioClip::Decoding::Done;
+        } else {
+            clip->decoding_ = AudioClip::Decoding::Failed;
+            Log::Error("Audio clip " + job.file.string() + " cannot be decoded: " + job.result.error);
         }
-        p.request->asset_ = p.clip;
+        job.result.sound = nullptr;
+        it = jobs_.erase(it);
     }
+    std::vector<Pending> ready;
+    ready.swap(pending_);
+    for (Pending& p : ready) p.request->asset_ = p.clip;
     // Completion handlers may start new loads; they go to the next Pump.
     for (Pending& p : ready) p.request->Complete();
 }
@@ -201,8 +158,8 @@ void AudioClipLoader::WorkerLoop() {
             queue_.pop_front();
             busy_ = true;
         }
-        job->progress.store(0.1f);
-        job->result = DecodeFile(*job->device, job->file, &job->progress);
+        // A clip let go while it waited is not decoded.
+        if (!job->clip.expired()) job->result = DecodeFile(*output_, job->file);
         job->done.store(true, std::memory_order_release);
         {
             std::lock_guard lock(mutex_);

@@ -21,44 +21,46 @@ class AudioClipRequest;
 
 // Loads clips by resource path ("Audio/Theme"; OGG or WAV, the extension may be left out:
 // ".ogg" is tried, then ".wav") and caches them by file, so every source shares one copy.
-// Names that would leave the content root are refused. Failures are logged and give null.
+// Loading reads only the file's headers (its length); the samples are decoded on a worker
+// thread when a sound output first plays the clip, and never headless. Names that would leave
+// the content root are refused. Failures are logged and give null.
 // Owned by the AudioSystem; main thread, except the decoding worker it runs.
 class AudioClipLoader {
 public:
-    // Decodes with `output` when there is one, otherwise with the shared decoder.
+    // `output`: the open sound output clips are decoded for, or null (headless).
     explicit AudioClipLoader(const AudioDevice* output);
     ~AudioClipLoader();  // waits for the decode in progress; unfinished requests never complete
     AudioClipLoader(const AudioClipLoader&) = delete;
     AudioClipLoader& operator=(const AudioClipLoader&) = delete;
 
     AudioClipPtr Load(std::string_view path);
-    // Decodes on a worker thread; the request completes in Pump on the main thread.
+    // The request completes in the next Pump, on the main thread.
     std::shared_ptr<AudioClipRequest> LoadAsync(std::string_view path);
     // Drops the cached clips that nothing else references; returns how many.
     int UnloadUnused();
-    // Once a frame: updates the progress of the requests and completes those that are ready.
+    // Once a frame: hands decoded samples to their clips and completes the requests.
     void Pump();
     // Blocks until the worker has decoded everything queued (tests, and loading screens that
     // would rather wait than poll).
     void WaitIdle();
+    // With an output: queues the decode of a clip's samples once (a later Pump gives the clip
+    // its deviceSound). Does nothing headless or for clips without a file.
+    void RequestSound(const AudioClipPtr& clip);
 
     size_t cachedCount() const { return cache_.size(); }
     size_t pendingCount() const { return pending_.size(); }
+    size_t decodingCount() const { return jobs_.size(); }
 
 private:
     struct Job {
+        std::weak_ptr<AudioClip> clip;
         std::filesystem::path file;
-        const AudioDevice* device = nullptr;
-        std::atomic<float> progress{0};
         std::atomic<bool> done{false};
         AudioDevice::Decoded result;  // written before `done`, read after it
-        bool consumed = false;
     };
     struct Pending {
         std::shared_ptr<AudioClipRequest> request;
-        std::shared_ptr<Job> job;  // null: ready at the next Pump with `clip`
         AudioClipPtr clip;
-        std::string key, name, path;
     };
     struct Found {
         std::filesystem::path file;
@@ -66,16 +68,14 @@ private:
     };
 
     std::optional<Found> Locate(std::string_view path) const;
-    const AudioDevice* DecodingDevice(std::string_view path) const;
-    static AudioDevice::Decoded DecodeFile(const AudioDevice& device, const std::filesystem::path& file,
-                                           std::atomic<float>* progress);
-    AudioClipPtr Adopt(const Found& found, std::string_view path, AudioDevice::Decoded& decoded);
+    static AudioDevice::Decoded DecodeFile(const AudioDevice& device, const std::filesystem::path& file);
     void StartWorker();
     void WorkerLoop();
 
     const AudioDevice* output_;
     std::unordered_map<std::string, AudioClipPtr> cache_;
     std::vector<Pending> pending_;
+    std::vector<std::shared_ptr<Job>> jobs_;
 
     std::thread worker_;
     std::mutex mutex_;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,49 +15,82 @@ constexpr int kInitialChannels = 32;
 constexpr int kMaxChannels = 256;
 constexpr int kFrequency = 44100;
 constexpr int kOutputBufferFrames = 1024;
-// The dummy output only wakes to mix silence: a longer buffer keeps it idler (and closing
-// waits about two buffers).
-constexpr int kDecoderBufferFrames = 2048;
+
+// SDL_mixer is opened when an output is first opened, not linked: the distribution's build
+// brings in every decoder it supports (MIDI synthesis with its sound servers, MP3, FLAC,
+// trackers...) at load time, which costs a start that plays nothing, and headless never needs it.
+struct Mixer {
+#define VM_MIX(name) decltype(&::name) name = nullptr;
+#define VM_MIX_ALL                                                                                      \
+    VM_MIX(Mix_Init) VM_MIX(Mix_Quit) VM_MIX(Mix_OpenAudio) VM_MIX(Mix_CloseAudio) VM_MIX(Mix_QuerySpec) \
+    VM_MIX(Mix_AllocateChannels) VM_MIX(Mix_HaltChannel) VM_MIX(Mix_LoadWAV_RW) VM_MIX(Mix_FreeChunk)    \
+    VM_MIX(Mix_Volume) VM_MIX(Mix_PlayChannelTimed) VM_MIX(Mix_Pause) VM_MIX(Mix_Resume)                \
+    VM_MIX(Mix_Playing) VM_MIX(Mix_Paused)
+    VM_MIX_ALL
+#undef VM_MIX
+    bool loaded = false;
+};
+
+Mixer& mixer() {
+    static Mixer m;
+    return m;
+}
+
+// Null with `error` set when the library or one of its functions is missing.
+const Mixer* LoadMixer(std::string& error) {
+    Mixer& m = mixer();
+    if (m.loaded) return &m;
+    static void* library = nullptr;
+    if (!library) {
+        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
+            if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    }
+    if (!library) {
+        const char* why = dlerror();
+        error = std::string("SDL_mixer cannot be loaded: ") + (why ? why : "not found");
+        return nullptr;
+    }
+#define VM_MIX(name)                                                          \
+    m.name = reinterpret_cast<decltype(m.name)>(dlsym(library, #name));      \
+    if (!m.name) {                                                            \
+        error = "SDL_mixer has no " #name;                                    \
+        return nullptr;                                                       \
+    }
+    VM_MIX_ALL
+#undef VM_MIX
+    m.loaded = true;
+    return &m;
+}
 }  // namespace
 
 bool AudioDevice::OpenMixer(int bufferFrames, std::string& error) {
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, bufferFrames) != 0) {
+    const Mixer* mix = LoadMixer(error);
+    if (!mix) return false;
+    mix->Mix_Init(MIX_INIT_OGG);
+    if (mixer().Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, bufferFrames) != 0) {
         error = Mix_GetError();
-        Mix_Quit();
+        mixer().Mix_Quit();
         return false;
     }
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mixer().Mix_QuerySpec(&frequency, &format, &channels);
     frequency_ = frequency;
     bytesPerFrame_ = SDL_AUDIO_BITSIZE(format) / 8 * channels;
     if (frequency_ <= 0 || bytesPerFrame_ <= 0) {
         error = "the output reports no usable format";
-        Mix_CloseAudio();
-        Mix_Quit();
+        mixer().Mix_CloseAudio();
+        mixer().Mix_Quit();
         return false;
     }
-    Mix_AllocateChannels(kInitialChannels);
+    mixer().Mix_AllocateChannels(kInitialChannels);
     used_.assign(kInitialChannels, false);
     open_ = true;
     return true;
 }
 
-AudioDevice& AudioDevice::SharedDecoder() {
-    static AudioDevice decoder;
-    return decoder;
-}
-
-const AudioDevice* AudioDevice::EnsureSharedDecoder(std::string& error) {
-    AudioDevice& decoder = SharedDecoder();
-    if (!decoder.isOpen() && !decoder.OpenDecoder(error)) return nullptr;
-    return &decoder;
-}
-
 bool AudioDevice::OpenOutput(std::string& error) {
     Close();
-    if (this != &SharedDecoder()) SharedDecoder().Close();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
@@ -69,35 +103,11 @@ bool AudioDevice::OpenOutput(std::string& error) {
     return true;
 }
 
-bool AudioDevice::OpenDecoder(std::string& error) {
-    Close();
-    // The hint wins over the environment, so a configured sound driver is never touched.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (!ok) {
-        error = SDL_GetError();
-        return false;
-    }
-    // Someone else may have started audio on a real driver already.
-    const char* driver = SDL_GetCurrentAudioDriver();
-    if ((!driver || std::strcmp(driver, "dummy") != 0) && SDL_AudioInit("dummy") != 0) {
-        error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    if (!OpenMixer(kDecoderBufferFrames, error)) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    return true;
-}
-
 void AudioDevice::Close() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    Mix_Quit();
+    mixer().Mix_HaltChannel(-1);
+    mixer().Mix_CloseAudio();
+    mixer().Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = output_ = false;
     used_.clear();
@@ -114,7 +124,7 @@ AudioDevice::Decoded AudioDevice::Decode(const std::string& bytes) const {
         return out;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* chunk = rw ? mixer().Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
         const char* why = Mix_GetError();
         out.error = why && *why ? why : "not a sound file";
@@ -126,7 +136,7 @@ AudioDevice::Decoded AudioDevice::Decode(const std::string& bytes) const {
 }
 
 void AudioDevice::FreeSound(void* sound) {
-    if (sound) Mix_FreeChunk(static_cast<Mix_Chunk*>(sound));
+    if (sound && mixer().loaded) mixer().Mix_FreeChunk(static_cast<Mix_Chunk*>(sound));
 }
 
 int AudioDevice::AcquireChannel() {
@@ -136,7 +146,7 @@ int AudioDevice::AcquireChannel() {
         int count = static_cast<int>(used_.size());
         if (count >= kMaxChannels) return -1;
         int grown = std::min(count * 2, kMaxChannels);
-        if (Mix_AllocateChannels(grown) != grown) return -1;
+        if (mixer().Mix_AllocateChannels(grown) != grown) return -1;
         used_.resize(static_cast<size_t>(grown), false);
         it = used_.begin() + count;
     }
@@ -146,40 +156,40 @@ int AudioDevice::AcquireChannel() {
 
 void AudioDevice::ReleaseChannel(int channel) {
     if (!output_ || channel < 0 || channel >= channelCount()) return;
-    Mix_HaltChannel(channel);
+    mixer().Mix_HaltChannel(channel);
     used_[static_cast<size_t>(channel)] = false;
 }
 
 void AudioDevice::Start(int channel, void* sound, bool loop, int volume) {
     if (!output_ || channel < 0 || !sound) return;
     // The volume first, so the start does not blip at the channel's previous volume.
-    Mix_Volume(channel, volume);
-    Mix_PlayChannel(channel, static_cast<Mix_Chunk*>(sound), loop ? -1 : 0);
+    mixer().Mix_Volume(channel, volume);
+    mixer().Mix_PlayChannelTimed(channel, static_cast<Mix_Chunk*>(sound), loop ? -1 : 0, -1);
 }
 
 void AudioDevice::SetVolume(int channel, int volume) {
-    if (output_ && channel >= 0) Mix_Volume(channel, volume);
+    if (output_ && channel >= 0) mixer().Mix_Volume(channel, volume);
 }
 
 void AudioDevice::Pause(int channel) {
-    if (output_ && channel >= 0) Mix_Pause(channel);
+    if (output_ && channel >= 0) mixer().Mix_Pause(channel);
 }
 
 void AudioDevice::Resume(int channel) {
-    if (output_ && channel >= 0) Mix_Resume(channel);
+    if (output_ && channel >= 0) mixer().Mix_Resume(channel);
 }
 
 bool AudioDevice::IsPlaying(int channel) const {
-    return output_ && channel >= 0 && channel < channelCount() && Mix_Playing(channel) != 0;
+    return output_ && channel >= 0 && channel < channelCount() && mixer().Mix_Playing(channel) != 0;
 }
 
 bool AudioDevice::IsPaused(int channel) const {
-    return output_ && channel >= 0 && channel < channelCount() && Mix_Paused(channel) != 0;
+    return output_ && channel >= 0 && channel < channelCount() && mixer().Mix_Paused(channel) != 0;
 }
 
 int AudioDevice::Volume(int channel) const {
     if (!output_ || channel < 0 || channel >= channelCount()) return 0;
-    return Mix_Volume(channel, -1);
+    return mixer().Mix_Volume(channel, -1);
 }
 
 int AudioDevice::ToDeviceVolume(float volume) {

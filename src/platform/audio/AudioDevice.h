@@ -4,11 +4,9 @@
 
 namespace platform {
 
-// The SDL_mixer side of audio: opening an output, decoding clips, and the channels that
-// mirror the sources' state. Opened either on the system's sound output, or as a decoder only
-// (SDL's silent dummy output, so clips decode identically headless; nothing is ever played).
-// SDL_mixer has one output per process, so at most one device is open at a time.
-// Main thread only, except Decode.
+// The SDL_mixer side of audio: opening the sound output, decoding clips for it, and the
+// channels that mirror the sources' state. SDL_mixer has one output per process, so at most
+// one device is open at a time. Main thread only, except Decode.
 class AudioDevice {
 public:
     AudioDevice() = default;
@@ -18,14 +16,7 @@ public:
 
     // False, with `error` set and nothing left open, when no output can be opened.
     bool OpenOutput(std::string& error);
-    bool OpenDecoder(std::string& error);
     void Close();
-
-    // The process-wide decoder for headless audio. Closing an output takes SDL up to two buffer
-    // periods, so it is opened on first use and stays open; opening an output closes it.
-    static AudioDevice& SharedDecoder();
-    // Opens the shared decoder if needed; null, with `error` set, when it cannot be opened.
-    static const AudioDevice* EnsureSharedDecoder(std::string& error);
     bool isOpen() const { return open_; }
     bool hasOutput() const { return output_; }
 

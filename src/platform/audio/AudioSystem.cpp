@@ -25,7 +25,7 @@ AudioSystem::AudioSystem(AudioMode requested) {
         if (output_.OpenOutput(error)) mode_ = AudioMode::Device;
         else Log::Warning("Audio: no sound output (" + error + "), playing silently");
     }
-    // Headless, clips decode with the shared decoder, opened by the first load.
+    // Headless, nothing is decoded: clips only need their lengths.
     clips_ = std::make_unique<AudioClipLoader>(output_.hasOutput() ? &output_ : nullptr);
     g_current = this;
     engine_ = Engine::CurrentOrNull();
@@ -63,6 +63,8 @@ void AudioSystem::Mirror(AudioSource& source) {
     auto mirror = [&](AudioSource::Voice& v, float voiceVolume, bool loop) {
         void* sound = v.clip ? v.clip->deviceSound() : nullptr;
         if (!sound) {
+            // The first play decodes the samples; the voice starts in the frame they arrive.
+            if (v.clip && audible) clips_->RequestSound(v.clip);
             AudioSource::Silence(v);
             return;
         }

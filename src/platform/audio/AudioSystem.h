@@ -12,7 +12,7 @@ class AudioSource;
 
 enum class AudioMode {
     Device,    // plays through the sound output
-    Headless,  // no output: sources keep the same state, clips only decode to learn their length
+    Headless,  // no output: sources keep the same state, clips only read their lengths
 };
 
 // The audio of one engine: the mixer, the clip loader, and the frame hooks that advance every

@@ -69,8 +69,8 @@ TEST_F(AudioDeviceTest, DeviceChannelsMirrorTheSources) {
     WriteWav(content / "Audio" / "Tone.wav", 8000, 1, 8000);  // 1 s
     auto clip = AudioClip::Load("Audio/Tone");
     ASSERT_NE(clip, nullptr);
-    ASSERT_NE(clip->deviceSound(), nullptr);
     EXPECT_NEAR(clip->length(), 1.0f, 1e-3f);
+    EXPECT_EQ(clip->deviceSound(), nullptr) << "loading reads the headers only";
 
     auto* source = MakeNode("Source")->AddComponent<AudioSource>();
     source->SetGroup(AudioGroup::Music);
@@ -78,7 +78,12 @@ TEST_F(AudioDeviceTest, DeviceChannelsMirrorTheSources) {
     source->SetVolume(0.5f);
     source->Play();
     source->SetLoop(true);
+    // The first play decodes the samples on the worker; the channel starts once they are in.
     Step();
+    EXPECT_EQ(clip->decoding(), AudioClip::Decoding::Pending);
+    audio->clips().WaitIdle();
+    Step();
+    ASSERT_NE(clip->deviceSound(), nullptr);
     auto state = audio->MainChannel(*source);
     ASSERT_GE(state.channel, 0);
     EXPECT_TRUE(state.playing);
