@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Tween.h"
@@ -45,16 +46,58 @@ struct Application::Impl {
         return {(wx - box.x) * renderer->width() / float(box.w), (wy - box.y) * renderer->height() / float(box.h)};
     }
 
-    void Present() {
+    // Shows the frame: all of it (with the black bars) when the window needs it, otherwise only
+    // the areas the last frame redrew. Each window pixel shows the frame pixel under its
+    // centre, so a part shown alone matches the whole shown at once.
+    void Present(bool whole) {
         SDL_Surface* target = SDL_GetWindowSurface(window);
         if (!target) return;
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        SDL_Rect box = Letterbox();
         SDL_Surface* frame = renderer->surface();
-        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
-        if (box.w == frame->w && box.h == frame->h) SDL_BlitSurface(frame, nullptr, target, &box);
-        else SDL_BlitScaled(frame, nullptr, target, &box);
-        SDL_UpdateWindowSurface(window);
+        const SDL_Rect box = Letterbox();
+        const int lw = frame->w, lh = frame->h;
+        if (target->format->BytesPerPixel != 4 || box.w <= 0 || box.h <= 0) {
+            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+            SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+            SDL_BlitScaled(frame, nullptr, target, const_cast<SDL_Rect*>(&box));
+            SDL_UpdateWindowSurface(window);
+            present = false;
+            return;
+        }
+        std::vector<SDL_Rect> areas;
+        if (whole) {
+            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+            areas.push_back({0, 0, lw, lh});
+        } else {
+            for (const Rect& r : renderer->lastRedrawnAreas()) areas.push_back({int(r.x), int(r.y), int(r.w), int(r.h)});
+        }
+        const SDL_PixelFormat& f = *target->format;
+        const int rs = f.Rshift, gs = f.Gshift, bs = f.Bshift;
+        const Uint32 alpha = f.Amask;
+        auto firstShowing = [](int at, int shown, int logical) { return int((int64_t(at) * shown + logical - 1) / logical); };
+        std::vector<int> columns;
+        std::vector<SDL_Rect> updated;
+        for (const SDL_Rect& a : areas) {
+            SDL_Rect on{box.x + firstShowing(a.x, box.w, lw), box.y + firstShowing(a.y, box.h, lh), 0, 0};
+            on.w = box.x + firstShowing(a.x + a.w, box.w, lw) - on.x;
+            on.h = box.y + firstShowing(a.y + a.h, box.h, lh) - on.y;
+            SDL_Rect visible, screen{0, 0, target->w, target->h};
+            if (!SDL_IntersectRect(&on, &screen, &visible)) continue;
+            columns.resize(size_t(visible.w));
+            for (int i = 0; i < visible.w; ++i)
+                columns[size_t(i)] = std::min(lw - 1, int(int64_t(visible.x + i - box.x) * lw / box.w));
+            for (int y = visible.y; y < visible.y + visible.h; ++y) {
+                const int sy = std::min(lh - 1, int(int64_t(y - box.y) * lh / box.h));
+                const Uint8* from = static_cast<const Uint8*>(frame->pixels) + size_t(sy) * frame->pitch;
+                Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + size_t(y) * target->pitch) + visible.x;
+                for (int i = 0; i < visible.w; ++i) {
+                    const Uint8* p = from + size_t(columns[size_t(i)]) * 4;
+                    to[i] = Uint32(p[0]) << rs | Uint32(p[1]) << gs | Uint32(p[2]) << bs | alpha;
+                }
+            }
+            updated.push_back(visible);
+        }
+        if (whole) SDL_UpdateWindowSurface(window);
+        else if (!updated.empty()) SDL_UpdateWindowSurfaceRects(window, updated.data(), int(updated.size()));
         present = false;
     }
 
@@ -79,9 +122,18 @@ struct Application::Impl {
             case SDL_APP_WILLENTERBACKGROUND: engine.SetApplicationPaused(true); break;
             case SDL_APP_DIDENTERFOREGROUND: engine.SetApplicationPaused(false); present = true; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SetApplicationPaused(true);
-                else if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.SetApplicationPaused(false);
-                present = true;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED: engine.SetApplicationPaused(true); break;
+                    case SDL_WINDOWEVENT_RESTORED: engine.SetApplicationPaused(false); present = true; break;
+                    // Only these leave the window without its picture; focus, moves and the
+                    // pointer crossing it do not.
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: present = true; break;
+                    default: break;
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -190,7 +242,7 @@ void Application::Draw() {
     Impl& m = *impl_;
     if (!m.renderer) return;
     m.lastChanged = m.renderer->DrawFrame();
-    if (m.window && (m.lastChanged || m.present)) m.Present();
+    if (m.window && (m.lastChanged || m.present)) m.Present(m.present);
 }
 
 uint64_t Application::Run(uint64_t frames, double seconds) {

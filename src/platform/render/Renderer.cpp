@@ -12,6 +12,7 @@
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DisplayList.h"
+#include "platform/render/Raster.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/ScreenLayer.h"
 #include "platform/render/Screen.h"
@@ -37,7 +38,7 @@ struct Renderer::Impl {
     RenderContext context;
     bool redraw = true;
     uint64_t recorded = 0, rasterized = 0;
-    SDL_Rect lastDamage{0, 0, 0, 0};
+    std::vector<SDL_Rect> lastDamage;
     struct DeviceTexture {
         std::weak_ptr<Texture> owner;
         SDL_Texture* texture = nullptr;
@@ -108,110 +109,143 @@ struct Renderer::Impl {
         int ix0 = int(std::floor(x0)) - 1, iy0 = int(std::floor(y0)) - 1;
         return {ix0, iy0, int(std::ceil(x1)) + 1 - ix0, int(std::ceil(y1)) + 1 - iy0};
     }
-    static void Grow(SDL_Rect& acc, bool& any, const SDL_Rect& r) {
-        if (r.w <= 0 || r.h <= 0) return;
-        if (!any) { acc = r; any = true; return; }
-        SDL_UnionRect(&acc, &r, &acc);
+    // Rectangles of the changed screen are merged when they overlap or lie this close (the
+    // pixels between them are cheaper than walking the commands again), and become one when
+    // there are too many.
+    static constexpr int MergeGap = 24;
+    static constexpr size_t MaxAreas = 12;
+    static bool Close(const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x <= b.x + b.w + MergeGap && b.x <= a.x + a.w + MergeGap && a.y <= b.y + b.h + MergeGap &&
+               b.y <= a.y + a.h + MergeGap;
     }
-    // The part of the screen that differs from the last frame: the commands between the
-    // common beginning and the common end of both recordings, old and new.
-    SDL_Rect Damage() const {
+    static void Add(std::vector<SDL_Rect>& areas, SDL_Rect r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        // A merged rectangle may now reach others: keep merging until nothing is close.
+        for (size_t i = 0; i < areas.size();) {
+            if (Close(areas[i], r)) {
+                SDL_UnionRect(&areas[i], &r, &r);
+                areas[i] = areas.back();
+                areas.pop_back();
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        areas.push_back(r);
+    }
+    // The parts of the screen that differ from the last frame: where both recordings hold the
+    // same number of commands, those that differ pairwise; otherwise every command between the
+    // common beginning and the common end, old and new. Empty when nothing visible changed.
+    std::vector<SDL_Rect> Damage() const {
         SDL_Rect all{0, 0, width, height};
-        if (redraw || !(current.clear == previous.clear)) return all;
+        if (redraw || !(current.clear == previous.clear)) return {all};
         const auto& a = previous.commands;
         const auto& b = current.commands;
-        size_t head = 0;
-        while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
-        size_t tail = 0;
-        while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
-        SDL_Rect acc{0, 0, 0, 0};
-        bool any = false;
-        for (size_t i = head; i < a.size() - tail; ++i) Grow(acc, any, Bounds(a[i]));
-        for (size_t i = head; i < b.size() - tail; ++i) Grow(acc, any, Bounds(b[i]));
-        SDL_Rect out;
-        if (!any || !SDL_IntersectRect(&acc, &all, &out)) return {0, 0, 0, 0};
+        std::vector<SDL_Rect> areas;
+        if (a.size() == b.size()) {
+            for (size_t i = 0; i < a.size(); ++i)
+                if (!(a[i] == b[i])) {
+                    Add(areas, Bounds(a[i]));
+                    Add(areas, Bounds(b[i]));
+                }
+        } else {
+            size_t head = 0;
+            while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+            size_t tail = 0;
+            while (tail < a.size() - head && tail < b.size() - head &&
+                   a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+                ++tail;
+            for (size_t i = head; i < a.size() - tail; ++i) Add(areas, Bounds(a[i]));
+            for (size_t i = head; i < b.size() - tail; ++i) Add(areas, Bounds(b[i]));
+        }
+        std::vector<SDL_Rect> out;
+        for (const SDL_Rect& r : areas) {
+            SDL_Rect on;
+            if (SDL_IntersectRect(&r, &all, &on)) out.push_back(on);
+        }
+        if (out.size() > MaxAreas) {
+            SDL_Rect u = out[0];
+            for (const SDL_Rect& r : out) SDL_UnionRect(&u, &r, &u);
+            out = {u};
+        }
         return out;
     }
 
-    void Rasterize(SDL_Rect damage) {
+    void Draw(const DrawCommand& c, const std::unordered_map<const Texture*, const std::shared_ptr<Texture>*>& owners,
+              raster::Pixels& frame, raster::Box clip) {
+        const bool axis = Near(c.v[0].y, c.v[1].y) && Near(c.v[2].y, c.v[3].y) && Near(c.v[0].x, c.v[3].x) &&
+                          Near(c.v[1].x, c.v[2].x);
+        SDL_Color col = ToSdl(c.color);
+        const raster::Rgba8 tint{col.r, col.g, col.b, col.a};
+        if (c.kind == DrawCommand::Kind::Fill) {
+            if (axis) {
+                raster::FillRect(frame, clip, c.v[0].x, c.v[0].y, c.v[1].x, c.v[3].y, tint);
+                return;
+            }
+            if (raster::DrawParallelogram(frame, clip, {}, 0, 0, 0, 0, c.v, tint)) return;
+            SDL_Vertex v[4];
+            for (int i = 0; i < 4; ++i) v[i] = {{c.v[i].x, c.v[i].y}, col, {0, 0}};
+            Geometry(nullptr, v, clip);
+            return;
+        }
+        SDL_Surface* pic = c.texture->surface();
+        if (!pic) return;
+        const int tw = c.texture->width(), th = c.texture->height();
+        const raster::Pixels src{static_cast<uint8_t*>(pic->pixels), pic->w, pic->h, pic->pitch};
+        const float u0 = c.uv.x * tw, v0 = c.uv.y * th, u1 = (c.uv.x + c.uv.w) * tw, v1 = (c.uv.y + c.uv.h) * th;
+        if (std::fabs(u1 - u0) < 0.5f || std::fabs(v1 - v0) < 0.5f) return;
+        if (axis) {
+            raster::CopyRect(frame, clip, src, c.texture->opaque(), u0, v0, u1, v1, c.v[0].x, c.v[0].y, c.v[1].x,
+                             c.v[3].y, tint);
+            return;
+        }
+        if (raster::DrawParallelogram(frame, clip, src, u0, v0, u1, v1, c.v, tint)) return;
+        auto owner = owners.find(c.texture);
+        if (owner == owners.end()) return;
+        SDL_Texture* tex = DeviceFor(c, *owner->second);
+        if (!tex) return;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        const SDL_FPoint uv[4] = {{c.uv.x, c.uv.y}, {c.uv.x + c.uv.w, c.uv.y},
+                                  {c.uv.x + c.uv.w, c.uv.y + c.uv.h}, {c.uv.x, c.uv.y + c.uv.h}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {{c.v[i].x, c.v[i].y}, col, uv[i]};
+        Geometry(tex, v, clip);
+    }
+    // Other shapes go through SDL, flushed at once so the order with our own drawing holds.
+    void Geometry(SDL_Texture* tex, const SDL_Vertex v[4], raster::Box clip) {
+        SDL_Rect r{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+        SDL_RenderSetClipRect(sdl, &r);
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(sdl, tex, v, 4, idx, 6);
+        SDL_RenderFlush(sdl);
+    }
+
+    void Rasterize(const std::vector<SDL_Rect>& damage) {
         ++rasterized;
         lastDamage = damage;
-        if (damage.w <= 0 || damage.h <= 0) return;
-        SDL_RenderSetClipRect(sdl, &damage);
-        SDL_Color clear = ToSdl(current.clear);
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, 255);
-        SDL_RenderFillRect(sdl, &damage);
-        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+        raster::Pixels frame{static_cast<uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
         // Textures are kept in first-use order; walk them along with the commands.
         std::unordered_map<const Texture*, const std::shared_ptr<Texture>*> owners;
         for (auto& t : current.textures) owners.emplace(t.get(), &t);
-        bool clipOn = false, skipClipped = false;
-        Rect clip{};
-        for (const DrawCommand& c : current.commands) {
-            SDL_Rect bounds = Bounds(c), visible;
-            if (!SDL_IntersectRect(&bounds, &damage, &visible)) continue;  // untouched by the change
-            if (c.clipped != clipOn || (c.clipped && !(c.clip == clip))) {
-                clipOn = c.clipped;
-                clip = c.clip;
-                SDL_Rect r = damage;
-                if (clipOn) {
-                    SDL_Rect own{static_cast<int>(std::lround(clip.x)), static_cast<int>(std::lround(clip.y)),
-                                 static_cast<int>(std::lround(clip.w)), static_cast<int>(std::lround(clip.h))};
-                    if (!SDL_IntersectRect(&own, &damage, &r)) r = {0, 0, 0, 0};
+        const SDL_Color clear = ToSdl(current.clear);
+        for (const SDL_Rect& area : damage) {
+            const raster::Box box{area.x, area.y, area.x + area.w, area.y + area.h};
+            raster::FillRect(frame, box, float(area.x), float(area.y), float(area.x + area.w), float(area.y + area.h),
+                             {clear.r, clear.g, clear.b, 255});
+            for (const DrawCommand& c : current.commands) {
+                SDL_Rect bounds = Bounds(c), visible;
+                if (!SDL_IntersectRect(&bounds, &area, &visible)) continue;  // untouched by the change
+                raster::Box clip = box;
+                if (c.clipped) {
+                    const raster::Box own{int(std::lround(c.clip.x)), int(std::lround(c.clip.y)),
+                                          int(std::lround(c.clip.x + c.clip.w)), int(std::lround(c.clip.y + c.clip.h))};
+                    clip = {std::max(clip.x0, own.x0), std::max(clip.y0, own.y0), std::min(clip.x1, own.x1),
+                            std::min(clip.y1, own.y1)};
+                    if (clip.empty()) continue;
                 }
-                skipClipped = r.w <= 0 || r.h <= 0;
-                if (!skipClipped) SDL_RenderSetClipRect(sdl, &r);
-            }
-            if (clipOn && skipClipped) continue;
-            bool axis = Near(c.v[0].y, c.v[1].y) && Near(c.v[2].y, c.v[3].y) && Near(c.v[0].x, c.v[3].x) &&
-                        Near(c.v[1].x, c.v[2].x);
-            SDL_Color col = ToSdl(c.color);
-            if (c.kind == DrawCommand::Kind::Fill) {
-                if (axis) {
-                    float x0 = std::min(c.v[0].x, c.v[1].x), x1 = std::max(c.v[0].x, c.v[1].x);
-                    float y0 = std::min(c.v[0].y, c.v[3].y), y1 = std::max(c.v[0].y, c.v[3].y);
-                    SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
-                    SDL_SetRenderDrawColor(sdl, col.r, col.g, col.b, col.a);
-                    SDL_RenderFillRectF(sdl, &r);
-                } else {
-                    SDL_Vertex v[4];
-                    for (int i = 0; i < 4; ++i) v[i] = {{c.v[i].x, c.v[i].y}, col, {0, 0}};
-                    const int idx[6] = {0, 1, 2, 0, 2, 3};
-                    SDL_RenderGeometry(sdl, nullptr, v, 4, idx, 6);
-                }
-                continue;
-            }
-            auto owner = owners.find(c.texture);
-            if (owner == owners.end()) continue;
-            SDL_Texture* tex = DeviceFor(c, *owner->second);
-            if (!tex) continue;
-            int tw = c.texture->width(), th = c.texture->height();
-            if (axis) {
-                // Opaque pictures at full opacity are copied, which is several times faster.
-                SDL_SetTextureBlendMode(tex, col.a == 255 && c.texture->opaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-                SDL_SetTextureAlphaMod(tex, col.a);
-                float x0 = std::min(c.v[0].x, c.v[1].x), x1 = std::max(c.v[0].x, c.v[1].x);
-                float y0 = std::min(c.v[0].y, c.v[3].y), y1 = std::max(c.v[0].y, c.v[3].y);
-                SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-                SDL_Rect src{static_cast<int>(std::lround(c.uv.x * tw)), static_cast<int>(std::lround(c.uv.y * th)),
-                             static_cast<int>(std::lround(c.uv.w * tw)), static_cast<int>(std::lround(c.uv.h * th))};
-                if (src.w <= 0 || src.h <= 0) continue;
-                int flip = SDL_FLIP_NONE;
-                if (c.v[1].x < c.v[0].x) flip |= SDL_FLIP_HORIZONTAL;
-                if (c.v[3].y < c.v[0].y) flip |= SDL_FLIP_VERTICAL;
-                SDL_RenderCopyExF(sdl, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-            } else {
-                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureColorMod(tex, 255, 255, 255);
-                SDL_SetTextureAlphaMod(tex, 255);
-                const SDL_FPoint uv[4] = {{c.uv.x, c.uv.y}, {c.uv.x + c.uv.w, c.uv.y},
-                                          {c.uv.x + c.uv.w, c.uv.y + c.uv.h}, {c.uv.x, c.uv.y + c.uv.h}};
-                SDL_Vertex v[4];
-                for (int i = 0; i < 4; ++i) v[i] = {{c.v[i].x, c.v[i].y}, col, uv[i]};
-                const int idx[6] = {0, 1, 2, 0, 2, 3};
-                SDL_RenderGeometry(sdl, tex, v, 4, idx, 6);
+                Draw(c, owners, frame, clip);
             }
         }
         SDL_RenderFlush(sdl);
@@ -249,8 +283,16 @@ uint64_t Renderer::recordedFrames() const { return impl_->recorded; }
 uint64_t Renderer::rasterizedFrames() const { return impl_->rasterized; }
 size_t Renderer::lastCommandCount() const { return impl_->previous.commands.size(); }
 Rect Renderer::lastRedrawnArea() const {
-    const SDL_Rect& d = impl_->lastDamage;
-    return {float(d.x), float(d.y), float(d.w), float(d.h)};
+    const auto& d = impl_->lastDamage;
+    if (d.empty()) return {};
+    SDL_Rect u = d[0];
+    for (const SDL_Rect& r : d) SDL_UnionRect(&u, &r, &u);
+    return {float(u.x), float(u.y), float(u.w), float(u.h)};
+}
+std::vector<Rect> Renderer::lastRedrawnAreas() const {
+    std::vector<Rect> out;
+    for (const SDL_Rect& r : impl_->lastDamage) out.push_back({float(r.x), float(r.y), float(r.w), float(r.h)});
+    return out;
 }
 Renderer* Renderer::Current() { return gCurrent; }
 
@@ -310,9 +352,12 @@ bool Renderer::DrawFrame() {
     for (ScreenLayer* l : m.layers) drawSafely([&] { l->DrawScreen(m.context); }, *l);
     m.text.EndFrame();
 
-    bool changed = m.redraw || !m.current.SameAs(m.previous);
-    if (changed) {
-        m.Rasterize(m.Damage());
+    bool changed = false;
+    if (m.redraw || !m.current.SameAs(m.previous)) {
+        // A recording can change where nothing shows (off screen, clipped away): no redraw.
+        std::vector<SDL_Rect> damage = m.Damage();
+        changed = !damage.empty();
+        if (changed) m.Rasterize(damage);
         m.redraw = false;
     }
     std::swap(m.current, m.previous);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/PixelImage.h"
@@ -10,7 +11,8 @@ struct SDL_Surface;
 
 namespace platform {
 
-// Draws frames into an offscreen RGBA picture with SDL's software renderer; the same code
+// Draws frames into an offscreen RGBA picture with its own loops (SDL's software renderer for
+// the rare shapes they do not cover); the same code
 // serves headless runs and the window (which shows the picture scaled to fit).
 //
 // A frame: clear to the camera's background colour; every WorldDrawable under the camera,
@@ -43,6 +45,8 @@ public:
     // The screen area the last rasterization redrew: only what differs from the frame
     // before (the whole screen after a resize or a redraw request).
     Rect lastRedrawnArea() const;
+    // The same as separate rectangles (small changes far apart are redrawn apart).
+    std::vector<Rect> lastRedrawnAreas() const;
 
     // The last drawn picture.
     PixelImage ReadPixels() const;

@@ -1,0 +1,197 @@
+#include "platform/render/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace platform::raster {
+namespace {
+
+// Byte order R,G,B,A read as one little-endian word: R in the low byte.
+constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
+
+// x / 255 rounded, on two 16-bit lanes at once (each lane at most 255 * 255).
+inline uint32_t Div255Lanes(uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+inline uint32_t Mul255(uint32_t a, uint32_t b) {
+    uint32_t x = a * b + 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// `src` (straight colour, its alpha in the top byte) "over" `dst`.
+inline uint32_t Over(uint32_t src, uint32_t dst) {
+    uint32_t a = src >> 24;
+    if (a == 255) return src;
+    if (a == 0) return dst;
+    uint32_t na = 255 - a;
+    // The alpha lane takes 255 as its colour so that it comes out as a + d * (1 - a).
+    uint32_t s = (src & 0x00FFFFFFu) | 0xFF000000u;
+    uint32_t rb = Div255Lanes((s & 0x00FF00FFu) * a + (dst & 0x00FF00FFu) * na);
+    uint32_t ga = Div255Lanes(((s >> 8) & 0x00FF00FFu) * a + ((dst >> 8) & 0x00FF00FFu) * na);
+    return rb | ga << 8;
+}
+
+inline uint32_t Tinted(uint32_t texel, const Rgba8& t) {
+    return Pack(Mul255(texel & 0xFF, t.r), Mul255((texel >> 8) & 0xFF, t.g), Mul255((texel >> 16) & 0xFF, t.b),
+                Mul255(texel >> 24, t.a));
+}
+
+inline uint32_t* Row(Pixels& p, int y) { return reinterpret_cast<uint32_t*>(p.data + size_t(y) * p.pitch); }
+inline const uint32_t* Row(const Pixels& p, int y) {
+    return reinterpret_cast<const uint32_t*>(p.data + size_t(y) * p.pitch);
+}
+
+// Pixels whose centres lie in [a, b) (either order).
+void Span(float a, float b, int& from, int& to) {
+    if (b < a) std::swap(a, b);
+    from = int(std::ceil(a - 0.5f));
+    to = int(std::ceil(b - 0.5f));
+}
+
+Box Intersect(Box a, Box b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+// Texel index for a position f (0..1) across the part [p0, p1) of a picture `size` wide.
+inline int Texel(float f, float p0, float p1, int lo, int hi) {
+    int i = int(std::floor(p0 + f * (p1 - p0)));
+    return std::clamp(i, lo, hi);
+}
+void TexelRange(float p0, float p1, int size, int& lo, int& hi) {
+    lo = std::clamp(int(std::floor(std::min(p0, p1))), 0, size - 1);
+    hi = std::clamp(int(std::ceil(std::max(p0, p1))) - 1, lo, size - 1);
+}
+
+thread_local std::vector<int> gColumns;
+
+}  // namespace
+
+void FillRect(Pixels& dst, Box clip, float x0, float y0, float x1, float y1, Rgba8 c) {
+    Box b;
+    Span(x0, x1, b.x0, b.x1);
+    Span(y0, y1, b.y0, b.y1);
+    b = Intersect(Intersect(b, clip), {0, 0, dst.width, dst.height});
+    if (b.empty() || c.a == 0) return;
+    const uint32_t color = Pack(c.r, c.g, c.b, c.a);
+    const int n = b.x1 - b.x0;
+    for (int y = b.y0; y < b.y1; ++y) {
+        uint32_t* row = Row(dst, y) + b.x0;
+        if (c.a == 255) std::fill(row, row + n, color);
+        else
+            for (int i = 0; i < n; ++i) row[i] = Over(color, row[i]);
+    }
+}
+
+void CopyRect(Pixels& dst, Box clip, const Pixels& src, bool opaque, float u0, float v0, float u1, float v1,
+              float x0, float y0, float x1, float y1, Rgba8 tint) {
+    if (!src.data || src.width <= 0 || src.height <= 0 || tint.a == 0) return;
+    if (x0 == x1 || y0 == y1) return;
+    Box b;
+    Span(x0, x1, b.x0, b.x1);
+    Span(y0, y1, b.y0, b.y1);
+    b = Intersect(Intersect(b, clip), {0, 0, dst.width, dst.height});
+    if (b.empty()) return;
+    int ulo, uhi, vlo, vhi;
+    TexelRange(u0, u1, src.width, ulo, uhi);
+    TexelRange(v0, v1, src.height, vlo, vhi);
+    const int n = b.x1 - b.x0;
+    std::vector<int>& cols = gColumns;
+    cols.resize(size_t(n));
+    const float invW = 1.0f / (x1 - x0), invH = 1.0f / (y1 - y0);
+    for (int i = 0; i < n; ++i) cols[size_t(i)] = Texel((b.x0 + i + 0.5f - x0) * invW, u0, u1, ulo, uhi);
+    bool contiguous = true;
+    for (int i = 1; i < n && contiguous; ++i) contiguous = cols[size_t(i)] == cols[0] + i;
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    const bool copy = opaque && white && tint.a == 255;
+    for (int y = b.y0; y < b.y1; ++y) {
+        const uint32_t* from = Row(src, Texel((y + 0.5f - y0) * invH, v0, v1, vlo, vhi));
+        uint32_t* row = Row(dst, y) + b.x0;
+        if (copy) {
+            if (contiguous) std::memcpy(row, from + cols[0], size_t(n) * 4);
+            else
+                for (int i = 0; i < n; ++i) row[i] = from[cols[size_t(i)]];
+        } else if (white && tint.a == 255) {
+            if (contiguous) {
+                const uint32_t* s = from + cols[0];
+                for (int i = 0; i < n; ++i) row[i] = Over(s[i], row[i]);
+            } else {
+                for (int i = 0; i < n; ++i) row[i] = Over(from[cols[size_t(i)]], row[i]);
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                uint32_t t = from[cols[size_t(i)]];
+                if (t >> 24) row[i] = Over(Tinted(t, tint), row[i]);
+            }
+        }
+    }
+}
+
+bool DrawParallelogram(Pixels& dst, Box clip, const Pixels& src, float u0, float v0, float u1, float v1,
+                       const Vec2 c[4], Rgba8 tint) {
+    const float ex = c[1].x - c[0].x, ey = c[1].y - c[0].y;  // along the picture's top
+    const float fx = c[3].x - c[0].x, fy = c[3].y - c[0].y;  // down its left side
+    const float tol = 0.01f + 1e-4f * (std::fabs(ex) + std::fabs(ey) + std::fabs(fx) + std::fabs(fy));
+    if (std::fabs(c[0].x + ex + fx - c[2].x) > tol || std::fabs(c[0].y + ey + fy - c[2].y) > tol) return false;
+    if (tint.a == 0) return true;
+    const bool textured = src.data && src.width > 0 && src.height > 0;
+    const float det = ex * fy - ey * fx;
+    if (std::fabs(det) < 1e-6f) return true;  // no area
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, c[i].x); maxX = std::max(maxX, c[i].x);
+        minY = std::min(minY, c[i].y); maxY = std::max(maxY, c[i].y);
+    }
+    Box b;
+    Span(minX, maxX, b.x0, b.x1);
+    Span(minY, maxY, b.y0, b.y1);
+    b = Intersect(Intersect(b, clip), {0, 0, dst.width, dst.height});
+    if (b.empty()) return true;
+    int ulo = 0, uhi = 0, vlo = 0, vhi = 0;
+    if (textured) {
+        TexelRange(u0, u1, src.width, ulo, uhi);
+        TexelRange(v0, v1, src.height, vlo, vhi);
+    }
+    // s across the picture, t down it, both 0..1 inside; linear in the pixel centre.
+    const float sdx = fy / det, sdy = -fx / det, tdx = -ey / det, tdy = ex / det;
+    const uint32_t fill = Pack(tint.r, tint.g, tint.b, tint.a);
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    // The range of x (pixel centres) where a + k * x lies in [0, 1).
+    auto range = [](float a, float k, float& lo, float& hi) {
+        if (std::fabs(k) < 1e-9f) {
+            if (a < 0 || a >= 1) { lo = 1; hi = 0; }
+            return;
+        }
+        float p = -a / k, q = (1 - a) / k;
+        lo = std::max(lo, std::min(p, q));
+        hi = std::min(hi, std::max(p, q));
+    };
+    for (int y = b.y0; y < b.y1; ++y) {
+        const float yc = y + 0.5f - c[0].y;
+        // At x centre xc: s = sBase + sdx * (xc - c0.x).
+        const float sBase = sdy * yc, tBase = tdy * yc;
+        float lo = b.x0 + 0.5f - c[0].x, hi = b.x1 - 0.5f - c[0].x;
+        range(sBase, sdx, lo, hi);
+        range(tBase, tdx, lo, hi);
+        if (hi < lo) continue;
+        int from = std::max(b.x0, int(std::ceil(lo + c[0].x - 0.5f)));
+        int to = std::min(b.x1, int(std::floor(hi + c[0].x - 0.5f)) + 1);
+        uint32_t* row = Row(dst, y);
+        for (int x = from; x < to; ++x) {
+            if (!textured) {
+                row[x] = Over(fill, row[x]);
+                continue;
+            }
+            const float xc = x + 0.5f - c[0].x;
+            const float s = std::clamp(sBase + sdx * xc, 0.0f, 1.0f), t = std::clamp(tBase + tdx * xc, 0.0f, 1.0f);
+            uint32_t texel = Row(src, Texel(t, v0, v1, vlo, vhi))[Texel(s, u0, u1, ulo, uhi)];
+            if (!(texel >> 24)) continue;
+            row[x] = Over(white ? texel : Tinted(texel, tint), row[x]);
+        }
+    }
+    return true;
+}
+
+}  // namespace platform::raster

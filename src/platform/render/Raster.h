@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/core/Math.h"
+
+namespace platform::raster {
+
+// A 32-bit picture in memory, bytes R,G,B,A (straight alpha).
+struct Pixels {
+    uint8_t* data = nullptr;
+    int width = 0, height = 0, pitch = 0;  // pitch in bytes
+};
+
+// Whole-pixel rectangle, [x0, x1) x [y0, y1).
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// Straight-alpha colour in 0..255.
+struct Rgba8 { uint32_t r = 255, g = 255, b = 255, a = 255; };
+
+// The frame's own loops for what the screens draw most: a pixel is drawn when its centre lies
+// inside the shape; pictures are sampled at the nearest texel. Everything stays inside `clip`.
+
+// Solid colour (blended "over" unless it is opaque) over an axis-aligned rectangle.
+void FillRect(Pixels& dst, Box clip, float x0, float y0, float x1, float y1, Rgba8 color);
+// A picture part [u0,u1) x [v0,v1) (texels) stretched over an axis-aligned rectangle; a
+// rectangle given right to left or bottom to top shows the picture mirrored. `opaque`: every
+// texel of the picture is opaque, so an opaque untinted copy needs no blending.
+void CopyRect(Pixels& dst, Box clip, const Pixels& src, bool opaque, float u0, float v0, float u1, float v1,
+              float x0, float y0, float x1, float y1, Rgba8 tint);
+// A parallelogram: corner `o` shows the picture part's top-left, o+ex its top-right, o+ey its
+// bottom-left. Without a picture (src.data null) it is filled with `tint`. False when the
+// corners are not a parallelogram (the caller draws it another way).
+bool DrawParallelogram(Pixels& dst, Box clip, const Pixels& src, float u0, float v0, float u1, float v1,
+                       const Vec2 corners[4], Rgba8 tint);
+
+}  // namespace platform::raster
