@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -48,7 +49,40 @@ std::optional<std::filesystem::path> FindPicture(std::string_view name) {
     return std::nullopt;
 }
 
+// Width and height from a PNG's header; false when the file does not start like a PNG.
+bool PngSize(const std::filesystem::path& file, int& width, int& height) {
+    unsigned char b[24];
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    const bool read = std::fread(b, 1, sizeof b, f) == sizeof b;
+    std::fclose(f);
+    if (!read || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+    auto be = [&](int at) { return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]; };
+    const uint32_t w = be(16), h = be(20);
+    if (w == 0 || h == 0 || w > 1u << 15 || h > 1u << 15) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
 }  // namespace
+
+void Texture::DecodePending() const {
+    std::lock_guard lock(decodeMutex_);
+    if (decoded_.load(std::memory_order_relaxed)) return;
+    auto* self = const_cast<Texture*>(this);
+    SDL_Surface* s = ToRgba(IMG_Load(pending_.string().c_str()));
+    if (!s) {
+        Log::Error("Picture \"" + name_ + "\" cannot be read: " + IMG_GetError());
+    } else {
+        // The pixels a picture always had: no new version for the renderer to refresh.
+        const uint64_t version = version_;
+        self->Adopt(s);
+        self->version_ = version;
+    }
+    self->pending_.clear();
+    decoded_.store(true, std::memory_order_release);
+}
 
 Texture::~Texture() {
     if (surface_) SDL_FreeSurface(surface_);
@@ -93,6 +127,7 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_
 
 void Texture::SetPixels(int width, int height, const uint8_t* rgba) {
     if (width <= 0 || height <= 0 || !rgba) return;
+    EnsurePixels();  // a decode still to come must not overwrite these
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return;
     for (int y = 0; y < height; ++y)
@@ -101,6 +136,7 @@ void Texture::SetPixels(int width, int height, const uint8_t* rgba) {
 }
 
 Color Texture::GetPixel(int x, int y) const {
+    EnsurePixels();
     if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
     const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
@@ -128,15 +164,27 @@ std::shared_ptr<Texture> Texture::Load(std::string_view resourceName) {
         Log::Error("Picture not found: \"" + std::string(resourceName) + "\"");
         return nullptr;
     }
-    SDL_Surface* s = IMG_Load(file->string().c_str());
-    if (!s) {
-        Log::Error("Picture \"" + std::string(resourceName) + "\" cannot be read: " + IMG_GetError());
-        return nullptr;
-    }
-    auto t = FromSurface(s, std::string(resourceName));
-    if (!t) {
-        Log::Error("Picture \"" + std::string(resourceName) + "\" cannot be converted");
-        return nullptr;
+    std::shared_ptr<Texture> t;
+    int width = 0, height = 0;
+    if (PngSize(*file, width, height)) {
+        t.reset(new Texture());
+        t->id_ = gNextId++;
+        t->name_ = std::string(resourceName);
+        t->width_ = width;
+        t->height_ = height;
+        t->pending_ = *file;
+        t->decoded_.store(false, std::memory_order_release);
+    } else {
+        SDL_Surface* s = IMG_Load(file->string().c_str());
+        if (!s) {
+            Log::Error("Picture \"" + std::string(resourceName) + "\" cannot be read: " + IMG_GetError());
+            return nullptr;
+        }
+        t = FromSurface(s, std::string(resourceName));
+        if (!t) {
+            Log::Error("Picture \"" + std::string(resourceName) + "\" cannot be converted");
+            return nullptr;
+        }
     }
     std::lock_guard lock(c.mutex);
     auto [it, inserted] = c.byName.emplace(std::string(resourceName), t);

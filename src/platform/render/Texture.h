@@ -1,7 +1,9 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +16,9 @@ namespace platform {
 
 // A picture in memory (RGBA, straight alpha). Pictures loaded by resource name are shared and
 // cached: loading the same name again gives the same object until ReleaseUnused() drops the
-// ones nothing else holds. The renderer makes its own device copy on first draw and refreshes
-// it when version() changes.
+// ones nothing else holds. A PNG loaded by name is decoded only when its pixels are first
+// needed (its size comes from its header), so pictures built but never shown cost nothing.
+// The renderer makes its own device copy on first draw and refreshes it when version() changes.
 class Texture {
 public:
     // A picture under the content root ("Backgrounds/Park.png"; without an extension ".png",
@@ -43,22 +46,37 @@ public:
     // Grows each time the pixels change.
     uint64_t version() const { return version_; }
     // Every pixel fully opaque (drawn without blending when its tint is opaque too).
-    bool opaque() const { return opaque_; }
+    bool opaque() const {
+        EnsurePixels();
+        return opaque_;
+    }
 
     // Replaces the pixels (RGBA bytes, width * height * 4).
     void SetPixels(int width, int height, const uint8_t* rgba);
     // One pixel, straight alpha; transparent black outside the picture.
     Color GetPixel(int x, int y) const;
 
-    // Engine use: the pixels as an SDL surface (ABGR8888 byte order R,G,B,A), owned here.
-    SDL_Surface* surface() const { return surface_; }
+    // Engine use: the pixels as an SDL surface (ABGR8888 byte order R,G,B,A), owned here;
+    // null when the file turned out not to decode (logged once).
+    SDL_Surface* surface() const {
+        EnsurePixels();
+        return surface_;
+    }
     // Engine use: takes ownership of a surface (any format; converted to RGBA).
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name);
 
 private:
     Texture() = default;
     void Adopt(SDL_Surface* surface);
+    void EnsurePixels() const {
+        if (!decoded_.load(std::memory_order_acquire)) DecodePending();
+    }
+    void DecodePending() const;
     SDL_Surface* surface_ = nullptr;
+    // A file still to decode; `decoded_` turns true once the pixels are in (or failed).
+    std::filesystem::path pending_;
+    mutable std::atomic<bool> decoded_{true};
+    mutable std::mutex decodeMutex_;
     int width_ = 0, height_ = 0;
     uint64_t id_ = 0, version_ = 1;
     bool opaque_ = false;
