@@ -179,14 +179,19 @@ bool DrawParallelogram(Pixels& dst, Box clip, const Pixels& src, float u0, float
         int from = std::max(b.x0, int(std::ceil(lo + c[0].x - 0.5f)));
         int to = std::min(b.x1, int(std::floor(hi + c[0].x - 0.5f)) + 1);
         uint32_t* row = Row(dst, y);
-        for (int x = from; x < to; ++x) {
-            if (!textured) {
-                row[x] = Over(fill, row[x]);
-                continue;
-            }
-            const float xc = x + 0.5f - c[0].x;
-            const float s = std::clamp(sBase + sdx * xc, 0.0f, 1.0f), t = std::clamp(tBase + tdx * xc, 0.0f, 1.0f);
-            uint32_t texel = Row(src, Texel(t, v0, v1, vlo, vhi))[Texel(s, u0, u1, ulo, uhi)];
+        if (!textured) {
+            for (int x = from; x < to; ++x) row[x] = Over(fill, row[x]);
+            continue;
+        }
+        // Texel coordinates step linearly along the row: 16.16 fixed point.
+        const float xc = from + 0.5f - c[0].x;
+        const float s0 = sBase + sdx * xc, t0 = tBase + tdx * xc;
+        int64_t uf = int64_t(std::floor((u0 + s0 * (u1 - u0)) * 65536.0f));
+        int64_t vf = int64_t(std::floor((v0 + t0 * (v1 - v0)) * 65536.0f));
+        const int64_t du = int64_t(sdx * (u1 - u0) * 65536.0f), dv = int64_t(tdx * (v1 - v0) * 65536.0f);
+        for (int x = from; x < to; ++x, uf += du, vf += dv) {
+            const int ui = std::clamp(int(uf >> 16), ulo, uhi), vi = std::clamp(int(vf >> 16), vlo, vhi);
+            const uint32_t texel = reinterpret_cast<const uint32_t*>(src.data + size_t(vi) * src.pitch)[ui];
             if (!(texel >> 24)) continue;
             row[x] = Over(white ? texel : Tinted(texel, tint), row[x]);
         }
