@@ -187,7 +187,8 @@ struct Game {
             if (app->renderer().rasterizedFrames() != rasterized) {
                 rasterized = app->renderer().rasterizedFrames();
                 Rect r = app->renderer().lastRedrawnArea();
-                a.redrawnShare += r.w * r.h / float(app->renderer().width() * app->renderer().height());
+                for (const Rect& part : app->renderer().lastRedrawnAreas())
+                    a.redrawnShare += part.w * part.h / float(app->renderer().width() * app->renderer().height());
                 if (std::getenv("BENCH_TRACE"))
                     std::fprintf(stderr, "frame %d: %.2f ms, redrew %gx%g at %g,%g, %zu commands\n", a.frames,
                                  spent * 1e3, r.w, r.h, r.x, r.y, app->renderer().lastCommandCount());

@@ -210,3 +210,51 @@ TEST_F(RendererTest, OnlyTheChangedAreaIsRedrawnAndTheResultMatchesAFullRedraw) 
 }
 
 }  // namespace
+
+namespace {
+
+// Small changes far apart are redrawn apart, not as one rectangle around both, and give the
+// same picture as a full redraw.
+TEST_F(RendererTest, ScatteredChangesRedrawSeparateSmallAreas) {
+    AddSprite("Back", Solid({0.2f, 0.3f, 0.4f, 1}, 720, 1280), {0, 0, 0});
+    Node* top = AddSprite("Top", Solid({1, 0, 0, 0.5f}, 20, 20), {-3, 5, 0}, 1);
+    Node* bottom = AddSprite("Bottom", Solid({0, 1, 0, 0.75f}, 20, 20), {3, -5, 0}, 1);
+    Step(2);
+    top->localPosition.x += 0.1f;
+    bottom->localPosition.y += 0.1f;
+    Step();
+    std::vector<Rect> areas = app->renderer().lastRedrawnAreas();
+    ASSERT_EQ(areas.size(), 2u);
+    float pixels = 0;
+    for (const Rect& r : areas) pixels += r.w * r.h;
+    EXPECT_LT(pixels, 2 * 40 * 40);
+    PixelImage partial = app->renderer().ReadPixels();
+    RequestRedraw();
+    Step();
+    EXPECT_EQ(app->renderer().ReadPixels().rgb, partial.rgb);
+}
+
+// A change nobody can see (off the screen) redraws nothing.
+TEST_F(RendererTest, AChangeOffTheScreenRedrawsNothing) {
+    Node* away = AddSprite("Away", Solid({1, 0, 0, 1}), {20, 0, 0});
+    Step(2);
+    uint64_t before = app->renderer().rasterizedFrames();
+    away->localPosition.x += 1;
+    Step();
+    EXPECT_EQ(app->renderer().rasterizedFrames(), before);
+}
+
+// Turned pictures: the inside shows the picture, the corners of its bounding box do not, and
+// a turned half-transparent picture blends over what is under it.
+TEST_F(RendererTest, TurnedPicturesCoverTheirShapeAndBlend) {
+    AddSprite("Back", Solid({0, 0, 1, 1}, 720, 1280), {0, 0, 0});
+    Node* turned = AddSprite("Turned", Solid({1, 0, 0, 0.5f}, 200, 200), {0, 0, 0}, 1);
+    turned->localRotation = 45;
+    PixelImage img = Frame();
+    EXPECT_TRUE(PixelIs(img, 360, 640, 128, 0, 127, 2));
+    EXPECT_TRUE(PixelIs(img, 360, 640 - 135, 128, 0, 127, 2));  // inside its top corner
+    EXPECT_TRUE(PixelIs(img, 360 - 90, 640 - 90, 0, 0, 255));  // bounding box corner: outside
+    EXPECT_TRUE(PixelIs(img, 360, 640 - 150, 0, 0, 255));
+}
+
+}  // namespace
