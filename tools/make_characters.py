@@ -17,7 +17,8 @@ import sys
 import tempfile
 
 S = 1.0            # skeleton units per design unit
-PX = 1.28          # image pixels per skeleton unit: 1280 px screen over 10 world units of 100
+PX = 1.0           # image pixels per skeleton unit: the stage camera shows 100 screen pixels a
+                   # world unit and the cast is 100 units a world unit, so this is the drawn size
 CX, BASE = 250, 680  # design point of the skeleton's root (the waist)
 
 # Bones in design coordinates; each parent comes first.

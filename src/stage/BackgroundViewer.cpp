@@ -40,12 +40,18 @@ void BackgroundViewer::SetBackground(const std::string& name) {
     const auto& shown = _background->sprite();
     if (shown && shown->name() == resource) return;
 
+    // The old picture goes before the new one is read, so two full pictures are never held at
+    // once: off the renderer first (the release below can then drop it), and its pixels freed
+    // now even while the last frame drawn still holds it (read again if it is ever drawn).
+    std::shared_ptr<Texture> old = _background->sprite();
+    _background->SetSprite(nullptr);
+    if (old) old->ReleasePixels();
+    old.reset();
     _background->SetSprite(LoadBackground(name));
     BackgroundChanged.Raise();
 }
 
 std::shared_ptr<Texture> BackgroundViewer::LoadBackground(const std::string& name) {
-    // The previous picture is still on the renderer, so only older ones are dropped here.
     Texture::ReleaseUnused();
     // A missing or refused picture is reported by the loader with its resource name.
     return Texture::Load(std::string(kFolder) + name);

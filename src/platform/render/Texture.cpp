@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <atomic>
 #include <cstdio>
@@ -65,23 +66,61 @@ bool PngSize(const std::filesystem::path& file, int& width, int& height) {
     return true;
 }
 
+// A PNG decoded straight into an RGBA surface: no second full copy in the file's own layout
+// (RGB, grey, palette) exists on the way. Null with `why` set when the file does not decode.
+SDL_Surface* DecodePngRgba(const std::filesystem::path& file, std::string& why) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        why = image.message;
+        png_image_free(&image);
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, int(image.width), int(image.height), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        why = SDL_GetError();
+        png_image_free(&image);
+        return nullptr;
+    }
+    if (!png_image_finish_read(&image, nullptr, s->pixels, s->pitch, nullptr)) {
+        why = image.message;
+        png_image_free(&image);
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    png_image_free(&image);
+    return s;
+}
+
 }  // namespace
 
 void Texture::DecodePending() const {
     std::lock_guard lock(decodeMutex_);
     if (decoded_.load(std::memory_order_relaxed)) return;
     auto* self = const_cast<Texture*>(this);
-    SDL_Surface* s = ToRgba(IMG_Load(pending_.string().c_str()));
+    std::string why;
+    SDL_Surface* s = DecodePngRgba(source_, why);
     if (!s) {
-        Log::Error("Picture \"" + name_ + "\" cannot be read: " + IMG_GetError());
+        Log::Error("Picture \"" + name_ + "\" cannot be read: " + why);
+        self->source_.clear();  // nothing to read again later
     } else {
         // The pixels a picture always had: no new version for the renderer to refresh.
         const uint64_t version = version_;
         self->Adopt(s);
         self->version_ = version;
     }
-    self->pending_.clear();
     decoded_.store(true, std::memory_order_release);
+}
+
+bool Texture::ReleasePixels() {
+    std::lock_guard lock(decodeMutex_);
+    if (source_.empty()) return false;
+    if (!decoded_.load(std::memory_order_relaxed)) return true;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    decoded_.store(false, std::memory_order_release);
+    return true;
 }
 
 Texture::~Texture() {
@@ -128,6 +167,7 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_
 void Texture::SetPixels(int width, int height, const uint8_t* rgba) {
     if (width <= 0 || height <= 0 || !rgba) return;
     EnsurePixels();  // a decode still to come must not overwrite these
+    source_.clear();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return;
     for (int y = 0; y < height; ++y)
@@ -143,6 +183,16 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
+    int width = 0, height = 0;
+    if (PngSize(file, width, height)) {
+        std::string why;
+        SDL_Surface* png = DecodePngRgba(file, why);
+        if (!png) {
+            Log::Error("Cannot load picture " + file.string() + ": " + why);
+            return nullptr;
+        }
+        return FromSurface(png, file.filename().string());
+    }
     SDL_Surface* s = IMG_Load(file.string().c_str());
     if (!s) {
         Log::Error("Cannot load picture " + file.string() + ": " + IMG_GetError());
@@ -172,7 +222,7 @@ std::shared_ptr<Texture> Texture::Load(std::string_view resourceName) {
         t->name_ = std::string(resourceName);
         t->width_ = width;
         t->height_ = height;
-        t->pending_ = *file;
+        t->source_ = *file;
         t->decoded_.store(false, std::memory_order_release);
     } else {
         SDL_Surface* s = IMG_Load(file->string().c_str());

@@ -51,7 +51,11 @@ public:
         return opaque_;
     }
 
-    // Replaces the pixels (RGBA bytes, width * height * 4).
+    // Frees the pixels of a PNG loaded by name; they are read from the file again when next
+    // needed, same picture and version. False (pixels kept) for pictures that have no file.
+    bool ReleasePixels();
+
+    // Replaces the pixels (RGBA bytes, width * height * 4); the picture no longer follows its file.
     void SetPixels(int width, int height, const uint8_t* rgba);
     // One pixel, straight alpha; transparent black outside the picture.
     Color GetPixel(int x, int y) const;
@@ -73,8 +77,9 @@ private:
     }
     void DecodePending() const;
     SDL_Surface* surface_ = nullptr;
-    // A file still to decode; `decoded_` turns true once the pixels are in (or failed).
-    std::filesystem::path pending_;
+    // The PNG the pixels come from (empty once replaced or unreadable); `decoded_` is false
+    // while they are still to be read from it.
+    std::filesystem::path source_;
     mutable std::atomic<bool> decoded_{true};
     mutable std::mutex decodeMutex_;
     int width_ = 0, height_ = 0;
