@@ -67,6 +67,30 @@ void TexelRange(float p0, float p1, int size, int& lo, int& hi) {
 
 thread_local std::vector<int> gColumns;
 
+int64_t FloorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if (a % b != 0 && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Narrows the steps k in [k0, k1] to those where the texel (f + k * d) >> 16 is at least
+// `lo` (when lo is set) and at most `hi` (when hi is set).
+void Within(int64_t f, int64_t d, bool hasLo, int lo, bool hasHi, int hi, int64_t& k0, int64_t& k1) {
+    const int64_t l = int64_t(lo) * 65536, h = (int64_t(hi) + 1) * 65536 - 1;
+    if (d == 0) {
+        if ((hasLo && f < l) || (hasHi && f > h)) k1 = k0 - 1;
+        return;
+    }
+    if (d > 0) {
+        if (hasLo) k0 = std::max(k0, CeilDiv(l - f, d));
+        if (hasHi) k1 = std::min(k1, FloorDiv(h - f, d));
+    } else {
+        if (hasLo) k1 = std::min(k1, FloorDiv(l - f, d));
+        if (hasHi) k0 = std::max(k0, CeilDiv(h - f, d));
+    }
+}
+
 }  // namespace
 
 void FillRect(Pixels& dst, Box clip, float x0, float y0, float x1, float y1, Rgba8 c) {
@@ -83,6 +107,21 @@ void FillRect(Pixels& dst, Box clip, float x0, float y0, float x1, float y1, Rgb
         else
             for (int i = 0; i < n; ++i) row[i] = Over(color, row[i]);
     }
+}
+
+Box ContentOf(const Pixels& src, int32_t* spans) {
+    Box box{src.width, src.height, 0, 0};
+    for (int y = 0; y < src.height; ++y) {
+        const uint32_t* row = Row(src, y);
+        int a = 0, b = src.width;
+        while (a < b && !(row[a] >> 24)) ++a;
+        while (b > a && !(row[b - 1] >> 24)) --b;
+        if (spans) { spans[2 * y] = a; spans[2 * y + 1] = b; }
+        if (a == b) continue;
+        box = {std::min(box.x0, a), std::min(box.y0, y), std::max(box.x1, b), y + 1};
+    }
+    if (box.empty()) box = {0, 0, 0, 0};
+    return box;
 }
 
 void CopyRect(Pixels& dst, Box clip, const Pixels& src, bool opaque, float u0, float v0, float u1, float v1,
@@ -106,22 +145,49 @@ void CopyRect(Pixels& dst, Box clip, const Pixels& src, bool opaque, float u0, f
     for (int i = 1; i < n && contiguous; ++i) contiguous = cols[size_t(i)] == cols[0] + i;
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
     const bool copy = opaque && white && tint.a == 255;
+    const bool rising = cols.front() <= cols.back();
+    const Box content = Intersect(src.content, {0, 0, src.width, src.height});
+    // The columns whose texels lie in [a, b): one run, as the columns are monotonic.
+    auto run = [&](int a, int b, int& from, int& to) {
+        if (rising) {
+            from = int(std::partition_point(cols.begin(), cols.end(), [a](int c) { return c < a; }) - cols.begin());
+            to = int(std::partition_point(cols.begin() + from, cols.end(), [b](int c) { return c < b; }) - cols.begin());
+        } else {
+            from = int(std::partition_point(cols.begin(), cols.end(), [b](int c) { return c >= b; }) - cols.begin());
+            to = int(std::partition_point(cols.begin() + from, cols.end(), [a](int c) { return c >= a; }) - cols.begin());
+        }
+    };
+    int boxFrom = 0, boxTo = n;
+    if (!copy) run(content.x0, content.x1, boxFrom, boxTo);
+    if (boxFrom >= boxTo) return;
     for (int y = b.y0; y < b.y1; ++y) {
-        const uint32_t* from = Row(src, Texel((y + 0.5f - y0) * invH, v0, v1, vlo, vhi));
+        const int vi = Texel((y + 0.5f - y0) * invH, v0, v1, vlo, vhi);
+        const uint32_t* from = Row(src, vi);
         uint32_t* row = Row(dst, y) + b.x0;
         if (copy) {
             if (contiguous) std::memcpy(row, from + cols[0], size_t(n) * 4);
             else
                 for (int i = 0; i < n; ++i) row[i] = from[cols[size_t(i)]];
-        } else if (white && tint.a == 255) {
+            continue;
+        }
+        // Fully transparent texels leave the frame as it is: only the row's visible run is drawn.
+        if (vi < content.y0 || vi >= content.y1) continue;
+        int i0 = boxFrom, i1 = boxTo;
+        if (src.spans) {
+            const int a = std::max(src.spans[2 * vi], content.x0), e = std::min(src.spans[2 * vi + 1], content.x1);
+            if (a >= e) continue;
+            if (a > content.x0 || e < content.x1) run(a, e, i0, i1);
+            if (i0 >= i1) continue;
+        }
+        if (white && tint.a == 255) {
             if (contiguous) {
                 const uint32_t* s = from + cols[0];
-                for (int i = 0; i < n; ++i) row[i] = Over(s[i], row[i]);
+                for (int i = i0; i < i1; ++i) row[i] = Over(s[i], row[i]);
             } else {
-                for (int i = 0; i < n; ++i) row[i] = Over(from[cols[size_t(i)]], row[i]);
+                for (int i = i0; i < i1; ++i) row[i] = Over(from[cols[size_t(i)]], row[i]);
             }
         } else {
-            for (int i = 0; i < n; ++i) {
+            for (int i = i0; i < i1; ++i) {
                 uint32_t t = from[cols[size_t(i)]];
                 if (t >> 24) row[i] = Over(Tinted(t, tint), row[i]);
             }
@@ -153,6 +219,18 @@ bool DrawParallelogram(Pixels& dst, Box clip, const Pixels& src, float u0, float
     if (textured) {
         TexelRange(u0, u1, src.width, ulo, uhi);
         TexelRange(v0, v1, src.height, vlo, vhi);
+    }
+    // Texels that are not fully transparent, within those the part can show: the pixels that
+    // would show only transparent ones are not walked.
+    Box seen{0, 0, 0, 0};
+    bool cutLeft = false, cutRight = false, cutTop = false, cutBottom = false;
+    if (textured) {
+        const Box content = Intersect(src.content, {0, 0, src.width, src.height});
+        seen = {std::max(content.x0, ulo), std::max(content.y0, vlo), std::min(content.x1 - 1, uhi),
+                std::min(content.y1 - 1, vhi)};  // inclusive
+        if (seen.x1 < seen.x0 || seen.y1 < seen.y0) return true;
+        cutLeft = seen.x0 > ulo; cutRight = seen.x1 < uhi;
+        cutTop = seen.y0 > vlo; cutBottom = seen.y1 < vhi;
     }
     // s across the picture, t down it, both 0..1 inside; linear in the pixel centre.
     const float sdx = fy / det, sdy = -fx / det, tdx = -ey / det, tdy = ex / det;
@@ -189,6 +267,49 @@ bool DrawParallelogram(Pixels& dst, Box clip, const Pixels& src, float u0, float
         int64_t uf = int64_t(std::floor((u0 + s0 * (u1 - u0)) * 65536.0f));
         int64_t vf = int64_t(std::floor((v0 + t0 * (v1 - v0)) * 65536.0f));
         const int64_t du = int64_t(sdx * (u1 - u0) * 65536.0f), dv = int64_t(tdx * (v1 - v0) * 65536.0f);
+        int64_t k0 = 0, k1 = to - from - 1;
+        Within(uf, du, cutLeft, seen.x0, cutRight, seen.x1, k0, k1);
+        Within(vf, dv, cutTop, seen.y0, cutBottom, seen.y1, k0, k1);
+        if (k1 < k0) continue;
+        if (src.spans) {
+            // The texel rows this run crosses, and the columns any of them shows: a slight
+            // turn crosses only a few rows.
+            int r0 = std::clamp(int((vf + k0 * dv) >> 16), vlo, vhi), r1 = std::clamp(int((vf + k1 * dv) >> 16), vlo, vhi);
+            if (r1 < r0) std::swap(r0, r1);
+            if (r1 - r0 < 64) {
+                int a = uhi + 1, e = ulo;  // inclusive
+                for (int r = r0; r <= r1; ++r)
+                    if (src.spans[2 * r] < src.spans[2 * r + 1]) {
+                        a = std::min(a, src.spans[2 * r]);
+                        e = std::max(e, src.spans[2 * r + 1] - 1);
+                    }
+                a = std::max(a, ulo);
+                e = std::min(e, uhi);
+                if (e < a) continue;
+                Within(uf, du, a > ulo, a, e < uhi, e, k0, k1);
+                if (k1 < k0) continue;
+            }
+        }
+        to = from + int(k1) + 1;
+        from += int(k0);
+        uf += k0 * du;
+        vf += k0 * dv;
+        // The texel coordinates are monotonic along the run: when both ends lie in the part,
+        // every step does and needs no clamping.
+        const int64_t ufEnd = uf + int64_t(to - 1 - from) * du, vfEnd = vf + int64_t(to - 1 - from) * dv;
+        const bool inside = std::min(uf, ufEnd) >> 16 >= ulo && std::max(uf, ufEnd) >> 16 <= uhi &&
+                            std::min(vf, vfEnd) >> 16 >= vlo && std::max(vf, vfEnd) >> 16 <= vhi;
+        if (inside && white) {
+            const uint8_t* base = src.data;
+            const size_t pitch = size_t(src.pitch);
+            for (int x = from; x < to; ++x, uf += du, vf += dv) {
+                const uint32_t texel = reinterpret_cast<const uint32_t*>(base + size_t(vf >> 16) * pitch)[uf >> 16];
+                const uint32_t a = texel >> 24;
+                if (a == 255) row[x] = texel;
+                else if (a) row[x] = Over(texel, row[x]);
+            }
+            continue;
+        }
         for (int x = from; x < to; ++x, uf += du, vf += dv) {
             const int ui = std::clamp(int(uf >> 16), ulo, uhi), vi = std::clamp(int(vf >> 16), vlo, vhi);
             const uint32_t texel = reinterpret_cast<const uint32_t*>(src.data + size_t(vi) * src.pitch)[ui];

@@ -5,17 +5,25 @@
 
 namespace platform::raster {
 
-// A 32-bit picture in memory, bytes R,G,B,A (straight alpha).
-struct Pixels {
-    uint8_t* data = nullptr;
-    int width = 0, height = 0, pitch = 0;  // pitch in bytes
-};
-
 // Whole-pixel rectangle, [x0, x1) x [y0, y1).
 struct Box {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
+
+// A 32-bit picture in memory, bytes R,G,B,A (straight alpha).
+struct Pixels {
+    uint8_t* data = nullptr;
+    int width = 0, height = 0, pitch = 0;  // pitch in bytes
+    // Where a source picture's texels that are not fully transparent lie, so that drawing can
+    // skip the rest: all of them inside `content`, and those of row y in [spans[2y], spans[2y+1])
+    // when `spans` is given (an empty row has an empty span).
+    Box content{0, 0, 1 << 30, 1 << 30};
+    const int32_t* spans = nullptr;
+};
+
+// The content box and row spans of a picture (spans: two per row).
+Box ContentOf(const Pixels& src, int32_t* spans);
 
 // Straight-alpha colour in 0..255.
 struct Rgba8 { uint32_t r = 255, g = 255, b = 255, a = 255; };

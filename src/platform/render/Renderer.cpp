@@ -46,6 +46,14 @@ struct Renderer::Impl {
         uint64_t lastUsed = 0;
     };
     std::unordered_map<uint64_t, DeviceTexture> device;
+    // Where each picture's visible texels lie, found once per picture version.
+    struct Content {
+        uint64_t version = 0;
+        uint64_t lastUsed = 0;
+        raster::Box box;
+        std::vector<int32_t> spans;
+    };
+    std::unordered_map<uint64_t, Content> contents;
     std::vector<WorldDrawable*> world;
     std::vector<ScreenLayer*> layers;
 
@@ -67,7 +75,18 @@ struct Renderer::Impl {
         redraw = true;
         return true;
     }
+    const Content& ContentFor(const DrawCommand& c, const raster::Pixels& src) {
+        Content& k = contents[c.textureId];
+        if (k.spans.size() != size_t(src.height) * 2 || k.version != c.textureVersion) {
+            k.version = c.textureVersion;
+            k.spans.assign(size_t(src.height) * 2, 0);
+            k.box = raster::ContentOf(src, k.spans.data());
+        }
+        k.lastUsed = rasterized;
+        return k;
+    }
     void Destroy() {
+        contents.clear();
         for (auto& [id, d] : device)
             if (d.texture) SDL_DestroyTexture(d.texture);
         device.clear();
@@ -191,7 +210,12 @@ struct Renderer::Impl {
         SDL_Surface* pic = c.texture->surface();
         if (!pic) return;
         const int tw = c.texture->width(), th = c.texture->height();
-        const raster::Pixels src{static_cast<uint8_t*>(pic->pixels), pic->w, pic->h, pic->pitch};
+        raster::Pixels src{static_cast<uint8_t*>(pic->pixels), pic->w, pic->h, pic->pitch};
+        if (!c.texture->opaque() && pic->h > 0) {
+            const Content& k = ContentFor(c, src);
+            src.content = k.box;
+            src.spans = k.spans.data();
+        }
         const float u0 = c.uv.x * tw, v0 = c.uv.y * th, u1 = (c.uv.x + c.uv.w) * tw, v1 = (c.uv.y + c.uv.h) * th;
         if (std::fabs(u1 - u0) < 0.5f || std::fabs(v1 - v0) < 0.5f) return;
         if (axis) {
@@ -222,6 +246,30 @@ struct Renderer::Impl {
         SDL_RenderFlush(sdl);
     }
 
+    // Whether the first command drawn in `box` is an opaque picture copied over all of it (a
+    // full-screen background): then clearing it first would be overdrawn at once.
+    bool CoveredByFirst(raster::Box box) const {
+        for (const DrawCommand& c : current.commands) {
+            SDL_Rect bounds = Bounds(c), visible;
+            const SDL_Rect area{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+            if (!SDL_IntersectRect(&bounds, &area, &visible)) continue;
+            if (c.kind != DrawCommand::Kind::Textured || c.clipped || !c.texture || !c.texture->opaque()) return false;
+            const SDL_Color col = ToSdl(c.color);
+            if (col.r != 255 || col.g != 255 || col.b != 255 || col.a != 255) return false;
+            if (!(Near(c.v[0].y, c.v[1].y) && Near(c.v[2].y, c.v[3].y) && Near(c.v[0].x, c.v[3].x) &&
+                  Near(c.v[1].x, c.v[2].x)))
+                return false;
+            const float tw = float(c.texture->width()), th = float(c.texture->height());
+            if (std::fabs(c.uv.w * tw) < 0.5f || std::fabs(c.uv.h * th) < 0.5f) return false;
+            // The pixels whose centres the copy covers.
+            const float x0 = std::min(c.v[0].x, c.v[1].x), x1 = std::max(c.v[0].x, c.v[1].x);
+            const float y0 = std::min(c.v[0].y, c.v[3].y), y1 = std::max(c.v[0].y, c.v[3].y);
+            return x0 != x1 && y0 != y1 && int(std::ceil(x0 - 0.5f)) <= box.x0 && int(std::ceil(x1 - 0.5f)) >= box.x1 &&
+                   int(std::ceil(y0 - 0.5f)) <= box.y0 && int(std::ceil(y1 - 0.5f)) >= box.y1;
+        }
+        return false;
+    }
+
     void Rasterize(const std::vector<SDL_Rect>& damage) {
         ++rasterized;
         lastDamage = damage;
@@ -232,8 +280,9 @@ struct Renderer::Impl {
         const SDL_Color clear = ToSdl(current.clear);
         for (const SDL_Rect& area : damage) {
             const raster::Box box{area.x, area.y, area.x + area.w, area.y + area.h};
-            raster::FillRect(frame, box, float(area.x), float(area.y), float(area.x + area.w), float(area.y + area.h),
-                             {clear.r, clear.g, clear.b, 255});
+            if (!CoveredByFirst(box))
+                raster::FillRect(frame, box, float(area.x), float(area.y), float(area.x + area.w),
+                                 float(area.y + area.h), {clear.r, clear.g, clear.b, 255});
             for (const DrawCommand& c : current.commands) {
                 SDL_Rect bounds = Bounds(c), visible;
                 if (!SDL_IntersectRect(&bounds, &area, &visible)) continue;  // untouched by the change
@@ -249,6 +298,10 @@ struct Renderer::Impl {
             }
         }
         SDL_RenderFlush(sdl);
+        for (auto it = contents.begin(); it != contents.end();) {
+            if (rasterized - it->second.lastUsed > 600) it = contents.erase(it);
+            else ++it;
+        }
         // Device copies of pictures that died or were not drawn for a while go.
         for (auto it = device.begin(); it != device.end();) {
             if (it->second.owner.expired() || rasterized - it->second.lastUsed > 600) {

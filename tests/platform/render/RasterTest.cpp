@@ -1,0 +1,115 @@
+// Drawing that skips a picture's fully transparent texels must leave exactly the pixels that
+// walking every texel leaves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/render/Raster.h"
+
+using namespace platform;
+using namespace platform::raster;
+
+namespace {
+
+// A picture with transparent margins and a ragged, half-transparent outline.
+struct Sprite {
+    std::vector<uint32_t> texels;
+    std::vector<int32_t> spans;
+    Pixels plain, bounded;
+
+    Sprite(int w, int h) : texels(size_t(w) * h, 0), spans(size_t(h) * 2) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int left = 7 + (y * 5) % 11, right = w - 9 - (y * 3) % 7;
+                if (y < 5 || y >= h - 6 || x < left || x >= right) continue;
+                const uint32_t a = (x == left || x == right - 1) ? 90u : 255u;
+                texels[size_t(y) * w + x] = uint32_t(x * 7 % 256) | uint32_t(y * 3 % 256) << 8 | 0x40u << 16 | a << 24;
+            }
+        plain = {reinterpret_cast<uint8_t*>(texels.data()), w, h, w * 4};
+        bounded = plain;
+        bounded.content = ContentOf(plain, spans.data());
+        bounded.spans = spans.data();
+    }
+};
+
+struct Frame {
+    std::vector<uint32_t> px;
+    Pixels p;
+    Frame(int w, int h) : px(size_t(w) * h) {
+        for (size_t i = 0; i < px.size(); ++i) px[i] = uint32_t(i * 2654435761u) | 0xFF000000u;
+        p = {reinterpret_cast<uint8_t*>(px.data()), w, h, w * 4};
+    }
+};
+
+}  // namespace
+
+TEST(RasterTest, ContentOfFindsTheVisibleTexelsOfEachRow) {
+    Sprite s(40, 30);
+    EXPECT_EQ(s.bounded.content.y0, 5);
+    EXPECT_EQ(s.bounded.content.y1, 24);
+    for (int y = 0; y < 30; ++y) {
+        int a = 40, e = 0;
+        for (int x = 0; x < 40; ++x)
+            if (s.texels[size_t(y) * 40 + x] >> 24) { a = std::min(a, x); e = x + 1; }
+        if (a >= e) EXPECT_GE(s.spans[2 * y], s.spans[2 * y + 1]) << y;
+        else {
+            EXPECT_EQ(s.spans[2 * y], a) << y;
+            EXPECT_EQ(s.spans[2 * y + 1], e) << y;
+        }
+    }
+    std::vector<uint32_t> clear(16, 0);
+    const Pixels empty{reinterpret_cast<uint8_t*>(clear.data()), 4, 4, 16};
+    EXPECT_TRUE(ContentOf(empty, nullptr).empty());
+}
+
+TEST(RasterTest, TurnedPicturesSkippingTransparentTexelsDrawTheSamePixels) {
+    Sprite s(90, 120);
+    struct Case { float angle, scaleX, scaleY, u0, v0, u1, v1; Rgba8 tint; };
+    const Case cases[] = {
+        {1.5f, 1, 1, 0, 0, 90, 120, {}},
+        {-3.0f, 0.78f, 0.8f, 0, 0, 90, 120, {}},
+        {30.0f, 1.3f, 1.1f, 0, 0, 90, 120, {}},
+        {95.0f, 1, 1, 0, 0, 90, 120, {}},
+        {180.0f, 0.5f, 0.5f, 0, 0, 90, 120, {}},
+        {2.0f, -1, 1, 0, 0, 90, 120, {}},            // mirrored
+        {7.0f, 1, 1, 20, 10, 70, 100, {}},           // a part of the picture
+        {4.0f, 1, 1, 90, 0, 0, 120, {}},             // the part given right to left
+        {12.0f, 1, 1, 0, 0, 90, 120, {200, 120, 255, 180}},
+    };
+    for (const Case& c : cases) {
+        const float r = c.angle * 3.14159265f / 180.0f;
+        const float w = 90 * c.scaleX, h = 120 * c.scaleY;
+        const Vec2 o{100.3f, 60.7f};
+        const Vec2 ex{std::cos(r) * w, std::sin(r) * w}, ey{-std::sin(r) * h, std::cos(r) * h};
+        const Vec2 corners[4] = {o, {o.x + ex.x, o.y + ex.y}, {o.x + ex.x + ey.x, o.y + ex.y + ey.y}, {o.x + ey.x, o.y + ey.y}};
+        Frame walked(260, 260), skipped(260, 260);
+        const Box clip{0, 0, 260, 260};
+        ASSERT_TRUE(DrawParallelogram(walked.p, clip, s.plain, c.u0, c.v0, c.u1, c.v1, corners, c.tint));
+        ASSERT_TRUE(DrawParallelogram(skipped.p, clip, s.bounded, c.u0, c.v0, c.u1, c.v1, corners, c.tint));
+        EXPECT_EQ(walked.px, skipped.px) << "angle " << c.angle << " part " << c.u0 << "," << c.v0;
+        EXPECT_NE(walked.px, Frame(260, 260).px) << "the case draws nothing, angle " << c.angle;
+    }
+}
+
+TEST(RasterTest, CopiedPicturesSkippingTransparentTexelsDrawTheSamePixels) {
+    Sprite s(90, 120);
+    struct Case { float x0, y0, x1, y1, u0, v0, u1, v1; Rgba8 tint; };
+    const Case cases[] = {
+        {10, 10, 100, 130, 0, 0, 90, 120, {}},              // one to one
+        {10.4f, 3.6f, 80.2f, 97.1f, 0, 0, 90, 120, {}},     // shrunk
+        {5, 5, 190, 230, 0, 0, 90, 120, {}},                // stretched
+        {180, 10, 20, 200, 0, 0, 90, 120, {}},              // mirrored
+        {10, 200, 150, 20, 10, 20, 80, 110, {}},            // upside down, a part
+        {30, 30, 150, 170, 0, 0, 90, 120, {90, 255, 40, 200}},
+    };
+    for (const Case& c : cases) {
+        Frame walked(240, 240), skipped(240, 240);
+        const Box clip{0, 0, 240, 240};
+        CopyRect(walked.p, clip, s.plain, false, c.u0, c.v0, c.u1, c.v1, c.x0, c.y0, c.x1, c.y1, c.tint);
+        CopyRect(skipped.p, clip, s.bounded, false, c.u0, c.v0, c.u1, c.v1, c.x0, c.y0, c.x1, c.y1, c.tint);
+        EXPECT_EQ(walked.px, skipped.px) << "to " << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+        EXPECT_NE(walked.px, Frame(240, 240).px) << "the case draws nothing";
+    }
+}
