@@ -40,14 +40,12 @@ void BackgroundViewer::SetBackground(const std::string& name) {
     const auto& shown = _background->sprite();
     if (shown && shown->name() == resource) return;
 
-    // The old picture goes before the new one is read, so two full pictures are never held at
-    // once: off the renderer first (the release below can then drop it), and its pixels freed
-    // now even while the last frame drawn still holds it (read again if it is ever drawn).
-    std::shared_ptr<Texture> old = _background->sprite();
-    _background->SetSprite(nullptr);
-    if (old) old->ReleasePixels();
-    old.reset();
+    std::shared_ptr<Texture> old = shown;
     _background->SetSprite(LoadBackground(name));
+    // The old picture stays cached until the next release, but its pixels go now, before the
+    // new one is first drawn and read: two full pictures are never held at once, even while the
+    // last frame drawn still holds the old one (it is read again should it be drawn again).
+    if (old && old != _background->sprite()) old->ReleasePixels();
     BackgroundChanged.Raise();
 }
 

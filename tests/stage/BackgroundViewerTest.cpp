@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/PixelImage.h"
 #include "platform/render/Texture.h"
 #include "platform/store/PlayerPrefs.h"
 #include "stage/BackgroundMovementData.h"
@@ -41,6 +42,27 @@ TEST_F(BackgroundViewerTest, LoadingAPictureFirstReleasesTheOnesNothingHolds) {
     EXPECT_FALSE(Texture::IsCached("Backgrounds/Attic"));
     EXPECT_TRUE(Texture::IsCached("Backgrounds/Kitchen")) << "it was still shown when Porch was loaded";
     EXPECT_TRUE(Texture::IsCached("Backgrounds/Porch"));
+}
+
+TEST_F(BackgroundViewerTest, TheReplacedPictureLetsItsPixelsGoBeforeTheNewOneIsRead) {
+    for (const char* name : {"Hall", "Yard"}) {
+        platform::PixelImage img;
+        img.width = 4;
+        img.height = 6;
+        img.rgb.assign(4 * 6 * 3, 90);
+        ASSERT_TRUE(img.SavePNG(content / "Backgrounds" / (std::string(name) + ".png")));
+    }
+    viewer->SetBackground("Hall");
+    auto hall = viewer->Sprite();
+    ASSERT_NE(hall, nullptr);
+    hall->GetPixel(0, 0);  // drawn once
+    ASSERT_TRUE(hall->pixelsHeld());
+
+    viewer->SetBackground("Yard");
+    EXPECT_FALSE(hall->pixelsHeld()) << "even while something else still holds the old picture";
+    EXPECT_FALSE(viewer->Sprite()->pixelsHeld()) << "the new one is read when first drawn";
+    EXPECT_TRUE(Texture::IsCached("Backgrounds/Hall")) << "released from the cache only when the next picture loads";
+    EXPECT_NEAR(hall->GetPixel(1, 1).r, 90 / 255.0f, 1e-4) << "drawn again, it is read again";
 }
 
 TEST_F(BackgroundViewerTest, AMissingOrRefusedPictureLeavesTheBackgroundEmptyAndIsReported) {

@@ -54,6 +54,8 @@ public:
     // Frees the pixels of a PNG loaded by name; they are read from the file again when next
     // needed, same picture and version. False (pixels kept) for pictures that have no file.
     bool ReleasePixels();
+    // The pixels are in memory (a picture loaded by name may be waiting to be read).
+    bool pixelsHeld() const { return decoded_.load(std::memory_order_acquire) && surface_ != nullptr; }
 
     // Replaces the pixels (RGBA bytes, width * height * 4); the picture no longer follows its file.
     void SetPixels(int width, int height, const uint8_t* rgba);

@@ -84,4 +84,28 @@ TEST_F(TextureTest, PicturesDrawnAfterChangingPixelsShowTheNewPixels) {
     EXPECT_TRUE(PixelIs(Frame(), 32, 32, 0, 255, 0));
 }
 
+TEST_F(TextureTest, PixelsReleasedFromTheirFileAreReadAgainUnchanged) {
+    auto park = Texture::Load("Backgrounds/Park");
+    ASSERT_NE(park, nullptr);
+    EXPECT_FALSE(park->pixelsHeld()) << "read only when first needed";
+    const Color before = park->GetPixel(2, 1);
+    const uint64_t version = park->version();
+    EXPECT_TRUE(park->pixelsHeld());
+
+    EXPECT_TRUE(park->ReleasePixels());
+    EXPECT_FALSE(park->pixelsHeld());
+    EXPECT_EQ(park->width(), 3) << "the size is kept without the pixels";
+    EXPECT_EQ(park->GetPixel(2, 1), before);
+    EXPECT_EQ(park->version(), version) << "the same picture: no device copy to refresh";
+
+    // Pixels with no file behind them, or changed since, cannot come back: they stay.
+    auto made = Solid({0, 0, 1, 1}, 2, 2);
+    EXPECT_FALSE(made->ReleasePixels());
+    EXPECT_TRUE(made->pixelsHeld());
+    std::vector<uint8_t> white(3 * 2 * 4, 255);
+    park->SetPixels(3, 2, white.data());
+    EXPECT_FALSE(park->ReleasePixels());
+    EXPECT_EQ(park->GetPixel(0, 0), Color::White());
+}
+
 }  // namespace
