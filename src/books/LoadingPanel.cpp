@@ -26,6 +26,10 @@ void LoadingPanel::Close() {
     if (!_canvasGroup) return;
     _canvasGroup->SetAlpha(0);
     _canvasGroup->SetBlocksRaycasts(false);
+    // The pictures stay set but hidden for the whole chapter; their pixels are read again
+    // if the panel is opened with them.
+    for (platform::Image* image : {_loadingImage.get(), _bookLabelImage.get()})
+        if (image && image->sprite()) image->sprite()->ReleasePixels();
 }
 
 void LoadingPanel::ProcessRender(float progressValue) {

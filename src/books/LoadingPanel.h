@@ -23,6 +23,7 @@ public:
     // authored placement; anchorY is the book's authored title height, unused by this layout.
     void Open(std::shared_ptr<platform::Texture> loadingSprite, std::shared_ptr<platform::Texture> bookLabelSprite,
               float anchorY);
+    // Hides the panel and frees its pictures' pixels until they are drawn again.
     void Close();
     // The bar shows `progressValue` (0..1).
     void ProcessRender(float progressValue);

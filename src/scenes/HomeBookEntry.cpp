@@ -19,6 +19,7 @@ void HomeBookEntry::OnEnable() {
 
 void HomeBookEntry::OnDisable() {
     platform::LocalizationTable::languageChanged.Remove(this, &HomeBookEntry::Refresh);
+    if (platform::Image* cover = _cover.get(); cover && cover->sprite()) cover->sprite()->ReleasePixels();
     BaseButton::OnDisable();
 }
 

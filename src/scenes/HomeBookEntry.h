@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/BaseButton.h"
 #include "platform/core/Object.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 class BookInformation;
@@ -8,7 +9,8 @@ class BookInformation;
 // The home menu's entry for one book until the carousel takes its place: the book's name and
 // current chapter, and a tap that opens that chapter through the scene flow. The labels follow
 // the chapter counter and the language each time the entry is shown.
-// Wiring (before the node wakes): a Button on the same node, SetBook, SetLabels.
+// The cover's pixels are freed while the entry is hidden and read again when it is next drawn.
+// Wiring (before the node wakes): a Button on the same node, SetBook, SetLabels, SetCover.
 class HomeBookEntry : public Velmora2::UI::BaseButton {
 public:
     void SetBook(BookInformation* book) { _book = book; }
@@ -16,6 +18,7 @@ public:
         _nameLabel = name;
         _chapterLabel = chapter;
     }
+    void SetCover(platform::Image* cover) { _cover = cover; }
     BookInformation* Book() const { return _book; }
     void Refresh();
 
@@ -29,4 +32,5 @@ private:
     BookInformation* _book = nullptr;  // owned by the content, which outlives every scene
     platform::Ref<platform::Text> _nameLabel;
     platform::Ref<platform::Text> _chapterLabel;
+    platform::Ref<platform::Image> _cover;
 };

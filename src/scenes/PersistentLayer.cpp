@@ -198,6 +198,7 @@ void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent
         auto* button = entry->AddComponent<HomeBookEntry>();
         button->SetBook(book);
         button->SetLabels(name, chapter);
+        button->SetCover(coverImage);
     }
 
     Node* bookNode = menuNode->CreateChild("BookPanel");

@@ -1,10 +1,13 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 
+#include <set>
+
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Time.h"
 #include "platform/render/Texture.h"
 #include "platform/skeleton/SkeletonJson.h"
+#include "platform/skeleton/Skin.h"
 
 namespace platform {
 
@@ -17,6 +20,7 @@ bool SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
     skeleton_ = std::make_unique<platform::Skeleton>(data_);
     state_ = std::make_unique<platform::AnimationState>(data_);
     textures_.clear();
+    checkedSkin_ = nullptr;
     return true;
 }
 
@@ -63,7 +67,28 @@ const std::shared_ptr<Texture>& SkeletonAnimation::TextureFor(const std::string&
     return it->second;
 }
 
+void SkeletonAnimation::ForgetUnskinnedImages() {
+    std::set<std::string_view> named;
+    for (const Skin* skin : {skeleton_->skin(), data_->defaultSkin()})
+        if (skin)
+            for (const Skin::Entry& entry : skin->Attachments()) named.insert(entry.attachment->image);
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (named.count(it->first)) {
+            ++it;
+            continue;
+        }
+        // Another skeleton still drawing it reads it back once.
+        if (it->second) it->second->ReleasePixels();
+        it = textures_.erase(it);
+    }
+}
+
 void SkeletonAnimation::Draw(RenderContext& context) {
+    if (!skeleton_) return;
+    if (skeleton_->skin() != checkedSkin_) {
+        checkedSkin_ = skeleton_->skin();
+        ForgetUnskinnedImages();
+    }
     for (const DrawnAttachment& drawn : WorldQuads())
         if (const auto& texture = TextureFor(drawn.attachment->image))
             context.DrawQuad(texture, drawn.quad, drawn.color, Space::World);

@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class Skin;
 class Texture;
 
 // A skeleton on a node: its shared data, the posed instance and the animation state. Every
@@ -65,12 +66,17 @@ protected:
 
 private:
     const std::shared_ptr<Texture>& TextureFor(const std::string& image);
+    // Forgets the images the current skin and the default skin no longer name, freeing their
+    // pixels, so a change of outfit does not keep the old one in memory.
+    void ForgetUnskinnedImages();
 
     std::shared_ptr<const SkeletonData> data_;
     std::unique_ptr<platform::Skeleton> skeleton_;
     std::unique_ptr<platform::AnimationState> state_;
     // Images by resource name; a failed load stays null so it is reported once, not every frame.
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+    // The skin the images were last checked against.
+    const Skin* checkedSkin_ = nullptr;
     float timeScale_ = 1;
     float pixelsPerUnit_ = 100;
     Color color_ = Color::White();
