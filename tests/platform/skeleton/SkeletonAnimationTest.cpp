@@ -4,6 +4,7 @@
 
 #include "platform/render/PixelImage.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/store/ContentRoot.h"
 #include "support/EngineFixture.h"
@@ -132,6 +133,60 @@ TEST_F(SkeletonAnimationTest, DrawsEachSlotsImageBackToFront) {
     EXPECT_EQ(at(50 + 15, 50), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(at(50, 50 - 15), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(at(50 + 25, 50), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(SkeletonAnimationTest, ChangeOfOutfitFreesTheOldOutfitsPixelsAndCanDrawItAgain) {
+    // One always-shown body and a dress slot whose image each outfit skin chooses.
+    std::filesystem::create_directories(tempDir / "Skeletons");
+    auto square = [&](const char* name, uint8_t r, uint8_t g, uint8_t b) {
+        PixelImage image{4, 4, {}};
+        for (int i = 0; i < 16; ++i) image.rgb.insert(image.rgb.end(), {r, g, b});
+        ASSERT_TRUE(image.SavePNG(tempDir / "Skeletons" / name));
+    };
+    square("body.png", 0, 255, 0);
+    square("red.png", 255, 0, 0);
+    square("blue.png", 0, 0, 255);
+    std::ofstream(tempDir / "dressed.json") << R"({"bones": [{"name": "root"}],
+        "slots": [{"name": "body", "bone": "root", "attachment": "body"}, {"name": "dress", "bone": "root", "attachment": "dress"}],
+        "skins": [
+          {"name": "default", "attachments": {"body": {"body": {"image": "Skeletons/body.png", "width": 400, "height": 400}}}},
+          {"name": "red", "attachments": {"dress": {"dress": {"image": "Skeletons/red.png", "width": 200, "height": 200}}}},
+          {"name": "blue", "attachments": {"dress": {"dress": {"image": "Skeletons/blue.png", "width": 200, "height": 200}}}}]})";
+    ASSERT_TRUE(ContentRoot::Set(tempDir));
+    node->SetActive(false);
+    auto* dressed = MakeNode("Dressed")->AddComponent<SkeletonAnimation>();
+    ASSERT_TRUE(dressed->Initialize("dressed.json"));
+    const auto body = Texture::Load("Skeletons/body.png");
+    const auto red = Texture::Load("Skeletons/red.png");
+    const auto blue = Texture::Load("Skeletons/blue.png");
+    ASSERT_TRUE(body && red && blue);
+
+    Renderer renderer(100, 100);
+    ASSERT_TRUE(renderer.ok());
+    auto wear = [&](const char* skin) {
+        ASSERT_TRUE(dressed->skeleton()->SetSkin(skin));
+        Step();
+        renderer.DrawFrame();
+    };
+    auto middle = [&] {
+        auto p = renderer.ReadPixels().At(50, 50);
+        return std::vector<int>{p.r, p.g, p.b};
+    };
+    struct Case {
+        const char* skin;
+        std::vector<int> shown;
+        bool redHeld, blueHeld;
+    };
+    for (const Case& c : {Case{"red", {255, 0, 0}, true, false}, Case{"blue", {0, 0, 255}, false, true},
+                          Case{"red", {255, 0, 0}, true, false}}) {
+        SCOPED_TRACE(c.skin);
+        wear(c.skin);
+        EXPECT_EQ(middle(), c.shown);
+        EXPECT_EQ(red->pixelsHeld(), c.redHeld);
+        EXPECT_EQ(blue->pixelsHeld(), c.blueHeld);
+        EXPECT_TRUE(body->pixelsHeld());  // the default skin's image stays
+        EXPECT_EQ(renderer.ReadPixels().At(50 + 15, 50).g, 255);
+    }
 }
 
 }  // namespace
