@@ -166,7 +166,9 @@ bool GameApp::SetUpPlatform() {
     engine_ = std::make_unique<Engine>(config);
     flushHook_ = std::make_unique<PreferencesFlushHook>();
     engine_->AddHooks(flushHook_.get());
-    audio_ = std::make_unique<AudioSystem>(options_.headless ? AudioMode::Headless : AudioMode::Device);
+    // Loading the mixer and opening the device would hold up the first frame by tens of ms.
+    audio_ = std::make_unique<AudioSystem>(options_.headless ? AudioMode::Headless : AudioMode::Device,
+                                           AudioOutputOpening::AfterFirstFrame);
 
     ApplicationOptions appOptions;
     appOptions.headless = options_.headless;
@@ -201,8 +203,10 @@ void GameApp::TearDown() {
         Services::Detach(*engine_);
         Services::UseFakes();  // stops the service threads before the engine goes
     }
-    application_.reset();
+    // Audio first: an output still opening on its thread is waited for while SDL's video side
+    // is still up, so the two never start or stop SDL subsystems at the same time.
     audio_.reset();
+    application_.reset();
     engine_.reset();
     flushHook_.reset();
     if (store_) {

@@ -26,6 +26,12 @@ std::string LowerExtension(std::string_view path) {
 
 AudioClipLoader::AudioClipLoader(const AudioDevice* output) : output_(output) {}
 
+void AudioClipLoader::SetOutput(const AudioDevice* output) {
+    // Headless the worker never started, so nothing reads the old pointer.
+    if (output_ || worker_.joinable()) return;
+    output_ = output;
+}
+
 AudioClipLoader::~AudioClipLoader() {
     {
         std::lock_guard lock(mutex_);

@@ -33,6 +33,10 @@ public:
     AudioClipLoader(const AudioClipLoader&) = delete;
     AudioClipLoader& operator=(const AudioClipLoader&) = delete;
 
+    // The output that has just opened (once, before any decode): clips are decoded for it from
+    // the next request on, so a source already playing joins it.
+    void SetOutput(const AudioDevice* output);
+
     AudioClipPtr Load(std::string_view path);
     // The request completes in the next Pump, on the main thread.
     std::shared_ptr<AudioClipRequest> LoadAsync(std::string_view path);

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <cassert>
+#include <system_error>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -18,18 +19,18 @@ AudioSystem& AudioSystem::Current() {
     return *g_current;
 }
 
-AudioSystem::AudioSystem(AudioMode requested) {
+AudioSystem::AudioSystem(AudioMode requested, AudioOutputOpening opening) {
     assert(!g_current && "AudioSystem: only one may exist at a time");
-    std::string error;
-    if (requested == AudioMode::Device) {
-        if (output_.OpenOutput(error)) mode_ = AudioMode::Device;
-        else Log::Warning("Audio: no sound output (" + error + "), playing silently");
-    }
-    // Headless, nothing is decoded: clips only need their lengths.
-    clips_ = std::make_unique<AudioClipLoader>(output_.hasOutput() ? &output_ : nullptr);
+    // Headless, nothing is decoded: clips only need their lengths. The loader gets the output
+    // when it opens.
+    clips_ = std::make_unique<AudioClipLoader>(nullptr);
     g_current = this;
     engine_ = Engine::CurrentOrNull();
     if (engine_) engine_->AddHooks(this);
+    if (requested == AudioMode::Device) {
+        openState_ = OpenState::Waiting;
+        if (opening == AudioOutputOpening::Now) WaitForOutput();
+    }
 }
 
 AudioSystem::~AudioSystem() {
@@ -39,11 +40,52 @@ AudioSystem::~AudioSystem() {
         for (auto& v : source->oneShots_) AudioSource::Silence(v);
     }
     clips_.reset();  // the decode worker stops before the output closes
-    output_.Close();
+    if (opener_.joinable()) opener_.join();
+    opening_.reset();  // an output that opened too late to be used closes here
+    output_.reset();
     g_current = nullptr;
 }
 
+void AudioSystem::StartOpening() {
+    if (openState_ != OpenState::Waiting) return;
+    openState_ = OpenState::Opening;
+    opening_ = std::make_unique<Opening>();
+    opening_->device = std::make_unique<AudioDevice>();
+    Opening* o = opening_.get();
+    try {
+        opener_ = std::thread([o] {
+            o->opened = o->device->OpenOutput(o->error);
+            o->done.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error& e) {
+        opening_.reset();
+        openState_ = OpenState::Settled;
+        Log::Warning(std::string("Audio: no sound output (no thread to open it: ") + e.what() + "), playing silently");
+    }
+}
+
+void AudioSystem::TakeOpened() {
+    opener_.join();
+    std::unique_ptr<Opening> o = std::move(opening_);
+    openState_ = OpenState::Settled;
+    if (!o->opened) {
+        Log::Warning("Audio: no sound output (" + o->error + "), playing silently");
+        return;
+    }
+    // The joined thread leaves the device to the main thread.
+    output_ = std::move(o->device);
+    mode_ = AudioMode::Device;
+    clips_->SetOutput(output_.get());
+}
+
+bool AudioSystem::WaitForOutput() {
+    StartOpening();
+    if (openState_ == OpenState::Opening) TakeOpened();
+    return mode_ == AudioMode::Device;
+}
+
 void AudioSystem::PollInput() {
+    if (openState_ == OpenState::Opening && opening_->done.load(std::memory_order_acquire)) TakeOpened();
     clips_->Pump();
     float seconds = engine_ ? engine_->unscaledDeltaTime() : 0.0f;
     for (AudioSource* source : AudioSource::All())
@@ -51,11 +93,15 @@ void AudioSystem::PollInput() {
 }
 
 void AudioSystem::EndOfFrame() {
-    if (!output_.hasOutput()) return;
+    // The frame has been drawn and shown: the output may take its time now.
+    StartOpening();
+    if (!output_) return;
     for (AudioSource* source : AudioSource::All()) Mirror(*source);
 }
 
-void AudioSystem::ReleaseChannel(int channel) { output_.ReleaseChannel(channel); }
+void AudioSystem::ReleaseChannel(int channel) {
+    if (output_) output_->ReleaseChannel(channel);
+}
 
 void AudioSystem::Mirror(AudioSource& source) {
     const bool audible = source.isActiveAndEnabled() && !source.paused_;
@@ -75,9 +121,9 @@ void AudioSystem::Mirror(AudioSource& source) {
                 if (v.channel >= 0) AudioSource::Silence(v);
                 return;
             }
-            if (v.channel < 0) v.channel = output_.AcquireChannel();
+            if (v.channel < 0) v.channel = output_->AcquireChannel();
             // With every channel taken the voice stays silent rather than steal one.
-            if (v.channel >= 0) output_.Start(v.channel, sound, loop, deviceVolume);
+            if (v.channel >= 0) output_->Start(v.channel, sound, loop, deviceVolume);
             v.mirroredGeneration = v.generation;
             v.mirroredVolume = deviceVolume;
             v.mirroredPaused = false;
@@ -85,21 +131,21 @@ void AudioSystem::Mirror(AudioSource& source) {
         }
         if (v.channel < 0) return;
         if (!audible) {
-            if (!v.mirroredPaused) output_.Pause(v.channel);
+            if (!v.mirroredPaused) output_->Pause(v.channel);
             v.mirroredPaused = true;
             return;
         }
         if (v.mirroredPaused) {
-            output_.Resume(v.channel);
+            output_->Resume(v.channel);
             v.mirroredPaused = false;
         }
         // Looping switched on after the start: the device's one pass ended, go round again.
-        if (loop && !output_.IsPlaying(v.channel)) {
-            output_.Start(v.channel, sound, true, deviceVolume);
+        if (loop && !output_->IsPlaying(v.channel)) {
+            output_->Start(v.channel, sound, true, deviceVolume);
             v.mirroredVolume = deviceVolume;
         }
         if (deviceVolume != v.mirroredVolume) {
-            output_.SetVolume(v.channel, deviceVolume);
+            output_->SetVolume(v.channel, deviceVolume);
             v.mirroredVolume = deviceVolume;
         }
     };
@@ -112,10 +158,10 @@ void AudioSystem::Mirror(AudioSource& source) {
 AudioSystem::ChannelState AudioSystem::MainChannel(const AudioSource& source) const {
     ChannelState state;
     state.channel = source.main_.channel;
-    if (state.channel < 0) return state;
-    state.playing = output_.IsPlaying(state.channel);
-    state.paused = output_.IsPaused(state.channel);
-    state.volume = output_.Volume(state.channel);
+    if (state.channel < 0 || !output_) return state;
+    state.playing = output_->IsPlaying(state.channel);
+    state.paused = output_->IsPaused(state.channel);
+    state.volume = output_->Volume(state.channel);
     return state;
 }
 

@@ -30,9 +30,9 @@ private:
 
 class AudioDeviceTest : public AudioFixture {
 public:
-    void UseDevice() {
+    void UseDevice(AudioOutputOpening opening = AudioOutputOpening::Now) {
         audio.reset();
-        audio = std::make_unique<AudioSystem>(AudioMode::Device);
+        audio = std::make_unique<AudioSystem>(AudioMode::Device, opening);
     }
 };
 
@@ -114,6 +114,95 @@ TEST_F(AudioDeviceTest, DeviceChannelsMirrorTheSources) {
     EXPECT_EQ(audio->MainChannel(*source).channel, -1);
     Step();
     EXPECT_EQ(audio->MainChannel(*source).channel, -1);
+}
+
+// The window's start: the output opens on a thread after the first frame, and what already
+// plays joins it then.
+TEST_F(AudioDeviceTest, SourcesStartedBeforeADeferredOutputOpensJoinIt) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    UseDevice(AudioOutputOpening::AfterFirstFrame);
+    EXPECT_EQ(audio->mode(), AudioMode::Headless);
+    EXPECT_TRUE(audio->outputPending());
+    WriteWav(content / "Audio" / "Tone.wav", 8000, 1, 8000);  // 1 s
+    auto clip = AudioClip::Load("Audio/Tone");
+    ASSERT_NE(clip, nullptr);
+
+    auto* music = MakeNode("Music")->AddComponent<AudioSource>();
+    music->SetClip(clip);
+    music->SetLoop(true);
+    music->SetVolume(0.5f);
+    music->Play();
+    auto* held = MakeNode("Held")->AddComponent<AudioSource>();
+    held->SetClip(clip);
+    held->Play();
+    held->Pause();
+
+    // Until the opening is taken in, the sources run on their own, as headless.
+    StepSeconds(0.25);
+    EXPECT_EQ(audio->mode(), AudioMode::Headless);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_GT(music->time(), 0.2f);
+    EXPECT_EQ(audio->MainChannel(*music).channel, -1);
+    EXPECT_EQ(clip->decoding(), AudioClip::Decoding::NotStarted) << "nothing to decode for before the output";
+
+    ASSERT_TRUE(audio->WaitForOutput());
+    EXPECT_EQ(audio->mode(), AudioMode::Device);
+    EXPECT_FALSE(audio->outputPending());
+    Step();
+    EXPECT_EQ(clip->decoding(), AudioClip::Decoding::Pending);
+    audio->clips().WaitIdle();
+    Step();
+    auto state = audio->MainChannel(*music);
+    ASSERT_GE(state.channel, 0);
+    EXPECT_TRUE(state.playing);
+    EXPECT_EQ(state.volume, 64);
+    EXPECT_GT(music->time(), 0.2f) << "the source keeps its own timing";
+    // A paused source stays off the device until it is heard again.
+    EXPECT_EQ(audio->MainChannel(*held).channel, -1);
+    held->UnPause();
+    Step();
+    EXPECT_TRUE(audio->MainChannel(*held).playing);
+    EXPECT_EQ(log->Count(LogLevel::Warning), 0u);
+}
+
+TEST_F(AudioDeviceTest, ADeferredOutputThatNeverOpensLeavesTheGameSilent) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    UseDevice(AudioOutputOpening::AfterFirstFrame);
+    log->Clear();
+    WriteWav(content / "Audio" / "Tone.wav", 8000, 1, 8000);
+    auto* source = MakeNode("Source")->AddComponent<AudioSource>();
+    source->SetClip(AudioClip::Load("Audio/Tone"));
+    source->SetLoop(true);
+    source->Play();
+    StepSeconds(0.1);
+    EXPECT_FALSE(audio->WaitForOutput());
+    EXPECT_FALSE(audio->outputPending());
+    EXPECT_EQ(audio->mode(), AudioMode::Headless);
+    EXPECT_EQ(log->Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log->ContainsSubstring("no sound output"));
+    StepSeconds(0.1);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(audio->MainChannel(*source).channel, -1);
+    EXPECT_EQ(source->clip()->decoding(), AudioClip::Decoding::NotStarted);
+    EXPECT_FALSE(audio->WaitForOutput()) << "one attempt, one warning";
+    EXPECT_EQ(log->Count(LogLevel::Warning), 1u);
+}
+
+// Quitting right after the first frame, while the output may still be opening.
+TEST_F(AudioDeviceTest, ADeferredOutputStillOpeningIsClosedWithTheSystem) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    for (int run = 0; run < 3; ++run) {
+        UseDevice(AudioOutputOpening::AfterFirstFrame);
+        auto* source = MakeNode("Source")->AddComponent<AudioSource>();
+        source->SetClip(AudioClip::CreateSilent("Quiet", 1.0f));
+        source->Play();
+        Step();
+        audio.reset();
+        EXPECT_TRUE(source->isPlaying());
+    }
+    // The output can be opened again afterwards.
+    UseDevice();
+    EXPECT_EQ(audio->mode(), AudioMode::Device);
 }
 
 }  // namespace
