@@ -24,7 +24,8 @@ struct ApplicationOptions {
 // and the frame loop. Registers itself as the engine's frame hooks (input and drawing).
 //
 // Window mode draws the logical screen offscreen and shows it scaled to fit the window with
-// the aspect kept (black bars); mouse and touches are mapped back into logical pixels. The
+// the aspect kept (black bars), copying only the rectangles that changed unless the window was
+// exposed or resized; mouse and touches are mapped back into logical pixels. The
 // loop sleeps in SDL_WaitEventTimeout: at 60 frames a second while something changes, a
 // thirtieth of a second at a time when nothing does. Headless mode needs no video device.
 class Application final : public IFrameHooks {
