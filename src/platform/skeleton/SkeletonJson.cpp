@@ -213,6 +213,15 @@ private:
         }
     }
 
+    // The index of a bone or slot named in the file, or -1 with the problem reported at `at`.
+    int Lookup(const std::map<std::string, int, std::less<>>& index, const char* kind, const std::string& name,
+               const std::string& at) {
+        auto found = index.find(name);
+        if (found != index.end()) return found->second;
+        reader_.Error(at, std::string("There is no ") + kind + " named " + Quoted(name) + ".");
+        return -1;
+    }
+
     void ReadSlots(const Json& list, const std::string& pointer) {
         if (!reader_.ExpectArray(list, pointer)) return;
         for (size_t i = 0; i < list.size(); ++i) {
@@ -228,11 +237,7 @@ private:
             }
             std::string bone;
             if (reader_.Name(item, "bone", at, bone, true)) {
-                auto found = boneIndex_.find(bone);
-                if (found == boneIndex_.end())
-                    reader_.Error(Child(at, "bone"), "There is no bone named " + Quoted(bone) + ".");
-                else
-                    slot.bone = found->second;
+                if (int found = Lookup(boneIndex_, "bone", bone, Child(at, "bone")); found >= 0) slot.bone = found;
             }
             if (auto it = item.find("attachment"); it != item.end() && !it->is_null()) {
                 if (!it->is_string() || it->get_ref<const std::string&>().empty())
@@ -277,9 +282,8 @@ private:
         bool ok = true;
         for (const auto& [slotName, attachments] : slots.items()) {
             const std::string slotAt = Child(pointer, slotName);
-            auto slot = slotIndex_.find(slotName);
-            if (slot == slotIndex_.end()) {
-                reader_.Error(slotAt, "There is no slot named " + Quoted(slotName) + ".");
+            const int slot = Lookup(slotIndex_, "slot", slotName, slotAt);
+            if (slot < 0) {
                 ok = false;
                 continue;
             }
@@ -294,7 +298,7 @@ private:
                     reader_.Error(at, "An attachment needs a non-empty name.");
                     ok = false;
                 } else if (ReadAttachment(value, at, attachment)) {
-                    skin.SetAttachment(slot->second, attachmentName, std::move(attachment));
+                    skin.SetAttachment(slot, attachmentName, std::move(attachment));
                 } else {
                     ok = false;
                 }
@@ -373,9 +377,8 @@ private:
         bool ok = true;
         for (const auto& [boneName, properties] : bones.items()) {
             const std::string boneAt = Child(pointer, boneName);
-            auto bone = boneIndex_.find(boneName);
-            if (bone == boneIndex_.end()) {
-                reader_.Error(boneAt, "There is no bone named " + Quoted(boneName) + ".");
+            const int bone = Lookup(boneIndex_, "bone", boneName, boneAt);
+            if (bone < 0) {
                 ok = false;
                 continue;
             }
@@ -390,7 +393,7 @@ private:
                 auto it = properties.find(key);
                 if (it == properties.end()) continue;
                 BoneTimeline timeline;
-                timeline.bone = bone->second;
+                timeline.bone = bone;
                 timeline.property = property;
                 if (ReadBoneKeys(*it, Child(boneAt, key), property, timeline.keys)) out.push_back(std::move(timeline));
                 else ok = false;
@@ -459,9 +462,8 @@ private:
         bool ok = true;
         for (const auto& [slotName, timelines] : slots.items()) {
             const std::string slotAt = Child(pointer, slotName);
-            auto slot = slotIndex_.find(slotName);
-            if (slot == slotIndex_.end()) {
-                reader_.Error(slotAt, "There is no slot named " + Quoted(slotName) + ".");
+            const int slot = Lookup(slotIndex_, "slot", slotName, slotAt);
+            if (slot < 0) {
                 ok = false;
                 continue;
             }
@@ -483,7 +485,7 @@ private:
                 continue;
             }
             AttachmentTimeline timeline;
-            timeline.slot = slot->second;
+            timeline.slot = slot;
             bool keysOk = true;
             for (size_t i = 0; i < list->size(); ++i) {
                 const std::string at = Child(listAt, i);
