@@ -133,7 +133,7 @@ struct Game {
         const Fader* fader = Fader::Instance();
         return fader && fader->CatchesInput();
     }
-    bool TakesTap(StoryTeller* t) { return t && t->ClickAvailable() && !t->VariantsShowed() && !FaderBlocks(); }
+    bool TakesTap(StoryTeller* t) { return t && StoryAutoplay::StoryTakesTap(*t); }
 
     // Plays on (choosing the first choice, starting the chapter again after its end) until
     // the story waits for a tap. False when it never does.

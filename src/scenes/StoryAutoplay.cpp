@@ -28,7 +28,7 @@ Vec2 StoryAutoplay::TapPoint() {
     return {Screen::width() * 0.5f, Screen::height() * 0.3f};
 }
 
-bool StoryAutoplay::StoryTakesTap(StoryTeller& teller) const {
+bool StoryAutoplay::StoryTakesTap(const StoryTeller& teller) {
     if (!teller.isActiveAndEnabled() || !teller.ClickAvailable() || teller.Paused() || teller.VariantsShowed())
         return false;
     const Fader* fader = Fader::Instance();

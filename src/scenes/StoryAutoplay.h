@@ -28,13 +28,15 @@ public:
 
     // Where taps land: high on the stage, clear of the bubbles and every button.
     static platform::Vec2 TapPoint();
+    // Whether a tap now would advance `teller`'s story: it is active, free for a tap, not
+    // paused, shows no choices, and no fade covers the screen.
+    static bool StoryTakesTap(const StoryTeller& teller);
 
 protected:
     void Update() override;
     void LateUpdate() override;
 
 private:
-    bool StoryTakesTap(StoryTeller& teller) const;
     bool ChooseFirst(UnitViewHandler& viewer);
     bool OpenFirstBook();
     bool DismissTutorial();
