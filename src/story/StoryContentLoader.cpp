@@ -934,7 +934,20 @@ private:
             if (!d.filledCleanly) continue;
             if (d.family == Family::Part) CheckPart(d);
             else if (d.family == Family::Chapter) CheckChapter(d);
+            else if (d.family == Family::ForkPart) CheckForkPart(d);
         }
+    }
+
+    // The part a fork resolves to is played as it stands; no alternatives are set out for it.
+    void CheckForkPart(const Decl& d) {
+        const auto* fork = static_cast<const ::ForkPart*>(d.asset);
+        const JsonPath base = BaseOf(d);
+        const std::pair<const char*, const StoryPart*> lines[] = {{"_firstLineFork", fork->FirstLineFork()},
+                                                                  {"_secondLineFork", fork->SecondLineFork()}};
+        for (const auto& [field, line] : lines)
+            if (line && line->Variable())
+                Problem(d.file, base.Child(field), "the fork line " + Quoted(line->name()) +
+                                                       " is played as a plain part; it cannot be a choice part");
     }
 
     void CheckPart(const Decl& d) {

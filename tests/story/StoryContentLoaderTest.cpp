@@ -51,6 +51,10 @@ const BadCase kBadCases[] = {
     {"alternatives out of place", R"({"StoryPart": {"A": {"_units": [{"_lastUnitInPart": true}]}, "B": {"_units": [{"_lastUnitInPart": true}]},
         "C": {"_variable": true, "_units": [{"type": "VariantUnit", "Phrases": ["x", "y"], "LocalizationKeys": ["x", "y"], "_nextParts": ["A", "B"], "_lastUnitInPart": true}]}},
         "StoryChapter": {"Ch": {"_storyParts": ["C", "B", "A"]}}})", "/StoryChapter/Ch/_storyParts/1", "expected \"A\" here"},
+    {"fork line that is a choice part", R"({"StoryPart": {"End": {"_units": [{"_lastUnitInPart": true}]},
+        "Ask": {"_variable": true, "_units": [{"type": "VariantUnit", "Phrases": ["x", "y"], "LocalizationKeys": ["x", "y"], "_nextParts": ["End"], "_lastUnitInPart": true}]},
+        "Either": {"_forkPart": {"name": "F", "_key": 0, "_firstLineFork": "End", "_secondLineFork": "Ask"}}}})",
+     "/StoryPart/Either/_forkPart/_secondLineFork", "the fork line \"Ask\" is played as a plain part; it cannot be a choice part"},
     {"inline asset of an unknown type", R"({"StoryPart": {"P": {"_units": [{"type": "Unit", "_lastUnitInPart": true}]}}})", "/StoryPart/P/_units/0/type", "must be \"StoryUnit\", \"VariantUnit\", \"SkinChangerUnit\""},
     {"skin without a stable identity", R"({"SkinDataBase": {"Db": {"_saveKey": "k", "_skins": [{"_name": "hair/long"}]}}})", "/SkinDataBase/Db/_skins/0", "\"_guid\" is missing"},
 };
@@ -91,7 +95,7 @@ TEST_F(StoryContentLoaderTest, EveryProblemOfEveryFileIsReportedAndNothingIsKept
 }
 
 TEST_F(StoryContentLoaderTest, ReferenceCyclesLoadAndResolve) {
-    // A choice that loops back to its own part, and a fork whose lines lead back to it.
+    // A choice that loops back to its own part, and a fork whose lines lead back to the part holding it.
     auto content = Load(R"({
       "StoryPart": {
         "Loop": {"_variable": true, "_units": [{"type": "VariantUnit", "name": "Again", "Phrases": ["again", "on"],
@@ -99,7 +103,7 @@ TEST_F(StoryContentLoaderTest, ReferenceCyclesLoadAndResolve) {
                  "_nextParts": ["Loop", {"name": "Out", "_forkPart": "Back", "_units": [{"_lastUnitInPart": true}]}],
                  "_lastUnitInPart": true}]}
       },
-      "ForkPart": {"Back": {"_key": 2, "_firstLineFork": "Loop", "_secondLineFork": "Out"}}
+      "ForkPart": {"Back": {"_key": 2, "_firstLineFork": "Out", "_secondLineFork": "Out"}}
     })");
     ASSERT_TRUE(content);
     const auto* choice = content->FindPart("Loop")->GetVariantUnit();
