@@ -41,10 +41,10 @@ std::optional<std::filesystem::path> FindPicture(std::string_view name) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(*path, ec)) return path;
     if (!path->has_extension()) {
+        // Each name tried is checked on its own: "Park.png" may be a link out of the root.
         for (const char* ext : {".png", ".svg"}) {
-            auto candidate = *path;
-            candidate += ext;
-            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+            auto candidate = Resources::Resolve(std::string(name) + ext);
+            if (candidate && std::filesystem::is_regular_file(*candidate, ec)) return candidate;
         }
     }
     return std::nullopt;
