@@ -255,6 +255,8 @@ void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent
     auto* reward = UiKit::AddLabel(*finish, "Reward", "", 40, UiKit::Parchment);
     UiKit::Band(reward->node(), 0.05f, 0.36f, 0.95f, 0.6f);
     auto* take = UiKit::AddButton(*finish, "Take", "", {0.5f, 0.82f}, {360, 96});
+    // The popup opens under the finger that tapped through the chapter's end.
+    take->SetPressDelay(Button::AppearingPressDelay);
     take->node().FindChild("Label")->SetActive(false);
     auto* takeLabel = AddLocalized(take->node(), "TakeLabel", "SCN_FINISH_TAKE", 34, UiKit::Parchment, 8, true);
     takeLabel->SetRaycastTarget(false);

@@ -41,7 +41,8 @@ bool StoryAutoplay::ChooseFirst(UnitViewHandler& viewer) {
     for (const Ref<VariantButton>& choice : viewer.Buttons()) {
         VariantButton* button = choice.get();
         if (!button || button->NextPartIndex != 0 || !button->Button) continue;
-        if (!button->isActiveAndEnabled()) return false;
+        // Like a player, it waits for the choice to come in.
+        if (!button->isActiveAndEnabled() || !button->Button->AcceptsPresses()) return false;
         return button->Button->Click();
     }
     return false;

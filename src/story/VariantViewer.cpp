@@ -2,8 +2,10 @@
 
 #include "platform/core/Button.h"
 #include "platform/core/Log.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UITweens.h"
 #include "story/VariantButton.h"
 
 namespace {
@@ -61,6 +63,11 @@ void VariantViewer::AddVariant(const std::string& phrase, int index, ConstantKey
     }
     _button = button;
     button->Init(phrase, index);
+    // The entrance: the choice fades in while its Button still waits out its press delay.
+    auto* group = node->GetComponent<platform::CanvasGroup>();
+    if (!group) group = node->AddComponent<platform::CanvasGroup>();
+    group->SetAlpha(0);
+    platform::DOFade(*group, 1, VariantButton::EntranceDuration);
 }
 
 VariantButton* VariantViewer::LastButton() const { return _button.get(); }

@@ -164,6 +164,70 @@ TEST_F(StoryTellerTest, AChoiceUnitInsideAPartIsPlayedAsPhrasesAndEndsLikeAPlain
     EXPECT_TRUE(Buttons().empty());
 }
 
+// One phrase, then a choice between two parts.
+constexpr const char* kPhraseThenChoice = R"({
+  "StoryPart": {
+    "Intro": {"_units": [{"LocalizationKeys": ["one"], "Phrases": ["1"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]},
+    "Ask": {"_variable": true, "_units": [{"type": "VariantUnit", "LocalizationKeys": ["yes", "no"], "Phrases": ["y", "n"],
+        "_bgMoveData": {"_fixed": true}, "_nextParts": ["A", "B"], "_lastUnitInPart": true}]},
+    "A": {"_units": [{"LocalizationKeys": ["two"], "Phrases": ["2"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]},
+    "B": {"_units": [{"LocalizationKeys": ["three"], "Phrases": ["3"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]}
+  }})";
+
+struct EntranceCase {
+    const char* what;
+    // Seconds after the buttons appear at which a tap lands on the first; below 0, the press
+    // that ends the phrase before them is held there until 0.7 s after they appear.
+    double tapAfter;
+    bool picks;
+};
+
+void PrintTo(const EntranceCase& c, std::ostream* out) { *out << c.what; }
+
+class ChoiceEntranceTest : public StoryTellerTest, public ::testing::WithParamInterface<EntranceCase> {};
+
+// The tap that ends a phrase lands where the next choice's buttons come up; a second tap a
+// moment later must not pick a choice the player has not seen.
+TEST_P(ChoiceEntranceTest, AChoiceTakesATapOnlyOnceItsButtonsHaveComeIn) {
+    const EntranceCase& c = GetParam();
+    constexpr platform::Vec2 kFirstChoice{360, 248};
+    ASSERT_NO_FATAL_FAILURE(Build(kPhraseThenChoice, {"Intro", "Ask", "A", "B"}));
+    std::vector<int> picks;
+    handler->VariantUnitCompleted.Add([&](int index) { picks.push_back(index); });
+    StepUntil([&] { return Shown() == "One"; });
+    if (c.tapAfter < 0) {
+        sim->Press(kFirstChoice);
+        Step();
+    } else {
+        Tap(kFirstChoice);
+    }
+    StepUntil([&] { return Buttons().size() == 2; });
+    if (c.tapAfter < 0) {
+        StepSeconds(0.7);
+        sim->Release(kFirstChoice);
+    } else {
+        StepSeconds(c.tapAfter);
+        sim->Tap(kFirstChoice);
+    }
+    Step(3);
+    EXPECT_EQ(picks.size(), c.picks ? 1u : 0u);
+    EXPECT_TRUE(reads == std::vector<std::string>{"One"}) << "a tap on the choices reads no phrase";
+    if (!c.picks) {
+        // The choice stays open, and a tap once it is in takes it.
+        EXPECT_EQ(Buttons().size(), 2u);
+        StepSeconds(0.6);
+        Tap(kFirstChoice);
+        Step(2);
+        EXPECT_EQ(picks, std::vector<int>{0});
+    }
+    StepUntil([&] { return Shown() == "Two"; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, ChoiceEntranceTest,
+                         ::testing::Values(EntranceCase{"quick", 0.2, false}, EntranceCase{"late", 0.6, true},
+                                           EntranceCase{"held", -1, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(StoryTellerTest, TapOnAChoiceButtonReadsNothingAndAChoiceIntoAChoiceKeepsTapsBlocked) {
     ASSERT_NO_FATAL_FAILURE(Build(kChoiceIntoChoice, {"First", "Second", "End"}));
     Step(3);
@@ -171,7 +235,7 @@ TEST_F(StoryTellerTest, TapOnAChoiceButtonReadsNothingAndAChoiceIntoAChoiceKeeps
     EXPECT_TRUE(teller->VariantsShowed());
     EXPECT_FALSE(teller->ClickAvailable());
 
-    Step();  // lay the buttons out
+    StepSeconds(VariantButton::EntranceDuration);  // the buttons are laid out and come in
     ASSERT_NE(platform::EventSystem::current().Raycast({360, 248}).node, nullptr) << "a button stands there";
     Tap({360, 248});
     Step();  // the release clicks the button

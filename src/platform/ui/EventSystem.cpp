@@ -5,6 +5,7 @@
 #include "platform/core/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -145,6 +146,7 @@ void EventSystem::Down(const PointerEvent& e) {
     g.press = FindPressHandler(hit.node);
     g.drag = FindDragHandler(hit.node);
     g.pressPosition = g.last = e.position;
+    g.pressTime = Time::time();
     gestures_[e.pointerId] = g;
     if (auto* h = dynamic_cast<PointerHandler*>(g.press.get()); h && Interactable(h)) {
         PointerEventData d{e.pointerId, e.position, e.position, {}, hit.node, false, false};
@@ -203,6 +205,8 @@ void EventSystem::Up(const PointerEvent& e, bool canceled) {
     if (press && press->IsDestroying()) press = nullptr;
     bool click = !canceled && g.clickable && press && hit.node && FindPressHandler(hit.node) == press &&
                  Interactable(press);
+    // A button with a press delay takes only presses begun once it had been shown that long.
+    if (auto* b = dynamic_cast<Button*>(press); b && !b->AcceptsPressBegunAt(g.pressTime)) click = false;
     if (auto* h = dynamic_cast<PointerHandler*>(press); h && Interactable(h)) {
         PointerEventData d{e.pointerId, e.position, g.pressPosition, delta, hit.node, false, canceled};
         Guarded([&] { h->OnPointerUp(d); }, "pointer up");

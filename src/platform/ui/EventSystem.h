@@ -44,6 +44,7 @@ private:
         Ref<Component> press;  // Button or PointerHandler
         Ref<Component> drag;   // PointerHandler
         Vec2 pressPosition{}, last{};
+        double pressTime = 0;  // game time
         bool dragging = false, clickable = true;
     };
     struct PointerInfo {
