@@ -72,8 +72,9 @@ void StoryTeller::ReadUnit() {
     if (!_actualUnit) return;
     UnitReader* reader = _reader.get();
     if (!reader) return;
-    // Only a choice unit that opens its part offers choices; one further in is read as phrases.
-    if (_unitIndex == 0 && dynamic_cast<const VariantUnit*>(_actualUnit)) {
+    // Only a choice unit that opens a choice part offers choices; anywhere else it is read as
+    // phrases (no alternatives were set out for a pick to lead to).
+    if (_storyVariable && _unitIndex == 0 && dynamic_cast<const VariantUnit*>(_actualUnit)) {
         reader->PrepareVariants(*_actualUnit);
         _variantsShowed = true;
     } else {
@@ -95,6 +96,7 @@ void StoryTeller::InitializeActualUnit() {
 
 void StoryTeller::InitializeStory(const StoryPart& part) {
     _story = &part.GetUnits();
+    _storyVariable = part.Variable();
     _unitIndex = -1;
     InitializeActualUnit();
     ReadUnit();

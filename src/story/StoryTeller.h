@@ -67,6 +67,8 @@ private:
 
     // The part's own list (content outlives the scene).
     const std::vector<const StoryUnit*>* _story = nullptr;
+    // The part being played is a choice part.
+    bool _storyVariable = false;
     platform::Ref<UnitReader> _reader;
     platform::Ref<UnitViewHandler> _viewer;
     int _unitIndex = -1;

@@ -164,6 +164,33 @@ TEST_F(StoryTellerTest, AChoiceUnitInsideAPartIsPlayedAsPhrasesAndEndsLikeAPlain
     EXPECT_TRUE(Buttons().empty());
 }
 
+// The first unit of a plain part is a choice unit, after an earlier choice that set out
+// alternatives of its own.
+constexpr const char* kChoiceUnitOpeningAPlainPart = R"({
+  "StoryPart": {
+    "Ask": {"_variable": true, "_units": [{"type": "VariantUnit", "LocalizationKeys": ["yes", "no"], "Phrases": ["y", "n"],
+        "_bgMoveData": {"_fixed": true}, "_nextParts": ["A", "B"], "_lastUnitInPart": true}]},
+    "A": {"_units": [{"LocalizationKeys": ["one"], "Phrases": ["1"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]},
+    "B": {"_units": [{"LocalizationKeys": ["two"], "Phrases": ["2"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]},
+    "Plain": {"_units": [{"type": "VariantUnit", "name": "Opening", "LocalizationKeys": ["three", "four"],
+        "Phrases": ["3", "4"], "_bgMoveData": {"_fixed": true}, "_nextParts": ["B"], "_lastUnitInPart": true}]},
+    "End": {"_units": [{"LocalizationKeys": ["five"], "Phrases": ["5"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]}
+  }})";
+
+TEST_F(StoryTellerTest, AChoiceUnitOpeningAPlainPartIsReadAsPhrasesAndThePartEndsLikeAPlainOne) {
+    ASSERT_NO_FATAL_FAILURE(Build(kChoiceUnitOpeningAPlainPart, {"Ask", "A", "B", "Plain", "End"}));
+    std::vector<int> picks;
+    handler->VariantUnitCompleted.Add([&](int index) { picks.push_back(index); });
+    StepUntil([&] { return Buttons().size() == 2; });
+    StepSeconds(VariantButton::EntranceDuration);
+    ASSERT_TRUE(Buttons()[0]->Button->Click());
+    PlayUntil([&] { return Shown() == "Five"; });
+    EXPECT_EQ(reads, (std::vector<std::string>{"One", "Three", "Four", "Five"}));
+    EXPECT_EQ(picks, std::vector<int>{0}) << "only the choice part offered a choice";
+    EXPECT_FALSE(teller->VariantsShowed());
+    EXPECT_TRUE(Buttons().empty());
+}
+
 // One phrase, then a choice between two parts.
 constexpr const char* kPhraseThenChoice = R"({
   "StoryPart": {
