@@ -128,12 +128,17 @@ void PersistentLayer::BuildSceneFlow(Scene& scene) {
     auto* group = panelNode->AddComponent<CanvasGroup>();
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
+    // The night backdrop shows where a book has no loading picture; the pictures are drawn as
+    // they are, untinted.
+    Node* backdrop = panelNode->CreateChild("Backdrop");
+    UiKit::Stretch(*backdrop);
+    UiKit::AddPanel(*backdrop, UiKit::Night);
     Node* picture = panelNode->CreateChild("LoadingImage");
     UiKit::Stretch(*picture);
-    auto* loadingImage = UiKit::AddPanel(*picture, UiKit::Night);
+    auto* loadingImage = UiKit::AddPanel(*picture, Color::White());
     Node* label = panelNode->CreateChild("BookLabel");
     UiKit::Band(*label, 0.1f, 0.30f, 0.9f, 0.45f);
-    auto* labelImage = UiKit::AddPanel(*label, Color::Clear());
+    auto* labelImage = UiKit::AddPanel(*label, Color::White());
     labelImage->SetPreserveAspect(true);
     Node* track = panelNode->CreateChild("Progress");
     UiKit::Band(*track, 0.15f, 0.82f, 0.85f, 0.835f);
