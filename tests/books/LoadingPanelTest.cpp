@@ -80,4 +80,18 @@ TEST_F(LoadingPanelTest, ClosingBeforeAnyOpenOrWithMadePicturesIsHarmless) {
     EXPECT_EQ(made->GetPixel(0, 0).a, 1);
 }
 
+// A book may lack either picture; its image would otherwise draw a bare rectangle of its colour.
+TEST_F(LoadingPanelTest, AnImageGivenNoPictureIsHiddenUntilOpenedWithOne) {
+    const auto loading = Texture::Load("Books/loading.png");
+    const auto label = Texture::Load("Books/title.png");
+    ASSERT_TRUE(loading && label);
+    panel->Open(nullptr, label, 0);
+    EXPECT_FALSE(picture_->enabled());
+    EXPECT_TRUE(title->enabled());
+    panel->Open(loading, nullptr, 0);
+    EXPECT_TRUE(picture_->enabled());
+    EXPECT_EQ(picture_->sprite(), loading);
+    EXPECT_FALSE(title->enabled());
+}
+
 }  // namespace
