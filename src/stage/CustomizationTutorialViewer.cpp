@@ -58,6 +58,8 @@ Canvas* CustomizationTutorialViewer::BuildTutorialCanvas(int sortingOrder) {
     dim->AddComponent<Image>()->SetColor({0.05f, 0.04f, 0.09f, 0.72f});
     // The whole screen closes it, so a player who does not find the card is never stuck.
     auto* close = dim->AddComponent<Button>();
+    // It opens on the tap that read the unit: the next quick tap must not close it unseen.
+    close->SetPressDelay(Button::AppearingPressDelay);
     Ref<Node> overlay = root;
     close->onClick.Add(*root, [overlay] {
         if (overlay.Exists()) overlay->SetActive(false);

@@ -9,7 +9,7 @@ void VariantButton::OnEnable() { TakeControls(); }
 void VariantButton::TakeControls() {
     if (!Button) {
         Button = GetComponent<platform::Button>();
-        // It appears where the player was tapping on: a tap meant for the story must not choose.
+        // It appears where the player has just been tapping: a tap meant for the story must not choose.
         if (platform::Button* button = Button.get()) button->SetPressDelay(EntranceDuration);
     }
     if (!Phrase) Phrase = node().GetComponentInChildren<platform::Text>(true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Button.h"
 #include "platform/render/Input.h"
 #include "platform/render/InputSimulator.h"
 #include "platform/render/Screen.h"
@@ -98,6 +99,10 @@ TEST_F(CustomizationTutorialViewerTest, TheOverlayShowsItsPictureCatchesPressesA
     Step();
     EXPECT_TRUE(Input::IsPointerOverUI(0)) << "the story does not take taps meant for the tutorial";
     Step();
+    EXPECT_TRUE(Open()) << "it opened on the tap before: a quick second one must not close it unseen";
+    StepSeconds(platform::Button::AppearingPressDelay);
+    sim.Tap({100, 100});
+    Step(2);
     EXPECT_FALSE(Open());
 
     EventSystem::current().Reset();
