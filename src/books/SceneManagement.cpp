@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "books/BookInformation.h"
+#include "content/BookInformation.h"
 #include "books/IPausableStory.h"
 #include "books/LoadingPanel.h"
 #include "foundation/ConstantKeys.h"

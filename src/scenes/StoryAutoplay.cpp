@@ -1,6 +1,6 @@
 #include "scenes/StoryAutoplay.h"
 
-#include "books/BookInformation.h"
+#include "content/BookInformation.h"
 #include "books/SceneManagement.h"
 #include "platform/core/Button.h"
 #include "platform/core/Engine.h"

@@ -5,7 +5,7 @@
 #include "platform/core/Node.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
-#include "stage/BackgroundMovementData.h"
+#include "content/BackgroundMovementData.h"
 
 using namespace platform;
 

@@ -4,7 +4,7 @@
 #include "foundation/SimpleSingleton.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Object.h"
-#include "ui/OpenedShopTab.h"
+#include "books/OpenedShopTab.h"
 
 namespace Velmora2::UI {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
-#include "ui/OpenedShopTab.h"
+#include "books/OpenedShopTab.h"
 
 namespace Velmora2::UI {
 

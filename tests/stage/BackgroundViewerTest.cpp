@@ -3,8 +3,8 @@
 #include "platform/render/PixelImage.h"
 #include "platform/render/Texture.h"
 #include "platform/store/PlayerPrefs.h"
-#include "stage/BackgroundMovementData.h"
-#include "stage/BackgroundsData.h"
+#include "content/BackgroundMovementData.h"
+#include "content/BackgroundsData.h"
 #include "stage/BackgroundFixture.h"
 
 using platform::PlayerPrefs;
