@@ -1,12 +1,8 @@
 #pragma once
-#include <algorithm>
-#include <functional>
-#include <memory>
-#include <new>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Containers.h"
 #include "content/SkinDataBase.h"
 #include "content/SkinPreset.h"
 #include "content/AudioData.h"
@@ -53,94 +49,14 @@ private:
     friend class StoryContentLoader;
 
     // Assets of one kind are built in blocks rather than one allocation each: a chapter has
-    // thousands of units, and both loading and freeing them used to be mostly malloc and free.
+    // thousands of units.
     template <class T>
-    class Store {
-    public:
-        Store() = default;
-        Store(const Store&) = delete;
-        Store& operator=(const Store&) = delete;
-        ~Store() {
-            for (size_t b = blocks_.size(); b-- > 0;) {
-                T* items = Items(b);
-                for (size_t i = (b + 1 == blocks_.size() ? used_ : kBlock); i-- > 0;) items[i].~T();
-            }
-        }
-        T* Make() {
-            if (blocks_.empty() || used_ == kBlock) {
-                blocks_.emplace_back(new Slot[kBlock]);
-                used_ = 0;
-            }
-            return new (Items(blocks_.size() - 1) + used_++) T();
-        }
-
-    private:
-        static constexpr size_t kBlock = 128;
-        struct alignas(T) Slot {
-            unsigned char bytes[sizeof(T)];
-        };
-        T* Items(size_t b) { return std::launder(reinterpret_cast<T*>(blocks_[b].get())); }
-        std::vector<std::unique_ptr<Slot[]>> blocks_;
-        size_t used_ = 0;
-    };
-
-    // Names to assets, open addressing over views of the assets' own names: one flat array
-    // instead of a node per name.
-    template <class T>
-    class NameIndex {
-    public:
-        const T* Find(std::string_view name) const {
-            if (slots_.empty()) return nullptr;
-            const size_t mask = slots_.size() - 1;
-            for (size_t i = std::hash<std::string_view>()(name) & mask;; i = (i + 1) & mask) {
-                const Entry& e = slots_[i];
-                if (!e.asset) return nullptr;
-                if (e.name.size() == name.size() && e.name == name) return e.asset;
-            }
-        }
-        // False when the name is taken.
-        bool Insert(std::string_view name, const T* asset) {
-            if ((count_ + 1) * 4 > slots_.size() * 3) Grow(std::max<size_t>(16, slots_.size() * 2));
-            if (!Place(name, asset)) return false;
-            ++count_;
-            return true;
-        }
-        void Reserve(size_t n) {
-            size_t want = 16;
-            while (want * 3 < n * 4 + 4) want *= 2;
-            if (want > slots_.size()) Grow(want);
-        }
-
-    private:
-        struct Entry {
-            std::string_view name;
-            const T* asset = nullptr;
-        };
-        bool Place(std::string_view name, const T* asset) {
-            const size_t mask = slots_.size() - 1;
-            for (size_t i = std::hash<std::string_view>()(name) & mask;; i = (i + 1) & mask) {
-                Entry& e = slots_[i];
-                if (!e.asset) {
-                    e = {name, asset};
-                    return true;
-                }
-                if (e.name == name) return false;
-            }
-        }
-        void Grow(size_t size) {
-            std::vector<Entry> old = std::move(slots_);
-            slots_.assign(size, Entry{});
-            for (const Entry& e : old)
-                if (e.asset) Place(e.name, e.asset);
-        }
-        std::vector<Entry> slots_;  // size a power of two, at most three quarters full
-        size_t count_ = 0;
-    };
+    using Store = platform::BlockStore<T>;
 
     template <class T>
     struct Family {
         std::vector<T*> list;  // in declaration order; owned by a Store
-        NameIndex<T> byName;
+        platform::NameIndex<T> byName;
     };
     template <class T>
     static const T* Find(const Family<T>& family, std::string_view name) {

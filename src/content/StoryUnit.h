@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/ConstantKeys.h"
+#include "platform/core/Containers.h"
 
 class AudioData;
 class BackgroundMovementData;
@@ -72,60 +73,10 @@ public:
     const std::vector<std::string>& MusicNames() const { return *_musicName; }
 
 protected:
-    // A list of a few plain values kept inside the unit: a chapter has thousands of units with
-    // a handful of phrases each, and a heap block per list made up much of loading and freeing.
+    // Phrase types and emotions stay inside the unit: a chapter has thousands of units with a
+    // handful of phrases each.
     template <class T, size_t N>
-    class SmallList {
-        static_assert(std::is_trivially_copyable_v<T>);
-
-    public:
-        using value_type = T;
-        SmallList() = default;
-        SmallList(const SmallList& other) { CopyFrom(other); }
-        SmallList& operator=(const SmallList& other) {
-            if (this != &other) {
-                size_ = 0;
-                CopyFrom(other);
-            }
-            return *this;
-        }
-        ~SmallList() { delete[] heap_; }
-
-        size_t size() const { return size_; }
-        bool empty() const { return size_ == 0; }
-        const T& operator[](size_t i) const { return data()[i]; }
-        void clear() { size_ = 0; }
-        void reserve(size_t n) {
-            if (n <= capacity_) return;
-            T* grown = new T[n];
-            std::copy(data(), data() + size_, grown);
-            delete[] heap_;
-            heap_ = grown;
-            capacity_ = n;
-        }
-        void push_back(T value) {
-            if (size_ == capacity_) reserve(capacity_ * 2);
-            data()[size_++] = value;
-        }
-        void assign(size_t n, T value) {
-            reserve(n);
-            std::fill(data(), data() + n, value);
-            size_ = n;
-        }
-
-    private:
-        T* data() { return heap_ ? heap_ : inline_; }
-        const T* data() const { return heap_ ? heap_ : inline_; }
-        void CopyFrom(const SmallList& other) {
-            reserve(other.size_);
-            std::copy(other.data(), other.data() + other.size_, data());
-            size_ = other.size_;
-        }
-        T inline_[N];
-        T* heap_ = nullptr;
-        size_t size_ = 0;
-        size_t capacity_ = N;
-    };
+    using SmallList = platform::SmallList<T, N>;
 
     StoryUnit(const StoryUnit&) = default;
     StoryUnit& operator=(const StoryUnit&) = default;
