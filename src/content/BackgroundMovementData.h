@@ -14,13 +14,10 @@ public:
 
     const std::string& name() const { return _name; }
     bool Fixed() const { return _fixed; }
-    // Where the pan starts and ends on this screen; the screen shape is read at every call, so
-    // a shape measured after loading is still honoured.
-    float Start() const;
-    float Finish() const;
-    // The positions for a given screen shape; the stage picks the shape at every read.
-    float StartFor(bool wideScreen) const { return wideScreen ? _wideStart : _start; }
-    float FinishFor(bool wideScreen) const { return wideScreen ? _wideFinish : _finish; }
+    // Where the pan starts and ends on a screen of the given shape (the reader asks the shape at
+    // every read, so a shape measured after loading is still honoured).
+    float Start(bool wideScreen) const { return wideScreen ? _wideStart : _start; }
+    float Finish(bool wideScreen) const { return wideScreen ? _wideFinish : _finish; }
 
 private:
     friend class StoryContentLoader;

@@ -27,7 +27,7 @@
 #include "stage/CameraZoomer.h"
 #include "stage/CharacterMover.h"
 #include "stage/CharacterViewer.h"
-#include "stage/CustomizationTutorialViewer.h"
+#include "story/CustomizationTutorialViewer.h"
 #include "stage/EmotionViewer.h"
 #include "stage/MusicPlayer.h"
 #include "stage/ReflectedLightViewer.h"

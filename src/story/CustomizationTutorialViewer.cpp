@@ -1,4 +1,4 @@
-#include "stage/CustomizationTutorialViewer.h"
+#include "story/CustomizationTutorialViewer.h"
 
 #include <string>
 

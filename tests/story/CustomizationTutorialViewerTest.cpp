@@ -7,7 +7,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "stage/CustomizationTutorialViewer.h"
+#include "story/CustomizationTutorialViewer.h"
 #include "story/UnitReader.h"
 #include "support/EngineFixture.h"
 
