@@ -6,9 +6,10 @@ namespace platform {
 class Component;
 }
 
-// The persistent menu layer as the folders below the menus reach it: the scene flow closes it
-// before a chapter loads and reopens it at home, and the story may open the shop. The menu
-// router implements it and registers itself when it wakes.
+// The persistent menu layer as the folders below the menus reach it, since they cannot include
+// the menus: the scene flow closes it before a chapter loads and reopens it at home or over the
+// finished chapter; the shop opening is there for the story's paid choices. The menu router
+// implements it and registers itself when it wakes.
 class IMenuLayer {
 public:
     virtual ~IMenuLayer() = default;
