@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "books/BookCatalogue.h"
-#include "books/BookInformation.h"
+#include "content/BookCatalogue.h"
+#include "content/BookInformation.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -30,7 +30,7 @@
 #include "scenes/SceneNames.h"
 #include "scenes/StoryAutoplay.h"
 #include "scenes/StoryTranscript.h"
-#include "story/StoryContentLoader.h"
+#include "content/StoryContentLoader.h"
 
 using namespace platform;
 

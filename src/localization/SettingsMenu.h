@@ -8,8 +8,7 @@
 
 namespace Velmora2::UI {
 
-// The settings menu. For now it carries only the game-wide language index; the menu itself
-// (volumes, language buttons, links) is added to this class.
+// The settings menu: the game-wide language index, and the menu as a screen of the menu layer.
 class SettingsMenu : public platform::Component {
 public:
     // The chosen language: RU from process start until the menu loads the saved language, then
@@ -25,8 +24,7 @@ public:
     void SetOpenClip(platform::AudioClipPtr clip) { _openClip = std::move(clip); }
     // Plays the opening clip, shows the menu, raises Opened.
     void Open();
-    // Saves the settings and hides the menu. There are no settings to save yet: the volumes
-    // and the language are added with the rest of the menu.
+    // Saves what the menu holds (it holds no setting of its own: Save keeps nothing) and hides it.
     void Close();
 
 private:

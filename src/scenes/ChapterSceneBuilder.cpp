@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "books/BookInformation.h"
+#include "content/BookInformation.h"
 #include "books/ProgressSaver.h"
 #include "customization/SkinInitializer.h"
 #include "foundation/ConstantKeys.h"
@@ -27,7 +27,7 @@
 #include "stage/CameraZoomer.h"
 #include "stage/CharacterMover.h"
 #include "stage/CharacterViewer.h"
-#include "stage/CustomizationTutorialViewer.h"
+#include "story/CustomizationTutorialViewer.h"
 #include "stage/EmotionViewer.h"
 #include "stage/MusicPlayer.h"
 #include "stage/ReflectedLightViewer.h"
@@ -36,7 +36,7 @@
 #include "stage/SpineEffectViewer.h"
 #include "story/Bubble.h"
 #include "story/PhraseViewer.h"
-#include "story/StoryChapter.h"
+#include "content/StoryChapter.h"
 #include "story/StoryPartToggler.h"
 #include "story/StoryTeller.h"
 #include "story/StoryUnitIndexer.h"

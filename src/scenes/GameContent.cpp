@@ -1,9 +1,9 @@
 #include "scenes/GameContent.h"
 
-#include "books/BookProgressData.h"
+#include "content/BookProgressData.h"
 #include "foundation/ConstantKeys.h"
 #include "platform/store/Resources.h"
-#include "story/StoryChapter.h"
+#include "content/StoryChapter.h"
 
 std::shared_ptr<GameContent> GameContent::Load(std::vector<ContentProblem>& problems) {
     std::vector<std::string> files = platform::Resources::List(StoryFolder, ".json");

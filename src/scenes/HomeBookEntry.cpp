@@ -1,6 +1,6 @@
 #include "scenes/HomeBookEntry.h"
 
-#include "books/BookInformation.h"
+#include "content/BookInformation.h"
 #include "books/SceneManagement.h"
 #include "platform/core/Log.h"
 #include "platform/store/LocalizationTable.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "ads/Analytics.h"
-#include "books/BookInformation.h"
+#include "content/BookInformation.h"
 #include "books/LoadingPanel.h"
 #include "books/SceneManagement.h"
 #include "foundation/GeneralBlock.h"

@@ -1,6 +1,6 @@
 #include "scenes/StoryAutoplay.h"
 
-#include "books/BookInformation.h"
+#include "content/BookInformation.h"
 #include "books/SceneManagement.h"
 #include "platform/core/Button.h"
 #include "platform/core/Engine.h"
@@ -15,7 +15,7 @@
 #include "scenes/HomeBookEntry.h"
 #include "scenes/SceneNames.h"
 #include "scenes/StoryTranscript.h"
-#include "stage/CustomizationTutorialViewer.h"
+#include "story/CustomizationTutorialViewer.h"
 #include "stage/Fader.h"
 #include "story/StoryTeller.h"
 #include "story/UnitViewHandler.h"

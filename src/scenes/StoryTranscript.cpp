@@ -8,14 +8,14 @@
 #include "scenes/GameContent.h"
 #include "stage/MusicPlayer.h"
 #include "story/Bubble.h"
-#include "story/ForkPart.h"
+#include "content/ForkPart.h"
 #include "story/PhraseViewer.h"
-#include "story/StoryChapter.h"
-#include "story/StoryPart.h"
+#include "content/StoryChapter.h"
+#include "content/StoryPart.h"
 #include "story/StoryTeller.h"
 #include "story/UnitReader.h"
 #include "story/UnitViewHandler.h"
-#include "story/VariantUnit.h"
+#include "content/VariantUnit.h"
 
 using namespace platform;
 

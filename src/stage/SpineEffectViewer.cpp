@@ -4,7 +4,7 @@
 #include "platform/core/Node.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldDrawable.h"
-#include "stage/BackgroundSpineEffect.h"
+#include "content/BackgroundSpineEffect.h"
 #include "stage/BackgroundViewer.h"
 
 using namespace platform;

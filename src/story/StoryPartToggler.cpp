@@ -11,11 +11,11 @@
 #include "platform/core/SceneManager.h"
 #include "stage/Fader.h"
 #include "stage/MusicPlayer.h"
-#include "story/ForkData.h"
-#include "story/ForkPart.h"
-#include "story/StoryPart.h"
+#include "content/ForkData.h"
+#include "content/ForkPart.h"
+#include "content/StoryPart.h"
 #include "story/StoryTeller.h"
-#include "story/VariantUnit.h"
+#include "content/VariantUnit.h"
 
 using platform::Log;
 

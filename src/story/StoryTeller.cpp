@@ -6,11 +6,11 @@
 #include "platform/render/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "stage/CharacterViewer.h"
-#include "story/StoryPart.h"
-#include "story/StoryUnit.h"
+#include "content/StoryPart.h"
+#include "content/StoryUnit.h"
 #include "story/UnitReader.h"
 #include "story/UnitViewHandler.h"
-#include "story/VariantUnit.h"
+#include "content/VariantUnit.h"
 
 void StoryTeller::SetReader(UnitReader* reader) {
     _reader = reader;

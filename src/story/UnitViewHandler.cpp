@@ -9,7 +9,7 @@
 #include "platform/core/Tween.h"
 #include "platform/store/LocalizationTable.h"
 #include "stage/BackgroundViewer.h"
-#include "stage/BackgroundMovementData.h"
+#include "content/BackgroundMovementData.h"
 #include "stage/CharacterViewer.h"
 #include "stage/EmotionViewer.h"
 #include "stage/Fader.h"
@@ -19,11 +19,11 @@
 #include "stage/SpineEffectViewer.h"
 #include "story/PhraseViewer.h"
 #include "story/SkinChangerButton.h"
-#include "story/SkinChangerUnit.h"
-#include "story/StoryUnit.h"
+#include "content/SkinChangerUnit.h"
+#include "content/StoryUnit.h"
 #include "story/UnitReader.h"
 #include "story/VariantButton.h"
-#include "story/VariantUnit.h"
+#include "content/VariantUnit.h"
 #include "story/VariantViewer.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "books/BookCatalogue.h"
+#include "content/BookCatalogue.h"
 #include "books/ProgressSaver.h"
 #include "foundation/Singleton.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesStore.h"
-#include "story/StoryContentLoader.h"
+#include "content/StoryContentLoader.h"
 #include "support/EngineFixture.h"
 
 using platform::LogLevel;

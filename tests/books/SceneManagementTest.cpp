@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "books/BookCatalogue.h"
+#include "content/BookCatalogue.h"
 #include "books/IPausableStory.h"
 #include "books/LoadingPanel.h"
 #include "books/SceneManagement.h"

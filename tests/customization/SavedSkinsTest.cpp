@@ -4,11 +4,11 @@
 
 #include "customization/SavedSkins.h"
 #include "customization/SkinDataExtention.h"
-#include "customization/SkinPreset.h"
+#include "content/SkinPreset.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesStore.h"
-#include "story/StoryContentLoader.h"
+#include "content/StoryContentLoader.h"
 #include "support/EngineFixture.h"
 
 using namespace Velmora2::Castomization;

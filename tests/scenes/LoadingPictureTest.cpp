@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "books/BookInformation.h"
+#include "content/BookInformation.h"
 #include "books/SceneManagement.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"

@@ -5,8 +5,8 @@
 #include "platform/render/PixelImage.h"
 #include "platform/render/Texture.h"
 #include "platform/store/PlayerPrefs.h"
-#include "stage/BackgroundMovementData.h"
-#include "stage/BackgroundsData.h"
+#include "content/BackgroundMovementData.h"
+#include "content/BackgroundsData.h"
 #include "stage/BackgroundFixture.h"
 
 using platform::PlayerPrefs;
@@ -121,7 +121,8 @@ TEST_F(BackgroundViewerTest, APictureLinkedOutOfTheContentRootIsRefusedAsASoundI
     EXPECT_EQ(Shown(), "Backgrounds/Loft");
 }
 
-TEST_F(BackgroundViewerTest, MovementPositionsFollowTheStoredScreenShapeAtEveryRead) {
+TEST_F(BackgroundViewerTest, MovementPositionsFollowTheStoredScreenShapeAtEveryMove) {
+    viewer->SetBackground("Kitchen");
     const BackgroundMovementData pan("Pan", 2.0f, -2.0f, 1.0f, -1.0f, false);
     struct Case {
         const char* shape;
@@ -133,8 +134,12 @@ TEST_F(BackgroundViewerTest, MovementPositionsFollowTheStoredScreenShapeAtEveryR
         SCOPED_TRACE(c.shape);
         if (c.stored < 0) PlayerPrefs::DeleteKey(kShapeKey);
         else PlayerPrefs::SetInt(kShapeKey, c.stored);
-        EXPECT_EQ(pan.Start(), c.start);
-        EXPECT_EQ(pan.Finish(), c.finish);
+        viewer->MoveBackground(pan);
+        EXPECT_EQ(backgroundNode->position().x, c.start);
+        Step(3 * 60);  // BackgroundMoveDuration at 60 frames a second
+        EXPECT_FLOAT_EQ(backgroundNode->position().x, c.finish);
+        EXPECT_EQ(pan.Start(c.stored != 1), c.start);
+        EXPECT_EQ(pan.Finish(c.stored != 1), c.finish);
     }
 }
 

@@ -16,7 +16,7 @@
 #include "platform/store/Json.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesStore.h"
-#include "story/StoryContentLoader.h"
+#include "content/StoryContentLoader.h"
 #include "support/EngineFixture.h"
 
 using namespace platform;

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "customization/SkinDataBase.h"
-#include "customization/SkinPreset.h"
+#include "content/SkinDataBase.h"
+#include "content/SkinPreset.h"
 #include "platform/core/Log.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/SkeletonJson.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesStore.h"
-#include "story/StoryContentLoader.h"
+#include "content/StoryContentLoader.h"
 #include "support/EngineFixture.h"
 
 // A small heroine: one slot per outfit category, each skin showing its own image, so what is

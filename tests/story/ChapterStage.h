@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "StoryTestSupport.h"
-#include "books/BookProgressData.h"
+#include "content/StoryTestSupport.h"
+#include "content/BookProgressData.h"
 #include "books/ProgressSaver.h"
 #include "platform/audio/AudioFixture.h"
 #include "platform/audio/AudioSource.h"
@@ -23,7 +23,7 @@
 #include "stage/SoundPlayer.h"
 #include "story/Bubble.h"
 #include "story/PhraseViewer.h"
-#include "story/StoryChapter.h"
+#include "content/StoryChapter.h"
 #include "story/StoryPartToggler.h"
 #include "story/StoryTeller.h"
 #include "story/StoryUnitIndexer.h"
