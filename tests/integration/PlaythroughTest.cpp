@@ -1,5 +1,6 @@
 // Whole runs of the velmora program on the shipped demo book: a chapter played by autoplay from
 // its start to the return home, in two languages, and a run stopped midway that resumes.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +25,7 @@ protected:
     void SetUp() override {
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '_');
-        scratch = fs::temp_directory_path() / ("velmora-play-" + name);
+        scratch = fs::temp_directory_path() / ("velmora-play-" + name + "-" + std::to_string(::getpid()));
         fs::remove_all(scratch);
         chapters = ListChapters(scratch / "list");
         ASSERT_GE(chapters.size(), 2u) << "the demo book needs at least two chapters";

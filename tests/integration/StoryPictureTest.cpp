@@ -1,6 +1,7 @@
 // The picture of a story scene, drawn headless and in a window under a virtual display: the
 // background, the heroine over it, and a speech bubble with her name and the phrase, in the
 // shipped art or, when that art is broken, as flat panels.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -128,7 +129,8 @@ class StoryPicture : public ::testing::Test {
 protected:
     void SetUp() override {
         scratch = fs::temp_directory_path() /
-                  ("velmora-picture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("velmora-picture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                   "-" + std::to_string(::getpid()));
         content = MakeContent(scratch / "content");
         background = PixelImage::LoadFile(content / "Backgrounds" / (std::string(Background) + ".png"));
         ASSERT_FALSE(background.empty());
