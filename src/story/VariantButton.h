@@ -51,5 +51,5 @@ protected:
 
 private:
     ChosenEvent _variantChosen;
-    std::vector<platform::Event<>::Token> _clickTokens;
+    std::vector<platform::ScopedConnection> _clicks;
 };

@@ -182,13 +182,13 @@ TEST_F(SceneManagementTest, FinishedChapterAdvancesTheBookAndOpensTheRewardWhile
 
         float faderWhenOpened = -1;
         std::string sceneWhenOpened;
-        auto token = menus.bookPanel->Opened.Add([&] {
+        platform::ScopedConnection opened = menus.bookPanel->Opened.Connect([&] {
             faderWhenOpened = fader->Alpha();
             sceneWhenOpened = Active();
         });
         flow->LoadHomeChapterFinished();
         UntilClear();
-        menus.bookPanel->Opened.Remove(token);
+        opened.Disconnect();
 
         EXPECT_EQ(saga->CurrentChapterNumber(), c.after);
         EXPECT_EQ(flow->CurrentBook(), saga);
