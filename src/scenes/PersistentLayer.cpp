@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ads/Analytics.h"
+#include "books/BookCatalogue.h"
 #include "books/BookInformation.h"
 #include "books/LoadingPanel.h"
 #include "books/SceneManagement.h"
@@ -89,7 +90,7 @@ void PersistentLayer::Ensure(Scene& scene, const std::shared_ptr<GameContent>& c
     BuildServices(scene);
     BuildFader(scene);
     BuildSceneFlow(scene);
-    BuildMenus(scene, content, homeShown);
+    BuildMenus(scene, &content->books(), homeShown);
 }
 
 void PersistentLayer::BuildServices(Scene& scene) {
@@ -150,7 +151,8 @@ void PersistentLayer::BuildSceneFlow(Scene& scene) {
     root->SetActive(true);
 }
 
-void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent>& content, bool homeShown) {
+PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatalogue* catalogue, bool homeShown) {
+    Menus menus;
     Node* root = SleepingRoot(scene, "Menus");
     root->AddComponent<Canvas>()->SetSortingOrder(MenusOrder);
     auto* router = root->AddComponent<MainUIRouter>();
@@ -170,7 +172,8 @@ void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent
     UiKit::Band(*title, 0.05f, 0.06f, 0.95f, 0.16f);
     UiKit::AddText(*title, "Velmora", 96, UiKit::Gold, TextAnchor::MiddleCenter, true);
 
-    const auto& books = content->books().Books();
+    static const std::vector<std::unique_ptr<BookInformation>> noBooks;
+    const auto& books = catalogue ? catalogue->Books() : noBooks;
     const float entryHeight = 0.22f;
     for (size_t i = 0; i < books.size(); ++i) {
         BookInformation* book = books[i].get();
@@ -278,7 +281,7 @@ void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent
     r.pivot = {1, 0};
     r.anchoredPosition = {-24, 24};
     r.sizeDelta = {96, 96};
-    corner->AddComponent<Button>();
+    auto* cornerButton = corner->AddComponent<Button>();
     // The button's own image is its icon; it starts on the carousel's settings gear.
     auto settingsIcon = UiKit::ShippedPicture("UI/icon_settings.png", "the menu corner button");
     auto homeIcon = UiKit::ShippedPicture("UI/icon_home.png", "the menu corner button");
@@ -301,4 +304,23 @@ void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent
 
     router->WireScreens(mainMenu, shop, settings, overlay, popups, morfed);
     root->SetActive(true);
+
+    menus.root = root;
+    menus.router = router;
+    menus.mainMenu = mainMenu;
+    menus.mainPanel = mainPanel;
+    menus.bookPanel = bookPanel;
+    menus.bottomPanel = bottomPanel;
+    menus.shop = shop;
+    menus.settings = settings;
+    menus.popups = popups;
+    menus.overlay = overlay;
+    menus.corner = morfed;
+    menus.cornerButton = cornerButton;
+    menus.cornerIcon = corner->GetComponent<Image>();
+    menus.defaultLayout = defaultLayout;
+    menus.finishedLayout = finishedLayout;
+    menus.chapterFinishPopup = finish;
+    menus.rewardedPopup = rewarded;
+    return menus;
 }

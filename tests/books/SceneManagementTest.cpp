@@ -61,7 +61,7 @@ protected:
                 s.CreateRoot("Extras")->SetActive(false);
             });
 
-        menus = MenuLayer::Build();
+        menus = MenuLayer::Build(tempDir);
         fader = Fader::CreateLayer();
         Node* flowNode = MakeNode("SceneManagement");
         flow = flowNode->AddComponent<SceneManagement>();

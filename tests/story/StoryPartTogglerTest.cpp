@@ -290,7 +290,7 @@ public:
     void SetUp() override {
         StoryPartTogglerTest::SetUp();
         scenes().Register("Home", "Scenes/Home", [](platform::Scene& s) { s.CreateRoot("HomeBackdrop"); });
-        menus = MenuLayer::Build();
+        menus = MenuLayer::Build(tempDir / "content");
         fader = Fader::CreateLayer();
         ASSERT_NE(fader, nullptr);
         flow = MakeNode("SceneManagement")->AddComponent<SceneManagement>();
