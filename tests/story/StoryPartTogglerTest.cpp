@@ -290,7 +290,7 @@ public:
     void SetUp() override {
         StoryPartTogglerTest::SetUp();
         scenes().Register("Home", "Scenes/Home", [](platform::Scene& s) { s.CreateRoot("HomeBackdrop"); });
-        menus = MenuLayer::Build(tempDir / "content");
+        menus = MenuLayer::Build(tempDir / "content", false);  // menus closed over the chapter
         fader = Fader::CreateLayer();
         ASSERT_NE(fader, nullptr);
         flow = MakeNode("SceneManagement")->AddComponent<SceneManagement>();

@@ -59,6 +59,7 @@ TEST_F(StoryTellerTest, TapsOverInterfaceControlsAreIgnored) {
 
 TEST_F(StoryTellerTest, PauseBlocksTapsAndUnpauseAllowsThemWhateverIsPresenting) {
     ASSERT_NO_FATAL_FAILURE(Build(kTwoParts, {"P", "Q"}));
+    handler->SetCharacterViewer(nullptr);  // a story without its stage
     StepUntil([&] { return Shown() == "One"; });
     teller->Pause();
     Tap();
@@ -172,8 +173,9 @@ TEST_F(StoryTellerTest, TapOnAChoiceButtonReadsNothingAndAChoiceIntoAChoiceKeeps
     EXPECT_FALSE(teller->ClickAvailable());
 
     Step();  // lay the buttons out
-    ASSERT_NE(platform::EventSystem::current().Raycast({360, 248}).node, nullptr) << "a button stands there";
-    Tap({360, 248});
+    const platform::Vec2 onButton = CenterOf(*Buttons()[0]);
+    ASSERT_NE(platform::EventSystem::current().Raycast(onButton).node, nullptr) << "a button stands there";
+    Tap(onButton);
     Step();  // the release clicks the button
     EXPECT_TRUE(reads.empty()) << "a tap on a choice reads no phrase";
     EXPECT_FALSE(teller->ClickAvailable());

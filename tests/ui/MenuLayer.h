@@ -35,15 +35,16 @@ struct MenuLayer : PersistentLayer::Menus {
 
     // Built in the active scene with no book on the home menu; the router takes the whole
     // layer into the persistent scene. The home menu starts on the carousel, every other
-    // screen hidden. `contentRoot` becomes the content root and receives the corner icons.
-    static MenuLayer Build(const std::filesystem::path& contentRoot) {
+    // screen hidden; without `homeShown` every menu starts closed, as over a chapter.
+    // `contentRoot` becomes the content root and receives the corner icons.
+    static MenuLayer Build(const std::filesystem::path& contentRoot, bool homeShown = true) {
         WriteIcon(contentRoot, "UI/icon_settings.png", 200);
         WriteIcon(contentRoot, "UI/icon_home.png", 120);
         WriteIcon(contentRoot, "UI/icon_back.png", 40);
         platform::ContentRoot::Set(contentRoot);
         MenuLayer m;
         static_cast<PersistentLayer::Menus&>(m) =
-            PersistentLayer::BuildMenus(*platform::Engine::Current().scenes().GetActiveScene(), nullptr, true);
+            PersistentLayer::BuildMenus(*platform::Engine::Current().scenes().GetActiveScene(), nullptr, homeShown);
         m.settingsSprite = platform::Texture::Load("UI/icon_settings.png");
         m.homeSprite = platform::Texture::Load("UI/icon_home.png");
         m.backSprite = platform::Texture::Load("UI/icon_back.png");
