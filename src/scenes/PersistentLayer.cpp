@@ -119,7 +119,7 @@ void PersistentLayer::BuildFader(Scene& scene) {
     root->SetActive(true);
 }
 
-void PersistentLayer::BuildSceneFlow(Scene& scene) {
+SceneManagement* PersistentLayer::BuildSceneFlow(Scene& scene) {
     Node* root = SleepingRoot(scene, SceneFlowNode);
     auto* flow = root->AddComponent<SceneManagement>();
     flow->SetScenes(SceneNames::HomeReference(), SceneNames::CustomizationReference());
@@ -149,6 +149,7 @@ void PersistentLayer::BuildSceneFlow(Scene& scene) {
     loading->Wire(loadingImage, slider, labelImage);
     flow->SetLoadingPanel(loading);
     root->SetActive(true);
+    return flow;
 }
 
 PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatalogue* catalogue, bool homeShown) {

@@ -21,6 +21,7 @@ class TopOverlayCanvas;
 }  // namespace Velmora2::UI
 class BookCatalogue;
 class GameContent;
+class SceneManagement;
 
 // The objects that live for the whole run, made by whichever scene comes first: the fader's
 // cover, the scene flow with its loading panel, the menu layer under its router, analytics,
@@ -62,9 +63,11 @@ public:
     // The menu layer alone, as the root "Menus" of `scene`, with an entry on the home menu for
     // each book of `books` (none when null). The root moves to the persistent scene as it wakes.
     static Menus BuildMenus(platform::Scene& scene, const BookCatalogue* books, bool homeShown);
+    // The scene flow alone, as the root SceneFlowNode of `scene`, with its loading panel (child
+    // "LoadingPanel": pictures "LoadingImage" and "BookLabel", bar "Progress").
+    static SceneManagement* BuildSceneFlow(platform::Scene& scene);
 
 private:
     static void BuildFader(platform::Scene& scene);
-    static void BuildSceneFlow(platform::Scene& scene);
     static void BuildServices(platform::Scene& scene);
 };
