@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "integration/VelmoraRun.h"
 #include "platform/render/PixelImage.h"
@@ -128,7 +129,8 @@ class StoryPicture : public ::testing::Test {
 protected:
     void SetUp() override {
         scratch = fs::temp_directory_path() /
-                  ("velmora-picture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("velmora-picture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                   "-" + std::to_string(getpid()));  // apart from the same test run from another build tree
         content = MakeContent(scratch / "content");
         background = PixelImage::LoadFile(content / "Backgrounds" / (std::string(Background) + ".png"));
         ASSERT_FALSE(background.empty());
