@@ -15,7 +15,8 @@ void BaseButton::Awake() {
 }
 
 void BaseButton::OnEnable() {
-    if (_selfButton) _click = _selfButton->onClick.Connect(static_cast<BaseButton*>(this), &BaseButton::OnButtonClicked);
+    if (_selfButton)
+        _click = _selfButton->onClick.Connect(static_cast<BaseButton*>(this), &BaseButton::OnButtonClicked);
 }
 
 void BaseButton::OnDisable() { _click.Disconnect(); }

@@ -21,12 +21,13 @@ namespace {
 // Reads one unit to its end, a frame per phrase, as the tap loop would.
 void ReadWholeUnit(platform::Engine& engine, UnitReader& reader, const StoryUnit& unit, std::ostream& out) {
     bool ended = false;
-    platform::ScopedConnection readed = reader.UnitReaded.Connect([&](const std::string& phrase, const StoryUnit& u, int index) {
-        std::string speaker = u.GetType(index) == ConstantKeys::PhraseTypes::Author
-                                  ? std::string("Author")
-                                  : ConstantKeys::ToString(u.Character());
-        out << "  " << speaker << " (" << ConstantKeys::ToString(u.GetType(index)) << "): " << phrase << "\n";
-    });
+    platform::ScopedConnection readed =
+        reader.UnitReaded.Connect([&](const std::string& phrase, const StoryUnit& u, int index) {
+            std::string speaker = u.GetType(index) == ConstantKeys::PhraseTypes::Author
+                                      ? std::string("Author")
+                                      : ConstantKeys::ToString(u.Character());
+            out << "  " << speaker << " (" << ConstantKeys::ToString(u.GetType(index)) << "): " << phrase << "\n";
+        });
     platform::ScopedConnection finished = reader.UnitPhrasesEnded.Connect([&] { ended = true; });
     // Bounded: a unit has Lenght() phrases, then one read that ends it.
     for (int guard = 0; !ended && guard <= unit.Lenght() + 1; ++guard) {
@@ -80,9 +81,10 @@ bool PrintChapterPhrases(const StoryContent& content, std::string_view chapterNa
                                            ? std::string()
                                            : platform::LocalizationTable::Localize(choice->PushUpLocalizationKey());
             if (!prompt.empty()) out << "  " << prompt << "\n";
-            platform::ScopedConnection listed = reader->VariantPrepared.Connect([&](const std::string& phrase, int index, const StoryUnit&) {
-                out << "  > " << index + 1 << ". " << phrase << "\n";
-            });
+            platform::ScopedConnection listed =
+                reader->VariantPrepared.Connect([&](const std::string& phrase, int index, const StoryUnit&) {
+                    out << "  > " << index + 1 << ". " << phrase << "\n";
+                });
             reader->PrepareVariants(*choice);
             listed.Disconnect();
             int picked = nextChoice < choices.size() ? choices[nextChoice] : 0;

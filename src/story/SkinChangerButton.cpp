@@ -6,7 +6,8 @@ void SkinChangerButton::Init(const std::string& text, int index) {
     VariantButton::Init(text);
     if (_previewClick.connected()) return;
     TakeControls();
-    if (platform::Button* button = Button.get()) _previewClick = button->onClick.Connect(this, &SkinChangerButton::OnPreviewClicked);
+    if (platform::Button* button = Button.get())
+        _previewClick = button->onClick.Connect(this, &SkinChangerButton::OnPreviewClicked);
 }
 
 void SkinChangerButton::OnPreviewClicked() { SkinChosenToView.Raise(this); }

@@ -79,7 +79,8 @@ public:
     // parameters by const reference. A T that is a platform::Object is skipped once freed.
     template <class T, class M, class... P>
     ScopedConnection Connect(T* object, void (M::*method)(P...)) {
-        static_assert(std::is_base_of_v<M, T>, "Event::Connect: the member must belong to the object's class or a base");
+        static_assert(std::is_base_of_v<M, T>,
+                      "Event::Connect: the member must belong to the object's class or a base");
         static_assert(sizeof...(P) == sizeof...(Args) && std::is_invocable_v<void (M::*)(P...), T*, Args...>,
                       "Event::Connect: the member's parameters must accept the event's arguments");
         std::shared_ptr<Life> life;
