@@ -42,11 +42,7 @@ std::shared_ptr<platform::Texture> LoadSprite(const std::string& name) {
 
 void SceneManagement::Awake() {
     SimpleSingleton<SceneManagement>::Awake();
-    _unloadedToken = Scenes().sceneUnloaded.Add(*this, [this](Scene* scene) { OnSceneUnloaded(scene); });
-}
-
-void SceneManagement::OnDestroy() {
-    if (platform::Engine* engine = platform::Engine::CurrentOrNull()) engine->scenes().sceneUnloaded.Remove(_unloadedToken);
+    _sceneUnloaded = Scenes().sceneUnloaded.Connect(this, &SceneManagement::OnSceneUnloaded);
 }
 
 void SceneManagement::OnSceneUnloaded(Scene* scene) {

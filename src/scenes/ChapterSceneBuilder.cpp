@@ -92,7 +92,7 @@ std::vector<Characters> ShippedCast() {
     return cast;
 }
 
-Stage BuildStage(Scene& scene, const GameContent& content) {
+Stage BuildStage(Scene& scene, const Velmora2::Castomization::SkinDataBase* heroineSkins) {
     Stage stage;
     Node* root = scene.CreateRoot("Stage");
 
@@ -123,7 +123,7 @@ Stage BuildStage(Scene& scene, const GameContent& content) {
         character->localPosition = offStage->localPosition;
         movers.push_back(character->AddComponent<CharacterMover>(onStage, offStage));
         if (who == Characters::Velmora)
-            heroine = character->AddComponent<Velmora2::Castomization::SkinInitializer>(content.HeroineSkins());
+            heroine = character->AddComponent<Velmora2::Castomization::SkinInitializer>(heroineSkins);
     }
     stage.characters = castNode->AddComponent<CharacterViewer>(movers);
     stage.emotions = castNode->AddComponent<EmotionViewer>(stage.characters);
@@ -289,7 +289,7 @@ void BuildStoryCanvas(Scene& scene) {
     wardrobe->AddComponent<OpenWardrobeButton>();
 }
 
-void BuildStory(Scene& scene, const GameContent::ChapterEntry& chapter, const Stage& stage) {
+void BuildStory(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter, const Stage& stage) {
     Node* root = scene.CreateRoot("Story");
     root->SetActive(false);
     auto* indexer = root->AddComponent<StoryUnitIndexer>();
@@ -306,9 +306,9 @@ void BuildStory(Scene& scene, const GameContent::ChapterEntry& chapter, const St
     teller->SetReader(reader);
     teller->SetViewer(viewer);
     auto* toggler = root->AddComponent<StoryPartToggler>();
-    toggler->SetStoryParts(chapter.chapter->StoryParts());
+    toggler->SetStoryParts(chapter.parts);
     toggler->SetTeller(teller);
-    root->AddComponent<ProgressSaver>(chapter.book->ProgressData());
+    root->AddComponent<ProgressSaver>(chapter.progress);
 
     Node* tutorialHolder = scene.CreateRoot("Tutorial");
     // The overlay is made where new nodes go; it belongs to this chapter, so it moves here.
@@ -350,9 +350,13 @@ void ChapterSceneBuilder::Build(Scene& scene, const std::shared_ptr<GameContent>
         Log::Error("No chapter \"" + sceneName + "\" in the books; its scene stays empty");
         return;
     }
+    BuildChapter(scene, {chapter->chapter->StoryParts(), chapter->book->ProgressData(), content->HeroineSkins()});
+}
+
+void ChapterSceneBuilder::BuildChapter(Scene& scene, const ChapterStory& story) {
     BuildCamera(scene);
-    Stage stage = BuildStage(scene, *content);
+    Stage stage = BuildStage(scene, story.heroineSkins);
     BuildAudio(scene);
     BuildStoryCanvas(scene);
-    BuildStory(scene, *chapter, stage);
+    BuildStory(scene, story, stage);
 }

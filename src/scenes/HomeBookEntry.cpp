@@ -14,11 +14,11 @@ void HomeBookEntry::Awake() {
 void HomeBookEntry::OnEnable() {
     BaseButton::OnEnable();
     Refresh();
-    platform::LocalizationTable::languageChanged.Add(this, &HomeBookEntry::Refresh);
+    _languageChanged = platform::LocalizationTable::languageChanged.Connect(this, &HomeBookEntry::Refresh);
 }
 
 void HomeBookEntry::OnDisable() {
-    platform::LocalizationTable::languageChanged.Remove(this, &HomeBookEntry::Refresh);
+    _languageChanged.Disconnect();
     if (platform::Image* cover = _cover.get(); cover && cover->sprite()) cover->sprite()->ReleasePixels();
     BaseButton::OnDisable();
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ads/Analytics.h"
+#include "content/BookCatalogue.h"
 #include "content/BookInformation.h"
 #include "books/LoadingPanel.h"
 #include "books/SceneManagement.h"
@@ -89,7 +90,7 @@ void PersistentLayer::Ensure(Scene& scene, const std::shared_ptr<GameContent>& c
     BuildServices(scene);
     BuildFader(scene);
     BuildSceneFlow(scene);
-    BuildMenus(scene, content, homeShown);
+    BuildMenus(scene, &content->books(), homeShown);
 }
 
 void PersistentLayer::BuildServices(Scene& scene) {
@@ -118,7 +119,7 @@ void PersistentLayer::BuildFader(Scene& scene) {
     root->SetActive(true);
 }
 
-void PersistentLayer::BuildSceneFlow(Scene& scene) {
+SceneManagement* PersistentLayer::BuildSceneFlow(Scene& scene) {
     Node* root = SleepingRoot(scene, SceneFlowNode);
     auto* flow = root->AddComponent<SceneManagement>();
     flow->SetScenes(SceneNames::HomeReference(), SceneNames::CustomizationReference());
@@ -153,9 +154,11 @@ void PersistentLayer::BuildSceneFlow(Scene& scene) {
     loading->Wire(loadingImage, slider, labelImage);
     flow->SetLoadingPanel(loading);
     root->SetActive(true);
+    return flow;
 }
 
-void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent>& content, bool homeShown) {
+PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatalogue* catalogue, bool homeShown) {
+    Menus menus;
     Node* root = SleepingRoot(scene, "Menus");
     root->AddComponent<Canvas>()->SetSortingOrder(MenusOrder);
     auto* router = root->AddComponent<MainUIRouter>();
@@ -175,7 +178,8 @@ void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent
     UiKit::Band(*title, 0.05f, 0.06f, 0.95f, 0.16f);
     UiKit::AddText(*title, "Velmora", 96, UiKit::Gold, TextAnchor::MiddleCenter, true);
 
-    const auto& books = content->books().Books();
+    static const std::vector<std::unique_ptr<BookInformation>> noBooks;
+    const auto& books = catalogue ? catalogue->Books() : noBooks;
     const float entryHeight = 0.22f;
     for (size_t i = 0; i < books.size(); ++i) {
         BookInformation* book = books[i].get();
@@ -285,7 +289,7 @@ void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent
     r.pivot = {1, 0};
     r.anchoredPosition = {-24, 24};
     r.sizeDelta = {96, 96};
-    corner->AddComponent<Button>();
+    auto* cornerButton = corner->AddComponent<Button>();
     // The button's own image is its icon; it starts on the carousel's settings gear.
     auto settingsIcon = UiKit::ShippedPicture("UI/icon_settings.png", "the menu corner button");
     auto homeIcon = UiKit::ShippedPicture("UI/icon_home.png", "the menu corner button");
@@ -308,4 +312,23 @@ void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent
 
     router->WireScreens(mainMenu, shop, settings, overlay, popups, morfed);
     root->SetActive(true);
+
+    menus.root = root;
+    menus.router = router;
+    menus.mainMenu = mainMenu;
+    menus.mainPanel = mainPanel;
+    menus.bookPanel = bookPanel;
+    menus.bottomPanel = bottomPanel;
+    menus.shop = shop;
+    menus.settings = settings;
+    menus.popups = popups;
+    menus.overlay = overlay;
+    menus.corner = morfed;
+    menus.cornerButton = cornerButton;
+    menus.cornerIcon = corner->GetComponent<Image>();
+    menus.defaultLayout = defaultLayout;
+    menus.finishedLayout = finishedLayout;
+    menus.chapterFinishPopup = finish;
+    menus.rewardedPopup = rewarded;
+    return menus;
 }

@@ -22,15 +22,10 @@ void CustomizationTutorialViewer::Awake() {
 
 void CustomizationTutorialViewer::OnEnable() {
     if (!_reader.Exists()) return;
-    _reader->NeedCustomizationTutorial.Add(this, &CustomizationTutorialViewer::OnTutorialNeeded);
-    _subscribedTo = _reader;
+    _tutorialNeeded = _reader->NeedCustomizationTutorial.Connect(this, &CustomizationTutorialViewer::OnTutorialNeeded);
 }
 
-void CustomizationTutorialViewer::OnDisable() {
-    if (_subscribedTo)
-        _subscribedTo->NeedCustomizationTutorial.Remove(this, &CustomizationTutorialViewer::OnTutorialNeeded);
-    _subscribedTo.Reset();
-}
+void CustomizationTutorialViewer::OnDisable() { _tutorialNeeded.Disconnect(); }
 
 void CustomizationTutorialViewer::OnTutorialNeeded() {
     const auto key = ConstantKeys::GlobalKeys::TutorialPassed;

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
 namespace platform {
@@ -36,5 +37,5 @@ protected:
 private:
     platform::Ref<platform::Canvas> _tutorialCanvas;
     platform::Ref<UnitReader> _reader;
-    platform::Ref<UnitReader> _subscribedTo;
+    platform::ScopedConnection _tutorialNeeded;
 };

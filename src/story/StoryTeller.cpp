@@ -14,12 +14,12 @@
 
 void StoryTeller::SetReader(UnitReader* reader) {
     _reader = reader;
-    if (isActiveAndEnabled()) { Unsubscribe(); Subscribe(); }
+    if (isActiveAndEnabled()) Subscribe();
 }
 
 void StoryTeller::SetViewer(UnitViewHandler* viewer) {
     _viewer = viewer;
-    if (isActiveAndEnabled()) { Unsubscribe(); Subscribe(); }
+    if (isActiveAndEnabled()) Subscribe();
 }
 
 void StoryTeller::OnEnable() {
@@ -29,33 +29,18 @@ void StoryTeller::OnEnable() {
     _currentEventSystem = &platform::EventSystem::current();
 }
 
-void StoryTeller::OnDisable() { Unsubscribe(); }
+void StoryTeller::OnDisable() { _connections.clear(); }
 
 void StoryTeller::Subscribe() {
-    if (UnitReader* reader = _reader.get()) {
-        reader->UnitPhrasesEnded.Add(this, &StoryTeller::OnUnitPhrasesEnded);
-        _subscribedReader = reader;
-    }
+    _connections.clear();
+    if (UnitReader* reader = _reader.get())
+        _connections.push_back(reader->UnitPhrasesEnded.Connect(this, &StoryTeller::OnUnitPhrasesEnded));
     if (UnitViewHandler* viewer = _viewer.get()) {
-        viewer->StandartUnitCompleted.Add(this, &StoryTeller::OnStandartUnitCompleted);
-        viewer->VariantUnitCompleted.Add(this, &StoryTeller::OnVariantUnitCompleted);
-        viewer->SkinChangerUnitCompleted.Add(this, &StoryTeller::OnSkinChangerUnitCompleted);
-        viewer->UnitViewed.Add(this, &StoryTeller::OnUnitViewed);
-        _subscribedViewer = viewer;
+        _connections.push_back(viewer->StandartUnitCompleted.Connect(this, &StoryTeller::OnStandartUnitCompleted));
+        _connections.push_back(viewer->VariantUnitCompleted.Connect(this, &StoryTeller::OnVariantUnitCompleted));
+        _connections.push_back(viewer->SkinChangerUnitCompleted.Connect(this, &StoryTeller::OnSkinChangerUnitCompleted));
+        _connections.push_back(viewer->UnitViewed.Connect(this, &StoryTeller::OnUnitViewed));
     }
-}
-
-void StoryTeller::Unsubscribe() {
-    if (UnitReader* reader = _subscribedReader.get())
-        reader->UnitPhrasesEnded.Remove(this, &StoryTeller::OnUnitPhrasesEnded);
-    if (UnitViewHandler* viewer = _subscribedViewer.get()) {
-        viewer->StandartUnitCompleted.Remove(this, &StoryTeller::OnStandartUnitCompleted);
-        viewer->VariantUnitCompleted.Remove(this, &StoryTeller::OnVariantUnitCompleted);
-        viewer->SkinChangerUnitCompleted.Remove(this, &StoryTeller::OnSkinChangerUnitCompleted);
-        viewer->UnitViewed.Remove(this, &StoryTeller::OnUnitViewed);
-    }
-    _subscribedReader.Reset();
-    _subscribedViewer.Reset();
 }
 
 void StoryTeller::Start() { StoryLoading.Raise(); }

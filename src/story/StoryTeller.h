@@ -63,7 +63,6 @@ private:
     void InitializeActualUnit();
     void ReadUnit();
     void Subscribe();
-    void Unsubscribe();
 
     // The part's own list (content outlives the scene).
     const std::vector<const StoryUnit*>* _story = nullptr;
@@ -78,6 +77,5 @@ private:
     bool _paused = false;
     platform::EventSystem* _currentEventSystem = nullptr;
 
-    platform::Ref<UnitReader> _subscribedReader;
-    platform::Ref<UnitViewHandler> _subscribedViewer;
+    std::vector<platform::ScopedConnection> _connections;
 };

@@ -54,5 +54,5 @@ protected:
 
 private:
     ChosenEvent _variantChosen;
-    std::vector<platform::Event<>::Token> _clickTokens;
+    std::vector<platform::ScopedConnection> _clicks;
 };

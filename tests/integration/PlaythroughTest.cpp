@@ -1,11 +1,11 @@
 // Whole runs of the velmora program on the shipped demo book: a chapter played by autoplay from
 // its start to the return home, in two languages, and a run stopped midway that resumes.
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "integration/VelmoraRun.h"
 #include "platform/store/PreferencesStore.h"
@@ -25,7 +25,8 @@ protected:
     void SetUp() override {
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '_');
-        scratch = fs::temp_directory_path() / ("velmora-play-" + name + "-" + std::to_string(::getpid()));
+        // The process id keeps apart the same test run at once from several build trees.
+        scratch = fs::temp_directory_path() / ("velmora-play-" + name + "-" + std::to_string(getpid()));
         fs::remove_all(scratch);
         chapters = ListChapters(scratch / "list");
         ASSERT_GE(chapters.size(), 2u) << "the demo book needs at least two chapters";

@@ -1,13 +1,13 @@
 // The picture of a story scene, drawn headless and in a window under a virtual display: the
 // background, the heroine over it, and a speech bubble with her name and the phrase, in the
 // shipped art or, when that art is broken, as flat panels.
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "integration/VelmoraRun.h"
 #include "platform/render/PixelImage.h"
@@ -130,7 +130,7 @@ protected:
     void SetUp() override {
         scratch = fs::temp_directory_path() /
                   ("velmora-picture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                   "-" + std::to_string(::getpid()));
+                   "-" + std::to_string(getpid()));  // apart from the same test run from another build tree
         content = MakeContent(scratch / "content");
         background = PixelImage::LoadFile(content / "Backgrounds" / (std::string(Background) + ".png"));
         ASSERT_FALSE(background.empty());

@@ -21,20 +21,19 @@ namespace {
 // Reads one unit to its end, a frame per phrase, as the tap loop would.
 void ReadWholeUnit(platform::Engine& engine, UnitReader& reader, const StoryUnit& unit, std::ostream& out) {
     bool ended = false;
-    auto readed = reader.UnitReaded.Add([&](const std::string& phrase, const StoryUnit& u, int index) {
-        std::string speaker = u.GetType(index) == ConstantKeys::PhraseTypes::Author
-                                  ? std::string("Author")
-                                  : ConstantKeys::ToString(u.Character());
-        out << "  " << speaker << " (" << ConstantKeys::ToString(u.GetType(index)) << "): " << phrase << "\n";
-    });
-    auto finished = reader.UnitPhrasesEnded.Add([&] { ended = true; });
+    platform::ScopedConnection readed =
+        reader.UnitReaded.Connect([&](const std::string& phrase, const StoryUnit& u, int index) {
+            std::string speaker = u.GetType(index) == ConstantKeys::PhraseTypes::Author
+                                      ? std::string("Author")
+                                      : ConstantKeys::ToString(u.Character());
+            out << "  " << speaker << " (" << ConstantKeys::ToString(u.GetType(index)) << "): " << phrase << "\n";
+        });
+    platform::ScopedConnection finished = reader.UnitPhrasesEnded.Connect([&] { ended = true; });
     // Bounded: a unit has Lenght() phrases, then one read that ends it.
     for (int guard = 0; !ended && guard <= unit.Lenght() + 1; ++guard) {
         reader.StartCoroutine(reader.ReadUnit(unit));
         engine.Step();
     }
-    reader.UnitReaded.Remove(readed);
-    reader.UnitPhrasesEnded.Remove(finished);
 }
 
 }  // namespace
@@ -82,11 +81,12 @@ bool PrintChapterPhrases(const StoryContent& content, std::string_view chapterNa
                                            ? std::string()
                                            : platform::LocalizationTable::Localize(choice->PushUpLocalizationKey());
             if (!prompt.empty()) out << "  " << prompt << "\n";
-            auto listed = reader->VariantPrepared.Add([&](const std::string& phrase, int index, const StoryUnit&) {
-                out << "  > " << index + 1 << ". " << phrase << "\n";
-            });
+            platform::ScopedConnection listed =
+                reader->VariantPrepared.Connect([&](const std::string& phrase, int index, const StoryUnit&) {
+                    out << "  > " << index + 1 << ". " << phrase << "\n";
+                });
             reader->PrepareVariants(*choice);
-            reader->VariantPrepared.Remove(listed);
+            listed.Disconnect();
             int picked = nextChoice < choices.size() ? choices[nextChoice] : 0;
             ++nextChoice;
             picked = std::clamp(picked, 0, std::max(0, choice->Lenght() - 1));

@@ -59,6 +59,7 @@ TEST_F(StoryTellerTest, TapsOverInterfaceControlsAreIgnored) {
 
 TEST_F(StoryTellerTest, PauseBlocksTapsAndUnpauseAllowsThemWhateverIsPresenting) {
     ASSERT_NO_FATAL_FAILURE(Build(kTwoParts, {"P", "Q"}));
+    handler->SetCharacterViewer(nullptr);  // a story without its stage
     StepUntil([&] { return Shown() == "One"; });
     teller->Pause();
     Tap();
@@ -217,7 +218,8 @@ class ChoiceEntranceTest : public StoryTellerTest, public ::testing::WithParamIn
 // moment later must not pick a choice the player has not seen.
 TEST_P(ChoiceEntranceTest, AChoiceTakesATapOnlyOnceItsButtonsHaveComeIn) {
     const EntranceCase& c = GetParam();
-    constexpr platform::Vec2 kFirstChoice{360, 248};
+    // Where the chapter scene lays out the first of two choices.
+    constexpr platform::Vec2 kFirstChoice{360, 755};
     ASSERT_NO_FATAL_FAILURE(Build(kPhraseThenChoice, {"Intro", "Ask", "A", "B"}));
     std::vector<int> picks;
     handler->VariantUnitCompleted.Add([&](int index) { picks.push_back(index); });
@@ -229,6 +231,9 @@ TEST_P(ChoiceEntranceTest, AChoiceTakesATapOnlyOnceItsButtonsHaveComeIn) {
         Tap(kFirstChoice);
     }
     StepUntil([&] { return Buttons().size() == 2; });
+    Step();  // lay the buttons out
+    ASSERT_NE(platform::EventSystem::current().Raycast(kFirstChoice).node, nullptr)
+        << "the first choice stands where the tap landed";
     if (c.tapAfter < 0) {
         StepSeconds(0.7);
         sim->Release(kFirstChoice);
@@ -263,8 +268,9 @@ TEST_F(StoryTellerTest, TapOnAChoiceButtonReadsNothingAndAChoiceIntoAChoiceKeeps
     EXPECT_FALSE(teller->ClickAvailable());
 
     StepSeconds(VariantButton::EntranceDuration);  // the buttons are laid out and come in
-    ASSERT_NE(platform::EventSystem::current().Raycast({360, 248}).node, nullptr) << "a button stands there";
-    Tap({360, 248});
+    const platform::Vec2 onButton = CenterOf(*Buttons()[0]);
+    ASSERT_NE(platform::EventSystem::current().Raycast(onButton).node, nullptr) << "a button stands there";
+    Tap(onButton);
     Step();  // the release clicks the button
     EXPECT_TRUE(reads.empty()) << "a tap on a choice reads no phrase";
     EXPECT_FALSE(teller->ClickAvailable());

@@ -19,7 +19,7 @@ class MainUIRouterTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        menus = MenuLayer::Build();
+        menus = MenuLayer::Build(tempDir);
         Step();
     }
     MenuLayer menus;

@@ -119,10 +119,11 @@ TEST_F(LocalizationTableTest, MissingLanguageGivesEmptyTextAndNamesTheLanguage) 
 
 TEST_F(LocalizationTableTest, SettingTheLanguageRaisesTheEventAfterwards) {
     std::vector<std::string> seen;
-    auto token = LocalizationTable::languageChanged.Add([&] { seen.push_back(LocalizationTable::CurrentLanguage()); });
+    platform::ScopedConnection heard =
+        LocalizationTable::languageChanged.Connect([&] { seen.push_back(LocalizationTable::CurrentLanguage()); });
     LocalizationTable::SetCurrentLanguage("ES");
     LocalizationTable::SetCurrentLanguage("ES");
-    LocalizationTable::languageChanged.Remove(token);
+    heard.Disconnect();
     EXPECT_EQ(seen, (std::vector<std::string>{"ES", "ES"}));
 }
 
