@@ -17,6 +17,7 @@
 #include "platform/core/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -59,6 +60,7 @@ double Wall() { return Now(CLOCK_MONOTONIC); }
 
 // One run of the game, headless, as the program builds it.
 struct Game {
+    RuntimeContext context;  // first in, last out, as in the program
     std::shared_ptr<GameContent> content;
     std::unique_ptr<PreferencesStore> store;
     std::unique_ptr<PreferencesFlushHook> flushHook;
@@ -96,7 +98,6 @@ struct Game {
         engine->AddHooks(flushHook.get());
         audio = std::make_unique<AudioSystem>(AudioMode::Headless);
         app = std::make_unique<Application>(*engine, ApplicationOptions{});
-        Services::UseFakes();
         Services::Attach(*engine);
         t2 = Wall();
         platformSeconds = t2 - t;
@@ -114,13 +115,11 @@ struct Game {
         if (engine) {
             engine->Quit();
             Services::Detach(*engine);
-            Services::UseFakes();
         }
         app.reset();
         audio.reset();
         engine.reset();
         flushHook.reset();
-        if (PlayerPrefs::current() == store.get()) PlayerPrefs::SetCurrent(nullptr);
     }
     bool ok() const { return content && app && app->ok(); }
 

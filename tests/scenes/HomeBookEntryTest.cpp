@@ -14,13 +14,7 @@ using namespace platform;
 
 namespace {
 
-class HomeBookEntryTest : public EngineFixture {
-protected:
-    void TearDown() override {
-        ContentRoot::Reset();
-        EngineFixture::TearDown();
-    }
-};
+class HomeBookEntryTest : public EngineFixture {};
 
 // The home menu is hidden for the whole chapter; its covers must not keep their pixels then.
 TEST_F(HomeBookEntryTest, HiddenEntryFreesItsCoverUntilShownAgain) {

@@ -87,8 +87,6 @@ TEST_F(CustomizationTutorialViewerTest, WithoutAnOverlayItIsReportedAndNotMarked
 
 TEST_F(CustomizationTutorialViewerTest, TheOverlayShowsItsPictureCatchesPressesAndATapClosesIt) {
     Screen::SetSize(720, 1280);
-    Input::Reset();
-    EventSystem::current().Reset();
     Input::SetPointerRouter(&EventSystem::current());
     EXPECT_FALSE(log->ContainsSubstring("Picture not found")) << "the tutorial picture ships with the game";
 
@@ -99,10 +97,6 @@ TEST_F(CustomizationTutorialViewerTest, TheOverlayShowsItsPictureCatchesPressesA
     EXPECT_TRUE(Input::IsPointerOverUI(0)) << "the story does not take taps meant for the tutorial";
     Step();
     EXPECT_FALSE(Open());
-
-    EventSystem::current().Reset();
-    Input::SetPointerRouter(nullptr);
-    Input::Reset();
 }
 
 }  // namespace

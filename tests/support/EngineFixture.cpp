@@ -1,7 +1,5 @@
 #include "support/EngineFixture.h"
 
-#include "platform/store/ContentRoot.h"
-#include "platform/store/LocalizationTable.h"
 #include "platform/store/PlayerPrefs.h"
 
 #include <cstdlib>
@@ -10,6 +8,7 @@
 using namespace platform;
 
 void EngineFixture::SetUp() {
+    context = std::make_unique<RuntimeContext>();
     log = std::make_unique<LogCapture>();
     Log::SetEchoLevel(LogLevel::Error);
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
@@ -34,11 +33,12 @@ void EngineFixture::SetUp() {
 void EngineFixture::TearDown() {
     engine.reset();
     scene = nullptr;
-    if (PlayerPrefs::current() == prefs.get()) PlayerPrefs::SetCurrent(nullptr);
+}
+
+EngineFixture::~EngineFixture() {
+    // After the subclass's members: what they free in their destructors still finds the context.
+    context.reset();
     prefs.reset();
-    LocalizationTable::Reset();
-    LocalizationTable::SetSystemLanguageProvider(nullptr);
-    ContentRoot::Reset();
     if (!tempDir.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(tempDir, ec);

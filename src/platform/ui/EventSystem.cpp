@@ -5,6 +5,7 @@
 #include "platform/core/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -93,7 +94,7 @@ void Guarded(F&& call, const char* what) {
 }  // namespace
 
 EventSystem& EventSystem::current() {
-    static EventSystem system;
+    EventSystem& system = RuntimeContext::State<EventSystem>();
     if (!Input::pointerRouter()) Input::SetPointerRouter(&system);
     return system;
 }
