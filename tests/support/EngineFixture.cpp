@@ -9,8 +9,7 @@ using namespace platform;
 
 void EngineFixture::SetUp() {
     context = std::make_unique<RuntimeContext>();
-    log = std::make_unique<LogCapture>();
-    Log::SetEchoLevel(LogLevel::Error);
+    log = std::make_unique<LogCapture>(LogLevel::Error);
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
     if (char* made = mkdtemp(pattern.data())) tempDir = made;
     ASSERT_FALSE(tempDir.empty()) << "could not create a temporary directory";
@@ -43,7 +42,6 @@ EngineFixture::~EngineFixture() {
         std::error_code ec;
         std::filesystem::remove_all(tempDir, ec);
     }
-    Log::SetEchoLevel(LogLevel::Info);
     log.reset();
 }
 

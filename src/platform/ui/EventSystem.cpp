@@ -120,11 +120,6 @@ bool EventSystem::IsPressed(const Component* handler) const {
     return false;
 }
 
-void EventSystem::Reset() {
-    gestures_.clear();
-    pointers_.clear();
-}
-
 void EventSystem::RoutePointer(const PointerEvent& e) {
     switch (e.kind) {
         case PointerEvent::Kind::Down: Down(e); break;

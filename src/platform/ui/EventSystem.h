@@ -36,8 +36,6 @@ public:
 
     float dragThreshold() const { return dragThreshold_; }
     void SetDragThreshold(float pixels) { dragThreshold_ = pixels; }
-    // Forgets every gesture in progress (tests, scene teardown).
-    void Reset();
 
 private:
     struct Gesture {
