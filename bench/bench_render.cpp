@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Application.h"
 #include "platform/render/Camera.h"
@@ -38,6 +39,7 @@ std::shared_ptr<Texture> Gradient(int w, int h, bool alpha) {
 }
 
 struct StoryScreen {
+    RuntimeContext context;  // first in, last out
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Application> app;
     Text* phrase = nullptr;

@@ -17,9 +17,8 @@ class GameContent;
 
 // One run of the game from its launch options: the runtime context (made first, gone last),
 // content, saves, engine, window or offscreen target, audio and device services, then the
-// frame loop. Exit status: 0 on a normal end,
-// 1 when the content or the platform cannot be set up or autoplay finds the story stuck,
-// 2 for a chapter that no book has.
+// frame loop. Exit status: 0 on a normal end, 1 when the content or the platform cannot be set
+// up or autoplay finds the story stuck, 2 for a chapter that no book has.
 class GameApp {
 public:
     explicit GameApp(platform::LaunchOptions options);

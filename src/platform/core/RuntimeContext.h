@@ -10,9 +10,9 @@ namespace platform {
 // Everything one run of the game holds process-wide, outside the engine object: the current
 // preferences store, the content root, the localization tables with their language event and
 // system-language source, the screen size, input and the interface's event system, the device
-// services, the audio source registry, the current renderer and audio system, the random source
-// and the singletons' quitting flag, and the resource caches keyed by names under the content
-// root.
+// services, the audio source registry, the current renderer and audio system, the random
+// source, the picture and font caches (keyed by names under the content root), and from the
+// game the singletons' quitting flag and the settings menu's chosen language.
 //
 // The program (GameApp) and each test fixture create one before anything else and destroy it
 // after everything else; constructing one makes it current, destroying it makes the one before
@@ -24,6 +24,11 @@ namespace platform {
 // This layer knows none of those pieces: each layer keeps its own state in a struct of its
 // .cpp, reached through Get<State>(), made on first use and destroyed with the context, newest
 // first. Get is safe from any thread (service callbacks reach the services from theirs).
+//
+// Left process-wide on purpose: the log (written from any thread, before the first context and
+// after the last), the current Engine (the engine object itself), object ids, constant tables,
+// locks, the loaded sound library's entry points and the skeleton cache, which is keyed by the
+// file itself and holds only weak references.
 class RuntimeContext {
 public:
     RuntimeContext();
