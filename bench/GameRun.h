@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Button.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -53,6 +54,7 @@ inline double Wall() { return Now(CLOCK_MONOTONIC); }
 
 // One run of the game, headless, as the program builds it.
 struct Game {
+    platform::RuntimeContext context;  // first in, last out, as in the program
     std::shared_ptr<GameContent> content;
     std::unique_ptr<PreferencesStore> store;
     std::unique_ptr<PreferencesFlushHook> flushHook;
@@ -90,7 +92,6 @@ struct Game {
         engine->AddHooks(flushHook.get());
         audio = std::make_unique<AudioSystem>(AudioMode::Headless);
         app = std::make_unique<Application>(*engine, ApplicationOptions{});
-        Services::UseFakes();
         Services::Attach(*engine);
         t2 = Wall();
         platformSeconds = t2 - t;
@@ -108,13 +109,11 @@ struct Game {
         if (engine) {
             engine->Quit();
             Services::Detach(*engine);
-            Services::UseFakes();
         }
         app.reset();
         audio.reset();
         engine.reset();
         flushHook.reset();
-        if (PlayerPrefs::current() == store.get()) PlayerPrefs::SetCurrent(nullptr);
     }
     bool ok() const { return content && app && app->ok(); }
 

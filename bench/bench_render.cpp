@@ -10,6 +10,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
+#include "platform/core/SceneManager.h"
 #include "platform/render/Application.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Text.h"

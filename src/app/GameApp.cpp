@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Application.h"
@@ -53,9 +54,14 @@ private:
 };
 }  // namespace
 
-GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {}
+GameApp::GameApp(LaunchOptions options)
+    : context_(std::make_unique<RuntimeContext>()), options_(std::move(options)) {}
 
-GameApp::~GameApp() { TearDown(); }
+GameApp::~GameApp() {
+    TearDown();
+    content_.reset();
+    context_.reset();
+}
 
 int GameApp::Run() {
     if (!SetUpContentRoot()) return 1;

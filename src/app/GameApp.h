@@ -11,13 +11,14 @@ class AudioSystem;
 class Engine;
 class PreferencesStore;
 class PreferencesFlushHook;
+class RuntimeContext;
 }  // namespace platform
 class GameContent;
 
-// One run of the game from its launch options: content, saves, engine, window or offscreen
-// target, audio and device services, then the frame loop. Exit status: 0 on a normal end,
-// 1 when the content or the platform cannot be set up or autoplay finds the story stuck,
-// 2 for a chapter that no book has.
+// One run of the game from its launch options: the runtime context (made first, gone last),
+// content, saves, engine, window or offscreen target, audio and device services, then the
+// frame loop. Exit status: 0 on a normal end, 1 when the content or the platform cannot be set
+// up or autoplay finds the story stuck, 2 for a chapter that no book has.
 class GameApp {
 public:
     explicit GameApp(platform::LaunchOptions options);
@@ -36,6 +37,8 @@ private:
     bool SetUpPlatform();
     void TearDown();
 
+    // First member: everything below (and all the statics they use) lives inside it.
+    std::unique_ptr<platform::RuntimeContext> context_;
     platform::LaunchOptions options_;
     std::optional<std::filesystem::path> dataFolder_;
     std::unique_ptr<platform::PreferencesStore> store_;

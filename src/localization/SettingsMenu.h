@@ -11,12 +11,13 @@ namespace Velmora2::UI {
 // The settings menu: the game-wide language index, and the menu as a screen of the menu layer.
 class SettingsMenu : public platform::Component {
 public:
-    // The chosen language: RU from process start until the menu loads the saved language, then
-    // always the language set on the localization table. Per-language lists (title pictures,
-    // language buttons) are authored RU, EN, ES and indexed by it.
-    static ConstantKeys::Languages CurrentLanguage() { return _currentLanguage; }
+    // The chosen language: RU from the start of a run (a RuntimeContext, which keeps it) until
+    // the menu loads the saved language, then always the language set on the localization
+    // table. Per-language lists (title pictures, language buttons) are authored RU, EN, ES and
+    // indexed by it.
+    static ConstantKeys::Languages CurrentLanguage();
     // Set only by the settings menu, together with the localization table's language.
-    static void SetCurrentLanguage(ConstantKeys::Languages language) { _currentLanguage = language; }
+    static void SetCurrentLanguage(ConstantKeys::Languages language);
 
     // The menu as a screen of the menu layer. Wiring: put it on the menu's node; SetOpenClip
     // names the clip played on every opening. Opened is raised after the menu has been shown.
@@ -30,7 +31,6 @@ public:
 private:
     void Save();
     platform::AudioClipPtr _openClip;
-    static ConstantKeys::Languages _currentLanguage;
 };
 
 }  // namespace Velmora2::UI

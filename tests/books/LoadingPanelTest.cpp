@@ -34,10 +34,6 @@ protected:
         panel->Wire(picture_, slider, title);
         panelNode->SetActive(true);
     }
-    void TearDown() override {
-        ContentRoot::Reset();
-        EngineFixture::TearDown();
-    }
 
     CanvasGroup* group = nullptr;
     Image* picture_ = nullptr;

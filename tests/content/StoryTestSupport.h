@@ -21,14 +21,6 @@ public:
         platform::PlayerPrefs::SetCurrent(store.get());
         std::filesystem::create_directories(tempDir / "content" / "Localization");
         platform::ContentRoot::Set(tempDir / "content");
-        platform::LocalizationTable::Reset();
-    }
-    void TearDown() override {
-        platform::LocalizationTable::Reset();
-        platform::ContentRoot::Reset();
-        platform::PlayerPrefs::SetCurrent(nullptr);
-        store.reset();
-        EngineFixture::TearDown();
     }
 
     void WriteContentFile(const std::string& name, const std::string& text) {

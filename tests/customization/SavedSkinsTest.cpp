@@ -41,11 +41,6 @@ protected:
         base = result.content->FindSkinDataBase("Skins");
         ASSERT_NE(base, nullptr);
     }
-    void TearDown() override {
-        PlayerPrefs::SetCurrent(nullptr);
-        store.reset();
-        EngineFixture::TearDown();
-    }
     // Opening the same file again is what a restart of the game does to the store.
     void OpenStore() {
         if (store) PlayerPrefs::Save();

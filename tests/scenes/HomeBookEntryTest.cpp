@@ -27,13 +27,7 @@ constexpr const char* kBooks = R"({
               "_bookSprite": "Books/cover.png", "_isAvailable": true, "_nameKey": "B1",
               "RU_EN_ESBookLabelSprites": ["Books/cover.png", "Books/cover.png", "Books/cover.png"] } } })";
 
-class HomeBookEntryTest : public EngineFixture {
-protected:
-    void TearDown() override {
-        ContentRoot::Reset();
-        EngineFixture::TearDown();
-    }
-};
+class HomeBookEntryTest : public EngineFixture {};
 
 // The home menu is hidden for the whole chapter; its covers must not keep their pixels then.
 TEST_F(HomeBookEntryTest, HiddenEntryFreesItsCoverUntilShownAgain) {

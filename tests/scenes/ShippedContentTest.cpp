@@ -42,7 +42,6 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ASSERT_TRUE(ContentRoot::Set(VELMORA_CONTENT_DIR));
-        LocalizationTable::Reset();
         std::vector<ContentProblem> problems;
         content = GameContent::Load(problems);
         std::string text;
@@ -50,10 +49,6 @@ protected:
         ASSERT_NE(content, nullptr) << text;
         ASSERT_TRUE(problems.empty()) << text;
         for (const GameContent::ChapterEntry& entry : content->Chapters()) CollectChapter(*entry.chapter);
-    }
-    void TearDown() override {
-        LocalizationTable::Reset();
-        EngineFixture::TearDown();
     }
 
     // Every part a chapter can play: the listed ones and both lines of its forks.

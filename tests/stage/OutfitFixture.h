@@ -76,11 +76,6 @@ protected:
         ASSERT_TRUE(skeleton) << (skeleton.errors.empty() ? "" : skeleton.errors.front());
         heroineData = skeleton.data;
     }
-    void TearDown() override {
-        platform::PlayerPrefs::SetCurrent(nullptr);
-        store.reset();
-        EngineFixture::TearDown();
-    }
     // Opening the same file again is what a restart of the game does to the store.
     void OpenStore() {
         if (store) platform::PlayerPrefs::Save();

@@ -53,19 +53,13 @@ public:
         analytics = std::make_shared<platform::FakeAnalyticsService>();
         platform::Services::SetAnalytics(analytics);
         platform::Screen::SetSize(720, 1280);
-        platform::Input::Reset();
-        platform::EventSystem::current().Reset();
         platform::Input::SetPointerRouter(&platform::EventSystem::current());
         sim = std::make_unique<platform::InputSimulator>(*engine);
         progress = BookProgressData(ConstantKeys::SaverKeys::Book_1, "Book_1");
     }
     void TearDown() override {
-        platform::EventSystem::current().Reset();
-        platform::Input::SetPointerRouter(nullptr);
-        platform::Input::Reset();
         sim.reset();
         audio.reset();
-        platform::Services::UseFakes();
         StoryFixture::TearDown();
     }
 

@@ -88,8 +88,6 @@ TEST_F(CustomizationTutorialViewerTest, WithoutAnOverlayItIsReportedAndNotMarked
 
 TEST_F(CustomizationTutorialViewerTest, TheOverlayShowsItsPictureCatchesPressesAndATapClosesIt) {
     Screen::SetSize(720, 1280);
-    Input::Reset();
-    EventSystem::current().Reset();
     Input::SetPointerRouter(&EventSystem::current());
     EXPECT_FALSE(log->ContainsSubstring("Picture not found")) << "the tutorial picture ships with the game";
 
@@ -104,10 +102,6 @@ TEST_F(CustomizationTutorialViewerTest, TheOverlayShowsItsPictureCatchesPressesA
     sim.Tap({100, 100});
     Step(2);
     EXPECT_FALSE(Open());
-
-    EventSystem::current().Reset();
-    Input::SetPointerRouter(nullptr);
-    Input::Reset();
 }
 
 }  // namespace

@@ -9,17 +9,30 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/render/Texture.h"
 #include "platform/store/Resources.h"
 
 namespace platform {
 namespace {
 
+// SDL_ttf is not thread-safe: every call into it holds this.
 std::mutex gMutex;
 
+// Opened fonts by resource name under the content root, which belongs to the RuntimeContext.
+struct OpenFonts {
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    std::set<std::string> failed;
+    ~OpenFonts() {
+        std::lock_guard lock(gMutex);
+        for (auto& [key, font] : fonts) TTF_CloseFont(font);
+    }
+};
+
 TTF_Font* OpenFont(const std::string& resource, int size) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    static std::set<std::string> failed;
+    OpenFonts& open = RuntimeContext::State<OpenFonts>();
+    auto& fonts = open.fonts;
+    auto& failed = open.failed;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         if (failed.insert("").second) Log::Error(std::string("Text cannot be drawn: ") + TTF_GetError());
         return nullptr;

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/store/Resources.h"
 
 namespace platform {
@@ -22,10 +23,8 @@ struct Cache {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> byName;
 };
-Cache& cache() {
-    static Cache* c = new Cache();  // outlives static destruction order of users
-    return *c;
-}
+// Names are read under the content root, which belongs to the RuntimeContext: so does this.
+Cache& cache() { return RuntimeContext::State<Cache>(); }
 
 SDL_Surface* ToRgba(SDL_Surface* surface) {
     if (!surface) return nullptr;

@@ -8,12 +8,11 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/store/Resources.h"
 #include "platform/store/Utf8.h"
 
 namespace platform {
-
-Event<> LocalizationTable::languageChanged;
 
 namespace {
 
@@ -28,7 +27,7 @@ struct KeyOrigin {
 };
 using Origins = std::unordered_map<std::string, KeyOrigin, StringHash, std::equal_to<>>;
 
-struct State {
+struct TableState {
     std::vector<std::string> languages;
     std::map<std::string, Texts, std::less<>> tables;
     bool loaded = false;
@@ -37,10 +36,7 @@ struct State {
     std::function<std::string()> provider;
 };
 
-State& S() {
-    static State state;
-    return state;
-}
+TableState& S() { return RuntimeContext::State<TableState>(); }
 
 std::string DefaultSystemLocale() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -188,7 +184,7 @@ std::optional<TableError> ReadTable(std::string_view text, std::vector<std::stri
 }  // namespace
 
 bool LocalizationTable::LoadTables(std::string_view folder) {
-    State& s = S();
+    TableState& s = S();
     if (s.loaded) return true;
 
     auto dir = Resources::Resolve(folder);
@@ -229,7 +225,7 @@ bool LocalizationTable::loaded() { return S().loaded; }
 
 std::string LocalizationTable::Localize(std::string_view key) {
     if (key.empty()) return {};
-    State& s = S();
+    TableState& s = S();
     if (!s.loaded && !s.autoLoadTried) {
         s.autoLoadTried = true;
         LoadTables("Localization");
@@ -249,7 +245,7 @@ std::string LocalizationTable::Localize(std::string_view key) {
 }
 
 std::string LocalizationTable::CurrentLanguage() {
-    State& s = S();
+    TableState& s = S();
     if (!s.current) s.current = SystemLanguage() == "ru" ? "RU" : "EN";
     return *s.current;
 }
@@ -266,7 +262,7 @@ void LocalizationTable::SetSystemLanguageProvider(std::function<std::string()> p
 }
 
 std::string LocalizationTable::SystemLanguage() {
-    State& s = S();
+    TableState& s = S();
     std::string locale = s.provider ? s.provider() : DefaultSystemLocale();
     std::string code;
     for (char c : locale) {
@@ -274,15 +270,6 @@ std::string LocalizationTable::SystemLanguage() {
         code += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
     }
     return code;
-}
-
-void LocalizationTable::Reset() {
-    State& s = S();
-    s.languages.clear();
-    s.tables.clear();
-    s.loaded = false;
-    s.autoLoadTried = false;
-    s.current.reset();
 }
 
 }  // namespace platform

@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Event.h"
+#include "platform/core/ContextEvent.h"
 
 namespace platform {
 
 // Keyed texts per language, loaded from the CSV tables under a resource folder of the content
 // root ("Localization/*.csv", header row `Key,RU,EN,ES`, quoted fields may hold commas and
-// newlines). One global table per run.
+// newlines). One set of tables, language and language event per RuntimeContext.
 class LocalizationTable {
 public:
     // Loads every table of the folder unless tables are already loaded. Returns false (and logs
@@ -25,7 +25,8 @@ public:
     // "RU" when the device's system language is Russian and nothing was set, otherwise "EN".
     static std::string CurrentLanguage();
     static void SetCurrentLanguage(std::string_view code);  // then raises languageChanged
-    static Event<> languageChanged;
+    struct LanguageChangedTag;
+    static inline ContextEvent<LanguageChangedTag> languageChanged{};
     static std::vector<std::string> Languages();  // codes of the loaded tables, in column order
 
     // Where the device's language comes from (a locale such as "ru_RU.UTF-8", "ru-RU" or "ru").
@@ -33,9 +34,6 @@ public:
     static void SetSystemLanguageProvider(std::function<std::string()> provider);
     // The device's language as a lower-case code ("ru"), "" when unknown.
     static std::string SystemLanguage();
-
-    // For tests: forget tables and language.
-    static void Reset();
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Time.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -94,7 +95,7 @@ void Guarded(F&& call, const char* what) {
 }  // namespace
 
 EventSystem& EventSystem::current() {
-    static EventSystem system;
+    EventSystem& system = RuntimeContext::State<EventSystem>();
     if (!Input::pointerRouter()) Input::SetPointerRouter(&system);
     return system;
 }
@@ -118,11 +119,6 @@ bool EventSystem::IsPressed(const Component* handler) const {
     for (auto& [id, g] : gestures_)
         if (g.press.get() == handler) return true;
     return false;
-}
-
-void EventSystem::Reset() {
-    gestures_.clear();
-    pointers_.clear();
 }
 
 void EventSystem::RoutePointer(const PointerEvent& e) {

@@ -48,13 +48,11 @@ protected:
         RenderFixture::SetUp();
         Screen::SetSize(720, 1280);
         sim = std::make_unique<InputSimulator>(*engine);
-        EventSystem::current().Reset();
         Input::SetPointerRouter(&EventSystem::current());
         canvas = MakeNode("Canvas")->AddComponent<Canvas>();
         probe = MakeNode("Probe")->AddComponent<TapProbe>();
     }
     void TearDown() override {
-        EventSystem::current().Reset();
         sim.reset();
         RenderFixture::TearDown();
     }
