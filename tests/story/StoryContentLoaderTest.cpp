@@ -91,28 +91,31 @@ TEST_F(StoryContentLoaderTest, EveryProblemOfEveryFileIsReportedAndNothingIsKept
 }
 
 TEST_F(StoryContentLoaderTest, ReferenceCyclesLoadAndResolve) {
-    // A choice that loops back to its own part, and a fork whose lines lead back to it.
+    // A choice that loops back to its own part, and a fork with a line back to that part.
     auto content = Load(R"({
       "StoryPart": {
         "Loop": {"_variable": true, "_units": [{"type": "VariantUnit", "name": "Again", "Phrases": ["again", "on"],
                  "LocalizationKeys": ["a", "b"],
                  "_nextParts": ["Loop", {"name": "Out", "_forkPart": "Back", "_units": [{"_lastUnitInPart": true}]}],
-                 "_lastUnitInPart": true}]}
+                 "_lastUnitInPart": true}]},
+        "Plain": {"_units": [{"_lastUnitInPart": true}]}
       },
-      "ForkPart": {"Back": {"_key": 2, "_firstLineFork": "Loop", "_secondLineFork": "Out"}}
+      "ForkPart": {"Back": {"_key": 2, "_firstLineFork": "Loop", "_secondLineFork": "Plain"}}
     })");
     ASSERT_TRUE(content);
     const auto* choice = content->FindPart("Loop")->GetVariantUnit();
     ASSERT_NE(choice, nullptr);
     EXPECT_EQ(choice->GetNextPart(0), content->FindPart("Loop"));
-    EXPECT_EQ(choice->GetNextPart(1)->ForkPart()->FinishFork(), content->FindPart("Out"));
+    EXPECT_EQ(choice->GetNextPart(1)->ForkPart()->FinishFork(), content->FindPart("Plain"));
 }
 
 TEST_F(StoryContentLoaderTest, FilesOutsideTheContentRootAreRefused) {
     StoryContentLoadResult result = StoryContentLoader::LoadFiles({"../escape.json", "Story/missing.json"});
     EXPECT_FALSE(result.ok());
     ASSERT_EQ(result.problems.size(), 2u);
-    EXPECT_EQ(result.problems[0].ToString(), "../escape.json: (root): the file cannot be read from the content folder");
+    EXPECT_EQ(result.problems[0].ToString(),
+              "../escape.json: (root): the story file is not a name inside the content folder (contains \"..\")");
+    EXPECT_EQ(result.problems[1].ToString(), "Story/missing.json: (root): the story file does not exist");
 }
 
 // The shipped demo chapter, read from the repository's content folder.

@@ -1,0 +1,26 @@
+#pragma once
+#include <vector>
+
+#include "story/StoryContentLoader.h"
+
+class BookCatalogue;
+class StoryContent;
+
+// The checks made at start on everything the scenes will read besides the story and the books:
+// folders, localization, skeletons and effects, bubble art, fonts, pictures and clips. Each
+// problem names the file and the place in it (JSON pointer, or line of a table).
+namespace ContentChecks {
+
+// The folders every content needs; one problem per missing one.
+void CheckFolders(std::vector<ContentProblem>& problems);
+// Loads the localization tables ("Localization/*.csv") and checks that every text the story and
+// the books name is there in every language.
+void CheckLocalization(const StoryContent& story, const BookCatalogue& books, std::vector<ContentProblem>& problems);
+// Skeletons of the characters on stage (with the emotions and outfits they must have), every
+// shipped skeleton, effect templates, and the pictures their attachments show.
+void CheckSkeletons(const StoryContent& story, std::vector<ContentProblem>& problems);
+// Background pictures, book pictures, outfit previews, the bubble art and its pictures, fonts
+// and clips: present, readable, and no larger than a picture may be.
+void CheckArt(const StoryContent& story, const BookCatalogue& books, std::vector<ContentProblem>& problems);
+
+}  // namespace ContentChecks
