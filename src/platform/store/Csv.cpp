@@ -6,6 +6,18 @@ namespace {
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
+// The first quote or line break from `pos` (n when none); a plain loop, which the compiler
+// keeps tight, where find_first_of compares every byte against a set.
+size_t FindQuoteOrBreak(std::string_view text, size_t pos, bool comma) {
+    const char* p = text.data();
+    const size_t n = text.size();
+    for (; pos < n; ++pos) {
+        const char c = p[pos];
+        if (c == '"' || c == '\n' || c == '\r' || (comma && c == ',')) return pos;
+    }
+    return n;
+}
+
 }  // namespace
 
 std::optional<Csv::Error> Csv::Parse(std::string_view text, std::vector<Row>& rows) {
@@ -43,10 +55,18 @@ std::optional<Csv::Error> Csv::Parse(std::string_view text, std::vector<Row>& ro
         if (pos < n && text[pos] == '"') {
             const size_t quoteLine = line;
             ++pos;
+            // The closing quote first, so a long text is copied into room taken once.
+            size_t close = pos;
+            for (;;) {
+                close = text.find('"', close);
+                if (close == std::string_view::npos || close + 1 >= n || text[close + 1] != '"') break;
+                close += 2;
+            }
+            if (close != std::string_view::npos) field.reserve(close - pos);
             for (;;) {
                 // Copy runs without quotes or carriage returns in one go.
-                size_t stop = text.find_first_of("\"\r\n", pos);
-                if (stop == std::string_view::npos) {
+                size_t stop = FindQuoteOrBreak(text, pos, false);
+                if (stop == n) {
                     return Error{quoteLine, "a quoted field is not closed: it runs to the end of the file"};
                 }
                 field.append(text.data() + pos, stop - pos);
@@ -69,8 +89,7 @@ std::optional<Csv::Error> Csv::Parse(std::string_view text, std::vector<Row>& ro
             if (pos < n && text[pos] != ',' && text[pos] != '\n' && text[pos] != '\r')
                 return Error{line, "stray text after a closing quote; a quote inside a field must be doubled and the field quoted"};
         } else {
-            size_t stop = text.find_first_of(",\"\r\n", pos);
-            if (stop == std::string_view::npos) stop = n;
+            const size_t stop = FindQuoteOrBreak(text, pos, true);
             if (stop < n && text[stop] == '"')
                 return Error{line, "stray quote in an unquoted field; a quote inside a field must be doubled and the field quoted"};
             size_t end = stop;
