@@ -545,7 +545,8 @@ SkeletonLoadResult SkeletonJson::Parse(std::string_view text, const std::string&
     Json root;
     try {
         root = Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Syntax errors, and numbers too large for a double (1e400), which are not parse errors.
         // The library's message starts with its own error tag; keep the readable part.
         std::string message = error.what();
         if (auto end = message.find("] "); message.rfind("[json.exception", 0) == 0 && end != std::string::npos)
