@@ -200,7 +200,10 @@ std::unique_ptr<BookCatalogue> BookCatalogue::Parse(std::string_view text, std::
             UnknownFields(r, o, at, kBookFields);
             auto book = std::make_unique<BookInformation>();
             r.String(o, at, "_bookName", book->_bookName, true);
-            if (book->_bookName.empty()) {
+            if (book->_bookName.find('\0') != std::string::npos) {
+                r.Fail(at + "/_bookName", "the book name " + platform::Resources::Printable(book->_bookName) +
+                                              " holds a NUL byte; it prefixes saved counters, which are plain text.");
+            } else if (book->_bookName.empty()) {
                 if (o.contains("_bookName")) r.Fail(at + "/_bookName", "the book needs a name: it prefixes its saved counters.");
             } else if (!bookNames.insert(book->_bookName).second) {
                 r.Fail(at + "/_bookName", "another book has the same name; they would share saved counters.");

@@ -85,12 +85,15 @@ void CheckFolders(std::vector<ContentProblem>& problems) {
     }
 }
 
-void CheckLocalization(const StoryContent& story, const BookCatalogue& books, std::vector<ContentProblem>& problems) {
+void CheckLocalization(const StoryContent* storyRead, const BookCatalogue* booksRead, std::vector<ContentProblem>& problems) {
     if (auto problem = platform::LocalizationTable::TryLoadTables("Localization")) {
         problems.push_back({problem->file, problem->line ? "line " + std::to_string(problem->line) : std::string(),
                             problem->message + "; the table is refused, and the content with it"});
         return;
     }
+    if (!storyRead || !booksRead) return;
+    const StoryContent& story = *storyRead;
+    const BookCatalogue& books = *booksRead;
     // Every key the game will look up, with who asks for it (the first one is enough).
     std::map<std::string, std::string> keys;
     for (const StoryUnit* unit : story.Units()) {
@@ -150,11 +153,13 @@ std::shared_ptr<const platform::SkeletonData> ReadSkeleton(const std::string& fi
 
 }  // namespace
 
-void CheckSkeletons(const StoryContent& story, std::vector<ContentProblem>& problems) {
+void CheckSkeletons(const StoryContent* storyRead, std::vector<ContentProblem>& problems) {
     std::map<std::string, std::shared_ptr<const platform::SkeletonData>> read;
     // Every shipped skeleton goes on the chapter stage.
     for (const std::string& file : Resources::ListEntries("Skeletons", ".json"))
         read[file] = ReadSkeleton(file, "the skeleton", problems);
+    if (!storyRead) return;
+    const StoryContent& story = *storyRead;
 
     std::set<std::string> reported;
     for (const StoryUnit* unit : story.Units()) {
@@ -278,7 +283,16 @@ void CheckBubbleArt(std::vector<ContentProblem>& problems) {
 
 }  // namespace
 
-void CheckArt(const StoryContent& story, const BookCatalogue& books, std::vector<ContentProblem>& problems) {
+void CheckArt(const StoryContent* storyRead, const BookCatalogue* booksRead, std::vector<ContentProblem>& problems) {
+    CheckBubbleArt(problems);
+    for (const char* font : {UiKit::RegularFont, UiKit::BoldFont}) {
+        const std::string why = platform::Fonts::Check(font);
+        if (!why.empty()) problems.push_back({font, "", "the font " + why});
+    }
+    if (!storyRead || !booksRead) return;
+    const StoryContent& story = *storyRead;
+    const BookCatalogue& books = *booksRead;
+
     // Backgrounds: every list entry, and what each unit shows.
     std::set<std::string> backgrounds;
     for (const BackgroundsData* list : story.BackgroundLists())
@@ -326,13 +340,6 @@ void CheckArt(const StoryContent& story, const BookCatalogue& books, std::vector
                              "/SkinDataBase/" + Escape(base->name()) + "/_skins/" + std::to_string(i) + "/_preview", "", problems,
                              false);
         }
-
-    CheckBubbleArt(problems);
-
-    for (const char* font : {UiKit::RegularFont, UiKit::BoldFont}) {
-        const std::string why = platform::Fonts::Check(font);
-        if (!why.empty()) problems.push_back({font, "", "the font " + why});
-    }
 }
 
 }  // namespace ContentChecks

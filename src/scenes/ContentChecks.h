@@ -13,14 +13,17 @@ namespace ContentChecks {
 
 // The folders every content needs; one problem per missing one.
 void CheckFolders(std::vector<ContentProblem>& problems);
+// The checks below take the story and the books when they were read whole, or null; what does
+// not depend on them is checked either way, so every problem is reported at once.
+
 // Loads the localization tables ("Localization/*.csv") and checks that every text the story and
 // the books name is there in every language.
-void CheckLocalization(const StoryContent& story, const BookCatalogue& books, std::vector<ContentProblem>& problems);
-// Skeletons of the characters on stage (with the emotions and outfits they must have), every
-// shipped skeleton, effect templates, and the pictures their attachments show.
-void CheckSkeletons(const StoryContent& story, std::vector<ContentProblem>& problems);
-// Background pictures, book pictures, outfit previews, the bubble art and its pictures, fonts
-// and clips: present, readable, and no larger than a picture may be.
-void CheckArt(const StoryContent& story, const BookCatalogue& books, std::vector<ContentProblem>& problems);
+void CheckLocalization(const StoryContent* story, const BookCatalogue* books, std::vector<ContentProblem>& problems);
+// Every shipped skeleton and the pictures its attachments show; the skeletons of the characters
+// on stage with the emotions and outfits they must have; effect templates.
+void CheckSkeletons(const StoryContent* story, std::vector<ContentProblem>& problems);
+// The bubble art and fonts; background pictures, book pictures, outfit previews and clips:
+// present, readable, and no larger than a picture may be.
+void CheckArt(const StoryContent* story, const BookCatalogue* books, std::vector<ContentProblem>& problems);
 
 }  // namespace ContentChecks

@@ -25,8 +25,14 @@ std::shared_ptr<GameContent> GameContent::Load(std::vector<ContentProblem>& prob
     std::vector<ContentProblem> bookProblems;
     std::unique_ptr<BookCatalogue> books = BookCatalogue::Load(BooksFile, bookProblems);
     for (ContentProblem& p : bookProblems) problems.push_back(std::move(p));
-    // Which chapters the books name is only worth checking against a story read whole.
-    if (!story.ok() || !books || !problems.empty()) return nullptr;
+    // Which chapters the books name is only worth checking against a story read whole; the
+    // rest of the content is checked all the same.
+    if (!story.ok() || !books || !problems.empty()) {
+        ContentChecks::CheckLocalization(nullptr, nullptr, problems);
+        ContentChecks::CheckSkeletons(nullptr, problems);
+        ContentChecks::CheckArt(nullptr, nullptr, problems);
+        return nullptr;
+    }
 
     auto content = std::make_shared<GameContent>();
     content->_story = story.content;
@@ -62,9 +68,9 @@ std::shared_ptr<GameContent> GameContent::Load(std::vector<ContentProblem>& prob
             content->_chapters.push_back({book, static_cast<int>(i), scene, chapter});
         }
     }
-    ContentChecks::CheckLocalization(*content->_story, *content->_books, problems);
-    ContentChecks::CheckSkeletons(*content->_story, problems);
-    ContentChecks::CheckArt(*content->_story, *content->_books, problems);
+    ContentChecks::CheckLocalization(content->_story.get(), content->_books.get(), problems);
+    ContentChecks::CheckSkeletons(content->_story.get(), problems);
+    ContentChecks::CheckArt(content->_story.get(), content->_books.get(), problems);
     if (!problems.empty()) return nullptr;
     return content;
 }

@@ -64,6 +64,8 @@ struct DamageCase {
     std::string message;  // ...and says this
 };
 
+const fs::path kStory = "Localization/Story.csv";
+
 void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 
 // A copy of the shipped content in the test's folder, damaged in one way per case.
@@ -96,6 +98,20 @@ TEST_F(GameContentChecksTest, TheShippedContentPassesEveryCheck) {
     EXPECT_TRUE(LocalizationTable::loaded());
 }
 
+TEST_F(GameContentChecksTest, ProblemsOfEveryKindAreReportedAtOnce) {
+    Replace(content / "Story/Book_1_Chapter_2.json", "\"_units\"", "\"_unitz\"");
+    Append(content / kStory, "B1C1_900,а,b\n");
+    Replace(content / "Skeletons/Vanessa.json", "\"bones\"", "\"bone\"");
+    WriteFile(content / "Fonts/DejaVuSans.ttf", "");
+    std::vector<ContentProblem> problems = Load();
+    EXPECT_EQ(loaded, nullptr);
+    std::string text;
+    for (const ContentProblem& p : problems) text += p.ToString() + "\n";
+    for (const char* expected : {"Story/Book_1_Chapter_2.json: /StoryPart/", "Localization/Story.csv: line 75: ",
+                                 "Skeletons/Vanessa.json: /bone: ", "Fonts/DejaVuSans.ttf: (root): the font is not a font"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+}
+
 TEST_P(GameContentChecksTest, DamagedContentIsRefusedNamingFileAndPlace) {
     const DamageCase& c = GetParam();
     c.damage(content);
@@ -110,8 +126,6 @@ TEST_P(GameContentChecksTest, DamagedContentIsRefusedNamingFileAndPlace) {
     }
     EXPECT_TRUE(found) << "expected " << c.file << ": " << c.where << ": ..." << c.message << "...\ngot:\n" << text;
 }
-
-const fs::path kStory = "Localization/Story.csv";
 
 INSTANTIATE_TEST_SUITE_P(
     LocalizationTables, GameContentChecksTest,

@@ -207,6 +207,7 @@ std::string Texture::CheckFile(const std::filesystem::path& file) {
 }
 
 std::string Texture::Check(std::string_view resourceName) {
+    if (resourceName.find('\0') != std::string_view::npos) return "has a NUL byte in its name; names are plain text";
     auto file = FindPicture(resourceName);
     if (!file) return "is not shipped (no such picture in the content folder)";
     return CheckFile(*file);
