@@ -222,7 +222,6 @@ const UnitFieldTable& UnitFields() {
 // Names come from the files: NUL and control bytes are printed escaped.
 std::string Quoted(std::string_view s) { return platform::Resources::Printable(s); }
 
-
 }  // namespace
 
 class StoryContentLoader::Reader {

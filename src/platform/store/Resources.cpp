@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -128,6 +126,8 @@ std::optional<std::string> Resources::ReadText(std::string_view name, std::strin
     }
     // Read no further than the limit, should the file grow meanwhile.
     std::string text;
+    std::error_code ec;
+    if (const uintmax_t size = std::filesystem::file_size(*path, ec); !ec) text.reserve(static_cast<size_t>(size));
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<size_t>(in.gcount()));
