@@ -78,10 +78,10 @@ void CheckFolders(std::vector<ContentProblem>& problems) {
     };
     for (const Folder& f : kRequired) {
         if (IsFolder(f.name)) continue;
-        const std::string why = Resources::Unreadable(f.name);
-        problems.push_back({f.name, "",
-                            std::string("the content needs this folder, which holds ") + f.holds + "; it " +
-                                (why == "is a folder, not a file" || why.empty() ? "cannot be opened" : why == "does not exist" ? "is missing" : why)});
+        std::string why = Resources::Unreadable(f.name, UINTMAX_MAX);
+        if (why.empty()) why = "is a file";
+        else if (why == "does not exist") why = "is missing";
+        problems.push_back({f.name, "", std::string("the content needs this folder, which holds ") + f.holds + "; it " + why});
     }
 }
 
@@ -153,7 +153,8 @@ std::shared_ptr<const platform::SkeletonData> ReadSkeleton(const std::string& fi
 
 }  // namespace
 
-void CheckSkeletons(const StoryContent* storyRead, std::vector<ContentProblem>& problems) {
+void CheckSkeletons(const StoryContent* storyRead, const Velmora2::Castomization::SkinDataBase* heroineSkins,
+                    const std::string& skinsFile, std::vector<ContentProblem>& problems) {
     std::map<std::string, std::shared_ptr<const platform::SkeletonData>> read;
     // Every shipped skeleton goes on the chapter stage.
     for (const std::string& file : Resources::ListEntries("Skeletons", ".json"))
@@ -188,15 +189,14 @@ void CheckSkeletons(const StoryContent* storyRead, std::vector<ContentProblem>& 
 
     // The heroine wears the skins of her catalogue.
     auto heroine = read.find("Skeletons/Velmora.json");
-    if (heroine != read.end() && heroine->second)
-        for (const auto* base : story.SkinDataBases())
-            for (size_t i = 0; i < base->Data().size(); ++i) {
-                const std::string& skin = base->Data()[i].Name();
-                if (!skin.empty() && !heroine->second->FindSkin(skin))
-                    problems.push_back({"Skins/SkinDataBase.json",
-                                        "/SkinDataBase/" + Escape(base->name()) + "/_skins/" + std::to_string(i) + "/_name",
-                                        "the heroine's skeleton Skeletons/Velmora.json has no skin " + Quoted(skin)});
-            }
+    if (heroine != read.end() && heroine->second && heroineSkins)
+        for (size_t i = 0; i < heroineSkins->Data().size(); ++i) {
+            const std::string& skin = heroineSkins->Data()[i].Name();
+            if (!skin.empty() && !heroine->second->FindSkin(skin))
+                problems.push_back({skinsFile,
+                                    "/SkinDataBase/" + Escape(heroineSkins->name()) + "/_skins/" + std::to_string(i) + "/_name",
+                                    "the heroine's skeleton Skeletons/Velmora.json has no skin " + Quoted(skin)});
+        }
 
     std::set<std::string> templates;
     for (const BackgroundSpineEffect* effect : story.SpineEffects()) {

@@ -1,9 +1,13 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "story/StoryContentLoader.h"
 
 class BookCatalogue;
+namespace Velmora2::Castomization {
+class SkinDataBase;
+}
 class StoryContent;
 
 // The checks made at start on everything the scenes will read besides the story and the books:
@@ -21,7 +25,9 @@ void CheckFolders(std::vector<ContentProblem>& problems);
 void CheckLocalization(const StoryContent* story, const BookCatalogue* books, std::vector<ContentProblem>& problems);
 // Every shipped skeleton and the pictures its attachments show; the skeletons of the characters
 // on stage with the emotions and outfits they must have; effect templates.
-void CheckSkeletons(const StoryContent* story, std::vector<ContentProblem>& problems);
+// `heroineSkins` is the heroine's outfit catalogue and `skinsFile` the file it is written in.
+void CheckSkeletons(const StoryContent* story, const Velmora2::Castomization::SkinDataBase* heroineSkins,
+                    const std::string& skinsFile, std::vector<ContentProblem>& problems);
 // The bubble art and fonts; background pictures, book pictures, outfit previews and clips:
 // present, readable, and no larger than a picture may be.
 void CheckArt(const StoryContent* story, const BookCatalogue* books, std::vector<ContentProblem>& problems);

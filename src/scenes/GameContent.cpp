@@ -29,7 +29,7 @@ std::shared_ptr<GameContent> GameContent::Load(std::vector<ContentProblem>& prob
     // rest of the content is checked all the same.
     if (!story.ok() || !books || !problems.empty()) {
         ContentChecks::CheckLocalization(nullptr, nullptr, problems);
-        ContentChecks::CheckSkeletons(nullptr, problems);
+        ContentChecks::CheckSkeletons(nullptr, nullptr, {}, problems);
         ContentChecks::CheckArt(nullptr, nullptr, problems);
         return nullptr;
     }
@@ -69,7 +69,11 @@ std::shared_ptr<GameContent> GameContent::Load(std::vector<ContentProblem>& prob
         }
     }
     ContentChecks::CheckLocalization(content->_story.get(), content->_books.get(), problems);
-    ContentChecks::CheckSkeletons(content->_story.get(), problems);
+    const Velmora2::Castomization::SkinDataBase* heroine = content->_heroineSkins;
+    auto skinsFile = heroine ? story.skinDataBaseFiles.find(heroine->name()) : story.skinDataBaseFiles.end();
+    ContentChecks::CheckSkeletons(content->_story.get(), heroine,
+                                  skinsFile == story.skinDataBaseFiles.end() ? std::string(SkinsFile) : skinsFile->second,
+                                  problems);
     ContentChecks::CheckArt(content->_story.get(), content->_books.get(), problems);
     if (!problems.empty()) return nullptr;
     return content;

@@ -263,6 +263,8 @@ public:
             for (const Decl& d : decls_)
                 if (d.family == Family::Chapter)
                     result.chapterFiles.emplace(static_cast<const StoryChapter*>(d.asset)->name(), files_[d.file]);
+                else if (d.family == Family::SkinBase && !d.isInline)
+                    result.skinDataBaseFiles.emplace(static_cast<const SkinDataBase*>(d.asset)->name(), files_[d.file]);
             result.content = std::shared_ptr<const StoryContent>(std::move(content_));
         }
         return result;

@@ -26,6 +26,8 @@ struct StoryContentLoadResult {
     std::vector<ContentProblem> catalogueProblems;
     // The file each chapter was read from, by chapter name.
     std::unordered_map<std::string, std::string> chapterFiles;
+    // The same for each outfit catalogue.
+    std::unordered_map<std::string, std::string> skinDataBaseFiles;
 
     bool ok() const { return content != nullptr; }
     // Every problem, one per line.
