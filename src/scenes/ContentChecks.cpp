@@ -1,5 +1,7 @@
 #include "scenes/ContentChecks.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -86,6 +88,7 @@ void CheckFolders(std::vector<ContentProblem>& problems) {
 }
 
 void CheckLocalization(const StoryContent* storyRead, const BookCatalogue* booksRead, std::vector<ContentProblem>& problems) {
+    if (!IsFolder("Localization")) return;  // named with the other missing folders
     if (auto problem = platform::LocalizationTable::TryLoadTables("Localization")) {
         problems.push_back({problem->file, problem->line ? "line " + std::to_string(problem->line) : std::string(),
                             problem->message + "; the table is refused, and the content with it"});
