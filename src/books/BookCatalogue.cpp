@@ -5,6 +5,7 @@
 
 #include "foundation/ConstantKeys.h"
 #include "platform/store/Json.h"
+#include "platform/store/JsonDuplicates.h"
 #include "platform/store/Resources.h"
 
 namespace {
@@ -151,6 +152,11 @@ std::unique_ptr<BookCatalogue> BookCatalogue::Parse(std::string_view text, std::
         root = Json::parse(text.begin(), text.end());
     } catch (const std::exception& e) {
         r.Fail("", std::string("the file is not valid JSON (") + e.what() + ").");
+        return catalogue;
+    }
+    if (auto twice = platform::FindDuplicateMember(text)) {
+        r.Fail(twice->pointer, "the member " + platform::Resources::Printable(twice->name) +
+                                   " appears twice in this object; one of them would be lost.");
         return catalogue;
     }
     if (!root.is_object()) {

@@ -261,6 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "Books/Books.json", "/BookInformation/Velmora/_startBuyedChapterNumber",
                    "the chapter number 2 is out of range: the book has chapters 0 to 1"},
+        DamageCase{"BookListMemberTwice",
+                   [](const fs::path& c) { Replace(c / "Books/Books.json", "\"_isAvailable\": false,", "\"_isAvailable\": false, \"_isAvailable\": true,"); },
+                   "Books/Books.json", "/BookInformation/Coming_Soon/_isAvailable", "appears twice in this object"},
         DamageCase{"NoBook",
                    [](const fs::path& c) {
                        WriteFile(c / "Books/Books.json", R"({"BookProgressData": {"P": {"_key": "Book_1"}}, "BookInformation": {}})");

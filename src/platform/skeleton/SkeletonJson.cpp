@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/store/JsonDuplicates.h"
 #include "platform/store/Resources.h"
 
 namespace platform {
@@ -553,6 +554,8 @@ SkeletonLoadResult SkeletonJson::Parse(std::string_view text, const std::string&
             message.erase(0, end + 2);
         return loader.Refuse("", "Not valid JSON: " + message + ".");
     }
+    if (auto twice = FindDuplicateMember(text))
+        return loader.Refuse(twice->pointer, "The name " + Quoted(twice->name) + " appears twice in this object.");
     try {
         return loader.Load(root);
     } catch (const std::exception& error) {
