@@ -1,9 +1,11 @@
 #include "content/BookCatalogue.h"
 
+#include <map>
 #include <set>
 
 #include "foundation/ConstantKeys.h"
 #include "platform/store/Json.h"
+#include "platform/store/JsonDuplicates.h"
 #include "platform/store/Resources.h"
 
 namespace {
@@ -130,9 +132,10 @@ BookProgressData* BookCatalogue::FindProgress(std::string_view assetName) const 
 
 std::unique_ptr<BookCatalogue> BookCatalogue::Load(std::string_view file,
                                                    std::vector<ContentProblem>& problems) {
-    std::optional<std::string> text = platform::Resources::ReadText(file);
+    std::string why;
+    std::optional<std::string> text = platform::Resources::ReadText(file, why);
     if (!text) {
-        problems.push_back(ContentProblem{std::string(file), "", "the file cannot be read."});
+        problems.push_back(ContentProblem{std::string(file), "", "the book list " + why + "."});
         return std::make_unique<BookCatalogue>();
     }
     return Parse(*text, file, problems);
@@ -149,6 +152,11 @@ std::unique_ptr<BookCatalogue> BookCatalogue::Parse(std::string_view text, std::
         root = Json::parse(text.begin(), text.end());
     } catch (const std::exception& e) {
         r.Fail("", std::string("the file is not valid JSON (") + e.what() + ").");
+        return catalogue;
+    }
+    if (auto twice = platform::FindDuplicateMember(text)) {
+        r.Fail(twice->pointer, "the member " + platform::Resources::Printable(twice->name) +
+                                   " appears twice in this object; one of them would be lost.");
         return catalogue;
     }
     if (!root.is_object()) {
@@ -188,6 +196,9 @@ std::unique_ptr<BookCatalogue> BookCatalogue::Parse(std::string_view text, std::
         r.Fail("/BookInformation", "expected an object of assets by name.");
     } else {
         std::set<std::string> bookNames;
+        // Which book, and where in it, lists each chapter scene.
+        std::map<std::string, std::string> chapterOwners;
+        if (books->empty()) r.Fail("/BookInformation", "there is no book; the home screen needs at least one.");
         for (auto a = books->begin(); a != books->end(); ++a) {
             const std::string at = "/BookInformation/" + Escape(a.key());
             if (!a->is_object()) { r.Fail(at, "expected an object."); continue; }
@@ -195,7 +206,10 @@ std::unique_ptr<BookCatalogue> BookCatalogue::Parse(std::string_view text, std::
             UnknownFields(r, o, at, kBookFields);
             auto book = std::make_unique<BookInformation>();
             r.String(o, at, "_bookName", book->_bookName, true);
-            if (book->_bookName.empty()) {
+            if (book->_bookName.find('\0') != std::string::npos) {
+                r.Fail(at + "/_bookName", "the book name " + platform::Resources::Printable(book->_bookName) +
+                                              " holds a NUL byte; it prefixes saved counters, which are plain text.");
+            } else if (book->_bookName.empty()) {
                 if (o.contains("_bookName")) r.Fail(at + "/_bookName", "the book needs a name: it prefixes its saved counters.");
             } else if (!bookNames.insert(book->_bookName).second) {
                 r.Fail(at + "/_bookName", "another book has the same name; they would share saved counters.");
@@ -206,7 +220,25 @@ std::unique_ptr<BookCatalogue> BookCatalogue::Parse(std::string_view text, std::
             r.Strings(o, at, "_chapters", book->_chapters, true);
             if (o.contains("_chapters") && o["_chapters"].is_array() && o["_chapters"].empty())
                 r.Fail(at + "/_chapters", "a book needs at least one chapter.");
+            for (size_t i = 0; i < book->_chapters.size(); ++i) {
+                const std::string& chapter = book->_chapters[i];
+                const std::string here = at + "/_chapters/" + std::to_string(i);
+                if (chapter.find('\0') != std::string::npos) {
+                    r.Fail(here, "the chapter name " + platform::Resources::Printable(chapter) + " holds a NUL byte.");
+                    continue;
+                }
+                auto [owner, fresh] = chapterOwners.emplace(chapter, here);
+                if (!fresh)
+                    r.Fail(here, "the chapter " + platform::Resources::Printable(chapter) + " is already listed at " +
+                                     owner->second + "; a chapter belongs to one book, once.");
+            }
             r.Int(o, at, "_startBuyedChapterNumber", book->_startBuyedChapterNumber, false);
+            if (!book->_chapters.empty() &&
+                (book->_startBuyedChapterNumber < 0 ||
+                 book->_startBuyedChapterNumber >= static_cast<int>(book->_chapters.size())))
+                r.Fail(at + "/_startBuyedChapterNumber",
+                       "the chapter number " + std::to_string(book->_startBuyedChapterNumber) + " is out of range: the book has chapters 0 to " +
+                           std::to_string(book->_chapters.size() - 1) + ".");
             r.Bool(o, at, "_isAvailable", book->_isAvailable, false);
             std::string progress;
             r.String(o, at, "_bookProgressData", progress, true);

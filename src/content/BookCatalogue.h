@@ -26,6 +26,8 @@ public:
     // Books in authored order.
     const std::vector<std::unique_ptr<BookInformation>>& Books() const { return _books; }
     BookInformation* FindBook(std::string_view assetName) const;
+    // The name the book is written under in the file, by its place in Books().
+    const std::string& AssetName(size_t index) const { return _bookAssetNames[index]; }
     BookProgressData* FindProgress(std::string_view assetName) const;
 
 private:

@@ -45,6 +45,10 @@ public:
     BookProgressData* ProgressData() const { return _bookProgressData; }
     const std::string& name() const { return _bookName; }
     const std::vector<std::string>& Chapters() const { return _chapters; }
+    // Localization keys of the book's name and description.
+    const std::string& NameKey() const { return _nameKey; }
+    const std::vector<std::string>& LabelSprites() const { return RU_EN_ESBookLabelSprites; }
+    const std::string& DescriptionKey() const { return _descriptionKey; }
 
 private:
     friend class BookCatalogue;

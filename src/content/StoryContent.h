@@ -43,6 +43,12 @@ public:
     // Chapters in the order they were read (file order, then authored order).
     const std::vector<const StoryChapter*>& Chapters() const { return _chapterOrder; }
     size_t UnitCount() const { return _units.list.size(); }
+    // Every asset of a kind, in the order read (for checks over the whole content).
+    const std::vector<StoryUnit*>& Units() const { return _units.list; }
+    const std::vector<BackgroundsData*>& BackgroundLists() const { return _backgrounds.list; }
+    const std::vector<BackgroundSpineEffect*>& SpineEffects() const { return _effects.list; }
+    const std::vector<AudioData*>& ClipLists() const { return _audio.list; }
+    const std::vector<Velmora2::Castomization::SkinDataBase*>& SkinDataBases() const { return _skinBases.list; }
     size_t PartCount() const { return _parts.list.size(); }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,7 +21,18 @@ using platform::JsonPath;
 using Value = JsonDocument::Value;
 
 std::string ContentProblem::ToString() const {
-    return file + ": " + (pointer.empty() ? std::string("(root)") : pointer) + ": " + message;
+    // A pointer is built from member names, which may hold any byte.
+    std::string where;
+    for (char c : pointer) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            static const char digits[] = "0123456789abcdef";
+            where += c == '\0' ? std::string("\\0") : std::string("\\x") + digits[u >> 4] + digits[u & 15];
+        } else {
+            where += c;
+        }
+    }
+    return file + ": " + (pointer.empty() ? std::string("(root)") : where) + ": " + message;
 }
 
 std::string StoryContentLoadResult::ErrorText() const {
@@ -210,7 +222,8 @@ const UnitFieldTable& UnitFields() {
     return fields;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Names come from the files: NUL and control bytes are printed escaped.
+std::string Quoted(std::string_view s) { return platform::Resources::Printable(s); }
 
 }  // namespace
 
@@ -248,7 +261,15 @@ public:
 
         StoryContentLoadResult result;
         result.problems = std::move(problems_);
-        if (result.problems.empty()) result.content = std::shared_ptr<const StoryContent>(std::move(content_));
+        result.catalogueProblems = std::move(catalogueProblems_);
+        if (result.problems.empty()) {
+            for (const Decl& d : decls_)
+                if (d.family == Family::Chapter)
+                    result.chapterFiles.emplace(static_cast<const StoryChapter*>(d.asset)->name(), files_[d.file]);
+                else if (d.family == Family::SkinBase && !d.isInline)
+                    result.skinDataBaseFiles.emplace(static_cast<const SkinDataBase*>(d.asset)->name(), files_[d.file]);
+            result.content = std::shared_ptr<const StoryContent>(std::move(content_));
+        }
         return result;
     }
 
@@ -298,6 +319,9 @@ private:
     void Problem(uint32_t file, const JsonPath& path, std::string message) {
         problems_.push_back({files_[file], path.ToPointer(), std::move(message)});
     }
+    void CatalogueProblem(uint32_t file, const JsonPath& path, std::string message) {
+        catalogueProblems_.push_back({files_[file], path.ToPointer(), std::move(message)});
+    }
     void Mistyped(uint32_t file, const JsonPath& path, const char* expected, Value v) {
         Problem(file, path, std::string("expected ") + expected + ", found " + v.KindName());
     }
@@ -344,6 +368,10 @@ private:
         }
         if (name.empty()) {
             Problem(f, path, std::string("a ") + FamilyName(family) + " needs a name");
+            return SIZE_MAX;
+        }
+        if (name.find('\0') != std::string::npos) {
+            Problem(f, path, "the name " + Quoted(name) + " holds a NUL byte; names are plain text");
             return SIZE_MAX;
         }
         void* asset = Create(family, unitType, name);
@@ -856,6 +884,7 @@ private:
         skins.clear();
         skins.reserve(v.size());
         std::unordered_set<std::string> guids;
+        std::unordered_map<std::string, uint32_t> names;
         for (uint32_t i = 0; i < v.size(); ++i) {
             Value item = v.Item(i);
             JsonPath ip = p.Child(int64_t{i});
@@ -866,7 +895,15 @@ private:
                 std::string_view key = item.KeyAt(m);
                 Value mv = item.Item(m);
                 JsonPath mp = ip.Child(key);
-                if (key == "_name") hasName = ReadString(f, mv, mp, skin._name) || true;
+                if (key == "_name") {
+                    hasName = true;
+                    if (ReadString(f, mv, mp, skin._name)) {
+                        if (skin._name.empty()) CatalogueProblem(f, mp, "is empty; a skin is found by its name");
+                        else if (auto [at, fresh] = names.emplace(skin._name, i); !fresh)
+                            CatalogueProblem(f, mp, "the skin name " + Quoted(skin._name) + " is already used by skin " +
+                                               std::to_string(at->second) + " of this catalogue");
+                    }
+                }
                 else if (key == "_guid") {
                     hasGuid = true;
                     std::string guid;
@@ -938,7 +975,97 @@ private:
             if (d.family == Family::Part) CheckPart(d);
             else if (d.family == Family::Chapter) CheckChapter(d);
             else if (d.family == Family::ForkPart) CheckForkPart(d);
+            else if (d.family == Family::Unit) CheckUnitCatalogues(d);
+            else if (d.family == Family::SkinPreset) CheckPreset(d);
         }
+        CheckForkCycles();
+    }
+
+    static bool Lists(const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    // The names a unit plays come from its catalogues; one that is not there is a slip.
+    void CheckUnitCatalogues(const Decl& d) {
+        const auto* unit = static_cast<const StoryUnit*>(d.asset);
+        const JsonPath base = BaseOf(d);
+        if (const BackgroundsData* bg = unit->_bgData) {
+            if (bg->_bg.empty())
+                CatalogueProblem(d.file, base.Child("_bgData"), "the background list " + Quoted(bg->name()) + " is empty; the unit shows no picture");
+            else if (!unit->UnitBackground.empty() && !Lists(bg->_bg, unit->UnitBackground))
+                CatalogueProblem(d.file, base.Child("UnitBackground"), Quoted(unit->UnitBackground) + " is not in the background list " +
+                                                                  Quoted(bg->name()) + " the unit names in \"_bgData\"");
+        }
+        struct Clips {
+            const AudioData* data;
+            const std::string& clip;
+            const char* list;
+            const char* field;
+            const char* what;
+        };
+        for (const Clips& c : {Clips{unit->_soundEffectsData, unit->SoundEffect, "_soundEffectsData", "SoundEffect", "sound"},
+                               Clips{unit->_backgroundMusicData, unit->Music, "_backgroundMusicData", "Music", "music"}}) {
+            if (!c.data) continue;
+            if (c.data->_clips.empty())
+                CatalogueProblem(d.file, base.Child(c.list), std::string("the ") + c.what + " list " + Quoted(c.data->name()) +
+                                                        " is empty, yet the unit plays from it");
+            else if (!c.clip.empty() && !Lists(c.data->_clips, c.clip))
+                CatalogueProblem(d.file, base.Child(c.field), Quoted(c.clip) + " is not in the " + c.what + " list " +
+                                                         Quoted(c.data->name()) + " the unit names in \"" + c.list + "\"");
+        }
+    }
+
+    void CheckPreset(const Decl& d) {
+        const auto* preset = static_cast<const SkinPreset*>(d.asset);
+        const SkinDataBase* base = preset->_dataBase;
+        if (!base) return;
+        for (size_t i = 0; i < preset->_skins.size(); ++i) {
+            const std::string& skin = preset->_skins[i];
+            const bool known = std::any_of(base->_skins.begin(), base->_skins.end(),
+                                           [&](const SkinData& s) { return s._name == skin; });
+            if (!known)
+                CatalogueProblem(d.file, BaseOf(d).Child("_skins").Child(int64_t(i)),
+                        "the catalogue " + Quoted(base->name()) + " has no skin named " + Quoted(skin));
+        }
+    }
+
+    // A fork resolves a part to one of its lines; lines that lead, fork by fork, back to a part
+    // they came from would never settle on a part to play.
+    void CheckForkCycles() {
+        std::unordered_map<const StoryPart*, const Decl*> forkParts;
+        for (const Decl& d : decls_)
+            if (d.family == Family::Part && static_cast<const StoryPart*>(d.asset)->_forkPart)
+                forkParts.emplace(static_cast<const StoryPart*>(d.asset), &d);
+        enum class Mark { Open, Done };
+        std::unordered_map<const StoryPart*, Mark> marks;
+        std::vector<const StoryPart*> trail;
+        std::unordered_set<const StoryPart*> reported;
+        std::function<void(const StoryPart*)> visit = [&](const StoryPart* part) {
+            auto [it, fresh] = marks.emplace(part, Mark::Open);
+            if (!fresh) {
+                if (it->second != Mark::Open) return;
+                // Back at a part on the trail: the trail from it is the cycle.
+                auto from = std::find(trail.begin(), trail.end(), part);
+                if (!reported.insert(part).second) return;
+                std::string cycle;
+                for (auto p = from; p != trail.end(); ++p) cycle += Quoted((*p)->name()) + " -> ";
+                cycle += Quoted(part->name());
+                const Decl* d = forkParts[part];
+                Problem(d->file, BaseOf(*d).Child("_forkPart"),
+                        "the fork lines lead back to this part (" + cycle + "); a fork must end at a part to play");
+                return;
+            }
+            trail.push_back(part);
+            if (const ::ForkPart* fork = part->_forkPart)
+                for (const StoryPart* line : {fork->_firstLineFork, fork->_secondLineFork})
+                    if (line && forkParts.count(line)) visit(line);
+            trail.pop_back();
+            it = marks.find(part);
+            it->second = Mark::Done;
+        };
+        for (const Decl& d : decls_)
+            if (d.family == Family::Part && forkParts.count(static_cast<const StoryPart*>(d.asset)))
+                visit(static_cast<const StoryPart*>(d.asset));
     }
 
     // The part a fork resolves to is played as it stands; no alternatives are set out for it.
@@ -1025,6 +1152,7 @@ private:
     std::vector<std::unique_ptr<JsonDocument>> docs_;
     std::vector<std::string> files_;
     std::vector<ContentProblem> problems_;
+    std::vector<ContentProblem> catalogueProblems_;
     std::vector<Decl> decls_;
     std::vector<std::vector<uint32_t>> inlineOf_;  // per file: declaration of each inline object, by value id
     std::vector<std::pair<const void*, uint32_t>> declOfAsset_;  // by asset, then declaration
@@ -1042,9 +1170,10 @@ StoryContentLoadResult StoryContentLoader::LoadFiles(const std::vector<std::stri
     std::vector<ContentProblem> unreadable;
     std::vector<Source> sources;
     for (const std::string& file : files) {
-        std::optional<std::string> text = platform::Resources::ReadText(file);
+        std::string why;
+        std::optional<std::string> text = platform::Resources::ReadText(file, why);
         if (!text) {
-            unreadable.push_back({file, "", "the file cannot be read from the content folder"});
+            unreadable.push_back({file, "", "the story file " + why});
             continue;
         }
         texts.push_back(std::move(*text));

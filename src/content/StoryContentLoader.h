@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "content/StoryContent.h"
@@ -19,6 +20,14 @@ struct StoryContentLoadResult {
     // Null whenever any problem was found: content is taken whole or not at all.
     std::shared_ptr<const StoryContent> content;
     std::vector<ContentProblem> problems;
+    // Slips the story plays on through but the game refuses at start: a preset naming a skin its
+    // catalogue lacks, two skins of one name, a unit whose background, sound or music is not in
+    // the list it names, or a list it names that is empty. They leave `content` set.
+    std::vector<ContentProblem> catalogueProblems;
+    // The file each chapter was read from, by chapter name.
+    std::unordered_map<std::string, std::string> chapterFiles;
+    // The same for each outfit catalogue.
+    std::unordered_map<std::string, std::string> skinDataBaseFiles;
 
     bool ok() const { return content != nullptr; }
     // Every problem, one per line.

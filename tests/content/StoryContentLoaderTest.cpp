@@ -54,6 +54,37 @@ const BadCase kBadCases[] = {
      "/StoryPart/Either/_forkPart/_secondLineFork", "the fork line \"Ask\" is played as a plain part; it cannot be a choice part"},
     {"inline asset of an unknown type", R"({"StoryPart": {"P": {"_units": [{"type": "Unit", "_lastUnitInPart": true}]}}})", "/StoryPart/P/_units/0/type", "must be \"StoryUnit\", \"VariantUnit\", \"SkinChangerUnit\""},
     {"skin without a stable identity", R"({"SkinDataBase": {"Db": {"_saveKey": "k", "_skins": [{"_name": "hair/long"}]}}})", "/SkinDataBase/Db/_skins/0", "\"_guid\" is missing"},
+    {"fork line leading back to its own part", R"({"StoryPart": {"P": {"_forkPart": "F"}, "Q": {"_units": [{"_lastUnitInPart": true}]}},
+        "ForkPart": {"F": {"_key": 0, "_firstLineFork": "Q", "_secondLineFork": "P"}}})", "/StoryPart/P/_forkPart",
+     "the fork lines lead back to this part (\"P\" -> \"P\")"},
+    {"fork lines in a cycle", R"({"StoryPart": {"A": {"_forkPart": "ToB"}, "B": {"_forkPart": "ToC"}, "C": {"_forkPart": "ToA"},
+        "End": {"_units": [{"_lastUnitInPart": true}]}},
+        "ForkPart": {"ToB": {"_key": 0, "_firstLineFork": "B", "_secondLineFork": "End"},
+                     "ToC": {"_key": 1, "_firstLineFork": "End", "_secondLineFork": "C"},
+                     "ToA": {"_key": 2, "_firstLineFork": "A", "_secondLineFork": "End"}}})", "/StoryPart/A/_forkPart",
+     "(\"A\" -> \"B\" -> \"C\" -> \"A\")"},
+    {"asset name with a NUL byte", std::string("{\"StoryUnit\": {\"U\\u0000x\": {}}}"), std::string("/StoryUnit/U\0x", 14),
+     "the name \"U\\0x\" holds a NUL byte"},
+};
+
+// Slips the runtime lives with but the game refuses at start: reported apart, content kept.
+const BadCase kCatalogueCases[] = {
+    {"preset naming a skin its catalogue lacks",
+     R"({"SkinDataBase": {"Db": {"_saveKey": "k", "_skins": [{"_name": "hair/long", "_guid": "1"}]}},
+         "SkinPreset": {"Look": {"_dataBase": "Db", "_skins": ["hair/long", "hat"]}}})", "/SkinPreset/Look/_skins/1",
+     "the catalogue \"Db\" has no skin named \"hat\""},
+    {"two skins of one name",
+     R"({"SkinDataBase": {"Db": {"_saveKey": "k", "_skins": [{"_name": "hair/long", "_guid": "1"}, {"_name": "hair/long", "_guid": "2"}]}}})",
+     "/SkinDataBase/Db/_skins/1/_name", "already used by skin 0"},
+    {"background not in the unit's list",
+     R"({"BackgroundsData": {"Bg": {"_bg": ["Park"]}}, "StoryUnit": {"U": {"_bgData": "Bg", "UnitBackground": "Pier"}}})",
+     "/StoryUnit/U/UnitBackground", "\"Pier\" is not in the background list \"Bg\""},
+    {"empty music list a unit plays from",
+     R"({"AudioData": {"Tunes": {"_clips": []}}, "StoryUnit": {"U": {"_backgroundMusicData": "Tunes"}}})",
+     "/StoryUnit/U/_backgroundMusicData", "the music list \"Tunes\" is empty"},
+    {"sound not in the unit's list",
+     R"({"AudioData": {"Fx": {"_clips": ["knock"]}}, "StoryUnit": {"U": {"_soundEffectsData": "Fx", "SoundEffect": "bang"}}})",
+     "/StoryUnit/U/SoundEffect", "\"bang\" is not in the sound list \"Fx\""},
 };
 
 }  // namespace
@@ -70,6 +101,25 @@ TEST_F(StoryContentLoaderTest, EachBrokenFileIsRefusedWithItsPlace) {
         EXPECT_EQ(p.file, "test.json") << c.what;
         EXPECT_EQ(c.pointerPrefixOnly ? p.pointer.substr(0, c.pointer.size()) : p.pointer, c.pointer) << c.what << ": " << result.ErrorText();
         EXPECT_NE(p.message.find(c.message), std::string::npos) << c.what << ": " << result.ErrorText();
+    }
+}
+
+TEST_F(StoryContentLoaderTest, ProblemsPrintNulAndControlBytesEscaped) {
+    StoryContentLoadResult result = StoryContentLoader::LoadSources({{"test.json", "{\"StoryUnit\": {\"U\\u0000\\u001b\": {}}}"}});
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].ToString(),
+              "test.json: /StoryUnit/U\\0\\x1b: the name \"U\\0\\x1b\" holds a NUL byte; names are plain text");
+}
+
+TEST_F(StoryContentLoaderTest, CatalogueSlipsAreReportedApartWithTheirPlace) {
+    for (const BadCase& c : kCatalogueCases) {
+        StoryContentLoadResult result = StoryContentLoader::LoadSources({{"test.json", c.json}});
+        EXPECT_TRUE(result.ok()) << c.what << ": " << result.ErrorText();
+        ASSERT_EQ(result.catalogueProblems.size(), 1u) << c.what;
+        const ContentProblem& p = result.catalogueProblems.front();
+        EXPECT_EQ(p.file, "test.json") << c.what;
+        EXPECT_EQ(p.pointer, c.pointer) << c.what << ": " << p.ToString();
+        EXPECT_NE(p.message.find(c.message), std::string::npos) << c.what << ": " << p.ToString();
     }
 }
 
@@ -92,26 +142,29 @@ TEST_F(StoryContentLoaderTest, EveryProblemOfEveryFileIsReportedAndNothingIsKept
 }
 
 TEST_F(StoryContentLoaderTest, ReferenceCyclesLoadAndResolve) {
-    // A choice that loops back to its own part, and a fork whose lines lead back to the part holding it.
+    // A choice that loops back to its own part; its other alternative forks on to a plain part.
     auto content = Load(R"({
       "StoryPart": {
         "Loop": {"_variable": true, "_units": [{"type": "VariantUnit", "name": "Again", "Phrases": ["again", "on"],
                  "LocalizationKeys": ["a", "b"],
                  "_nextParts": ["Loop", {"name": "Out", "_forkPart": "Back", "_units": [{"_lastUnitInPart": true}]}],
-                 "_lastUnitInPart": true}]}
+                 "_lastUnitInPart": true}]},
+        "Plain": {"_units": [{"_lastUnitInPart": true}]}
       },
-      "ForkPart": {"Back": {"_key": 2, "_firstLineFork": "Out", "_secondLineFork": "Out"}}
+      "ForkPart": {"Back": {"_key": 2, "_firstLineFork": "Plain", "_secondLineFork": "Plain"}}
     })");
     ASSERT_TRUE(content);
     const auto* choice = content->FindPart("Loop")->GetVariantUnit();
     ASSERT_NE(choice, nullptr);
     EXPECT_EQ(choice->GetNextPart(0), content->FindPart("Loop"));
-    EXPECT_EQ(choice->GetNextPart(1)->ForkPart()->FinishFork(), content->FindPart("Out"));
+    EXPECT_EQ(choice->GetNextPart(1)->ForkPart()->FinishFork(), content->FindPart("Plain"));
 }
 
 TEST_F(StoryContentLoaderTest, FilesOutsideTheContentRootAreRefused) {
     StoryContentLoadResult result = StoryContentLoader::LoadFiles({"../escape.json", "Story/missing.json"});
     EXPECT_FALSE(result.ok());
     ASSERT_EQ(result.problems.size(), 2u);
-    EXPECT_EQ(result.problems[0].ToString(), "../escape.json: (root): the file cannot be read from the content folder");
+    EXPECT_EQ(result.problems[0].ToString(),
+              "../escape.json: (root): the story file is not a name inside the content folder (contains \"..\")");
+    EXPECT_EQ(result.problems[1].ToString(), "Story/missing.json: (root): the story file does not exist");
 }

@@ -165,4 +165,21 @@ std::shared_ptr<Texture> Fonts::Render(std::string_view utf8, const TextStyle& s
     return Texture::FromSurface(block, "text");
 }
 
+std::string Fonts::Check(std::string_view resource) {
+    // Fonts are not JSON or CSV, but nothing shipped is anywhere near this.
+    constexpr uintmax_t kMaxFontBytes = uintmax_t{64} << 20;
+    std::string why = Resources::Unreadable(resource, kMaxFontBytes);
+    if (!why.empty()) return why;
+    auto path = Resources::Resolve(resource);
+    if (!path) return "is not a name inside the content folder";
+    std::lock_guard lock(gMutex);
+    const bool started = !TTF_WasInit();
+    if (started && TTF_Init() != 0) return std::string("cannot be checked: ") + TTF_GetError();
+    TTF_Font* font = TTF_OpenFont(path->string().c_str(), 16);
+    if (!font) why = std::string("is not a font that can be opened (") + TTF_GetError() + ")";
+    else TTF_CloseFont(font);
+    if (started) TTF_Quit();
+    return why;
+}
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,20 @@ public:
     // Loads every table of the folder unless tables are already loaded. Returns false (and logs
     // an error naming the file and line) when a table is malformed; nothing of it is kept.
     static bool LoadTables(std::string_view folder);
+    // What is wrong with a table: its file, the line (0 for the whole file) and a sentence.
+    struct Problem {
+        std::string file;
+        size_t line = 0;
+        std::string message;
+        std::string ToString() const;  // "<file>:<line>: <message>"
+    };
+    // LoadTables without logging: the first problem found, or nothing once every table is
+    // loaded. A table with any bad row is refused, and with it every table of the folder.
+    static std::optional<Problem> TryLoadTables(std::string_view folder);
+    // Reads one table's text on its own, keeping nothing; `file` names it in the problem.
+    static std::optional<Problem> CheckTable(std::string_view text, std::string_view file);
+    // The loaded tables have a text (perhaps empty) for `key` in `language`.
+    static bool Has(std::string_view language, std::string_view key);
     static bool loaded();
     // 1. loads "Localization" if nothing is loaded; 2. "" or missing key -> ""; 3. trims the key;
     // 4. no table for the current language -> error naming the language, ""; 5. found -> text
