@@ -58,6 +58,7 @@ GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {}
 GameApp::~GameApp() { TearDown(); }
 
 int GameApp::Run() {
+    SetUpLog();
     if (!SetUpContentRoot()) return 1;
     if (options_.list) return ListChapters();
     content_ = LoadContent();
@@ -148,8 +149,15 @@ void GameApp::AddPlayers() {
     }
 }
 
-bool GameApp::SetUpSaves() {
+void GameApp::SetUpLog() {
+    // A player's console shows what went wrong; the file in the data folder keeps every line.
+    Log::SetEchoLevel(options_.verbose ? LogLevel::Info : LogLevel::Warning);
     dataFolder_ = DataFolder::Resolve(options_.dataDir);
+    if (dataFolder_ && !Log::OpenFile(*dataFolder_ / kLogFileName))
+        Log::Warning("Log: cannot write " + (*dataFolder_ / kLogFileName).string() + "; the log goes to no file");
+}
+
+bool GameApp::SetUpSaves() {
     if (dataFolder_) store_ = PreferencesStore::Open(DataFolder::PreferencesFile(*dataFolder_));
     if (!store_) {
         Log::Error("No data folder for saves: this run keeps its progress in memory only");
@@ -214,4 +222,5 @@ void GameApp::TearDown() {
         if (PlayerPrefs::current() == store_.get()) PlayerPrefs::SetCurrent(nullptr);
         store_.reset();
     }
+    Log::CloseFile();
 }

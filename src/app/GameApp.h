@@ -20,6 +20,9 @@ class GameContent;
 // 2 for a chapter that no book has.
 class GameApp {
 public:
+    // In the data folder, beside the saves; the previous run's log is kept as velmora.log.1.
+    static constexpr const char* kLogFileName = "velmora.log";
+
     explicit GameApp(platform::LaunchOptions options);
     ~GameApp();
     GameApp(const GameApp&) = delete;
@@ -32,6 +35,7 @@ private:
     std::shared_ptr<GameContent> LoadContent();
     int ListChapters();
     void AddPlayers();
+    void SetUpLog();
     bool SetUpSaves();
     bool SetUpPlatform();
     void TearDown();

@@ -16,6 +16,16 @@
 
 namespace platform {
 
+namespace {
+// SDL's own messages join the log at their level instead of going straight to stderr.
+void SdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
+    const std::string text = std::string("SDL: ") + (message ? message : "");
+    if (priority >= SDL_LOG_PRIORITY_ERROR) Log::Error(text);
+    else if (priority == SDL_LOG_PRIORITY_WARN) Log::Warning(text);
+    else Log::Info(text);
+}
+}  // namespace
+
 struct Application::Impl {
     Engine& engine;
     ApplicationOptions options;
@@ -177,6 +187,7 @@ Application::Application(Engine& engine, ApplicationOptions options)
     Impl& m = *impl_;
     m.options.width = std::clamp(m.options.width, 16, 8192);
     m.options.height = std::clamp(m.options.height, 16, 8192);
+    SDL_LogSetOutputFunction(&SdlMessage, nullptr);
     Uint32 systems = m.options.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (SDL_InitSubSystem(systems) != 0) {
         m.error = std::string("SDL cannot start: ") + SDL_GetError();
