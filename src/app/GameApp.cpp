@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -35,6 +36,10 @@
 using namespace platform;
 
 namespace {
+// The portrait frame of a run without --size (ApplicationOptions' default).
+constexpr int kFrameWidth = 720;
+constexpr int kFrameHeight = 1280;
+
 // With VELMORA_MARK_FIRST_FRAME set, the end of the first frame (drawn, and shown in a
 // window) is written to standard error as the machine's monotonic clock in nanoseconds, so
 // a benchmark that started the program can tell how long the start took.
@@ -181,8 +186,16 @@ bool GameApp::SetUpPlatform() {
     ApplicationOptions appOptions;
     appOptions.headless = options_.headless;
     if (options_.size) {
-        appOptions.width = options_.size->width;
-        appOptions.height = options_.size->height;
+        const int width = options_.size->width, height = options_.size->height;
+        appOptions.width = width;
+        appOptions.height = height;
+        if (width > height) {
+            // The game is drawn in portrait: a landscape screen shows the default frame's shape
+            // at its full height, with bars at the sides.
+            appOptions.width = std::max(16, (height * kFrameWidth + kFrameHeight / 2) / kFrameHeight);
+            appOptions.screenWidth = width;
+            appOptions.screenHeight = height;
+        }
     }
     application_ = std::make_unique<Application>(*engine_, appOptions);
     if (!application_->ok()) {
