@@ -10,7 +10,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/SceneManager.h"
-#include "foundation/Singleton.h"
 #include "stage/Fader.h"
 #include "stage/MusicPlayer.h"
 #include "ui/MainUIRouter.h"
@@ -31,7 +30,8 @@ platform::SceneManager& Scenes() { return platform::Engine::Current().scenes(); 
 
 // The music of the scene being left starts fading; the player is returned, to be waited for.
 platform::Ref<MusicPlayer> FadeOutMusic(float duration) {
-    MusicPlayer* player = Singleton<MusicPlayer>::Instance();
+    // Looked up quietly: a scene without music (a launch scene) is no fault.
+    MusicPlayer* player = platform::FindObjectOfType<MusicPlayer>();
     if (player) player->FadeOutMusic(duration);
     return platform::Ref<MusicPlayer>(player);
 }
