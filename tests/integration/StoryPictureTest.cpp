@@ -91,11 +91,11 @@ struct BubbleLook {
 };
 
 // The shipped art: the bubble (28..692 x 948..1204) draws its cream paper from 12 pixels in at
-// the top and sides to 50 above its bottom; the rose name plate (64..324 x 908..972) has its
+// the top and sides to 50 above its bottom; the berry name plate (64..324 x 908..972) has its
 // pill inset 11 pixels with rounded ends.
-constexpr BubbleLook ArtLook{{255, 248, 238}, {68, 994, 652, 1124}, {201, 104, 141}, 28, {96, 924, 292, 954}};
+constexpr BubbleLook ArtLook{{255, 248, 238}, {68, 994, 652, 1124}, {151, 60, 100}, 28, {96, 924, 292, 954}};
 // Flat panels: the paper fills the bubble's frame and the plate (56..356 x 902..966) is one colour.
-constexpr BubbleLook FlatLook{{252, 245, 230}, {60, 980, 660, 1180}, {212, 107, 133}, 20, {70, 910, 342, 958}};
+constexpr BubbleLook FlatLook{{252, 245, 230}, {60, 980, 660, 1180}, {168, 69, 112}, 20, {70, 910, 342, 958}};
 
 void ExpectStoryScene(const fs::path& shot, const PixelImage& background, const BubbleLook& look) {
     PixelImage img = PixelImage::LoadFile(shot);
