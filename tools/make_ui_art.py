@@ -23,6 +23,9 @@ PLUM_SOFT = "#4A3763"
 CREAM = "#FFF8EE"
 ROSE = "#D9779B"
 ROSE_DEEP = "#B95A80"
+# The rose of what can be pressed, dark enough for cream letters (at least 4.5:1 everywhere).
+BERRY = "#A8456F"
+BERRY_DEEP = "#86325A"
 GOLD = "#E8B86D"
 LAVENDER = "#B9A7E0"
 LAVENDER_PALE = "#F5F0FF"
@@ -88,10 +91,11 @@ def author():
 def name_plate():
     w, h = 260, 64
     defs = f"""<linearGradient id="rose" x1="0" y1="0" x2="0" y2="1">
-  <stop offset="0" stop-color="{ROSE}"/><stop offset="1" stop-color="{ROSE_DEEP}"/></linearGradient>"""
+  <stop offset="0" stop-color="{BERRY}"/><stop offset="1" stop-color="{BERRY_DEEP}"/></linearGradient>"""
     body = f"""<rect x="4" y="4" width="252" height="54" rx="27" fill="url(#rose)" stroke="{PLUM}" stroke-width="3"/>
 <rect x="11" y="10" width="238" height="42" rx="21" fill="none" stroke="{CREAM}" stroke-width="1.5" stroke-opacity="0.7"/>"""
-    return svg(w, h, body, defs), (w, h), [32, 30, 32, 30], [24, 8, 24, 10]
+    # The text stays inside the thin inner outline.
+    return svg(w, h, body, defs), (w, h), [32, 30, 32, 30], [30, 12, 30, 13]
 
 
 def choice_box():
@@ -108,12 +112,13 @@ def choice_box():
 def button_box():
     w, h = 600, 110
     defs = f"""<linearGradient id="btn" x1="0" y1="0" x2="0" y2="1">
-  <stop offset="0" stop-color="#E898B8"/><stop offset="1" stop-color="{ROSE_DEEP}"/></linearGradient>"""
+  <stop offset="0" stop-color="{BERRY}"/><stop offset="1" stop-color="{BERRY_DEEP}"/></linearGradient>"""
+    # The gloss runs high in the top slice, above the text's padding, so two lines never meet it.
     body = f"""<g filter="url(#shadow)">
   <rect x="8" y="6" width="584" height="90" rx="45" fill="url(#btn)" stroke="{PLUM}" stroke-width="3"/>
 </g>
-<path d="M52 20 H548" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round" opacity="0.45"/>"""
-    return svg(w, h, body, defs), (w, h), [56, 44, 56, 50], [48, 18, 48, 24]
+<path d="M60 14 H540" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round" opacity="0.35"/>"""
+    return svg(w, h, body, defs), (w, h), [56, 44, 56, 50], [48, 20, 48, 24]
 
 
 def push_up():
@@ -152,7 +157,7 @@ def icon(glyph, defs=""):
     # A rose disc like the name plate, with a cream glyph; the disc leaves room for the shadow.
     w = h = 96
     rose = f"""<linearGradient id="disc" x1="0" y1="0" x2="0" y2="1">
-  <stop offset="0" stop-color="{ROSE}"/><stop offset="1" stop-color="{ROSE_DEEP}"/></linearGradient>"""
+  <stop offset="0" stop-color="{BERRY}"/><stop offset="1" stop-color="{BERRY_DEEP}"/></linearGradient>"""
     body = f"""<g filter="url(#shadow)">
   <circle cx="48" cy="45" r="40" fill="url(#disc)" stroke="{PLUM}" stroke-width="3"/>
 </g>
@@ -165,14 +170,14 @@ def settings_icon():
     teeth = "".join(f'<rect x="43" y="19" width="10" height="12" rx="2" transform="rotate({a} 48 45)"/>'
                     for a in range(0, 360, 45))
     return icon(f"""<g fill="{CREAM}">{teeth}<circle cx="48" cy="45" r="17"/></g>
-<circle cx="48" cy="45" r="7" fill="{ROSE_DEEP}"/>""")
+<circle cx="48" cy="45" r="7" fill="{BERRY_DEEP}"/>""")
 
 
 def home_icon():
     return icon(f"""<path d="M25 47 L48 26 L71 47" fill="none" stroke="{CREAM}" stroke-width="6"
       stroke-linecap="round" stroke-linejoin="round"/>
 <path d="M33 45 L48 32 L63 45 V64 H33 Z" fill="{CREAM}"/>
-<rect x="43" y="51" width="10" height="13" rx="2" fill="{ROSE_DEEP}"/>""")
+<rect x="43" y="51" width="10" height="13" rx="2" fill="{BERRY_DEEP}"/>""")
 
 
 def back_icon():

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -36,6 +37,10 @@
 using namespace platform;
 
 namespace {
+// The portrait frame of a run without --size (ApplicationOptions' default).
+constexpr int kFrameWidth = 720;
+constexpr int kFrameHeight = 1280;
+
 // With VELMORA_MARK_FIRST_FRAME set, the end of the first frame (drawn, and shown in a
 // window) is written to standard error as the machine's monotonic clock in nanoseconds, so
 // a benchmark that started the program can tell how long the start took.
@@ -64,6 +69,7 @@ GameApp::~GameApp() {
 }
 
 int GameApp::Run() {
+    SetUpLog();
     if (!SetUpContentRoot()) return 1;
     if (options_.list) return ListChapters();
     content_ = LoadContent();
@@ -154,8 +160,15 @@ void GameApp::AddPlayers() {
     }
 }
 
-bool GameApp::SetUpSaves() {
+void GameApp::SetUpLog() {
+    // A player's console shows what went wrong; the file in the data folder keeps every line.
+    Log::SetEchoLevel(options_.verbose ? LogLevel::Info : LogLevel::Warning);
     dataFolder_ = DataFolder::Resolve(options_.dataDir);
+    if (dataFolder_ && !Log::OpenFile(*dataFolder_ / kLogFileName))
+        Log::Warning("Log: cannot write " + (*dataFolder_ / kLogFileName).string() + "; the log goes to no file");
+}
+
+bool GameApp::SetUpSaves() {
     if (dataFolder_) store_ = PreferencesStore::Open(DataFolder::PreferencesFile(*dataFolder_));
     if (!store_) {
         Log::Error("No data folder for saves: this run keeps its progress in memory only");
@@ -179,8 +192,16 @@ bool GameApp::SetUpPlatform() {
     ApplicationOptions appOptions;
     appOptions.headless = options_.headless;
     if (options_.size) {
-        appOptions.width = options_.size->width;
-        appOptions.height = options_.size->height;
+        const int width = options_.size->width, height = options_.size->height;
+        appOptions.width = width;
+        appOptions.height = height;
+        if (width > height) {
+            // The game is drawn in portrait: a landscape screen shows the default frame's shape
+            // at its full height, with bars at the sides.
+            appOptions.width = std::max(16, (height * kFrameWidth + kFrameHeight / 2) / kFrameHeight);
+            appOptions.screenWidth = width;
+            appOptions.screenHeight = height;
+        }
     }
     application_ = std::make_unique<Application>(*engine_, appOptions);
     if (!application_->ok()) {
@@ -220,4 +241,5 @@ void GameApp::TearDown() {
         if (PlayerPrefs::current() == store_.get()) PlayerPrefs::SetCurrent(nullptr);
         store_.reset();
     }
+    Log::CloseFile();
 }

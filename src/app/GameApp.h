@@ -21,6 +21,9 @@ class GameContent;
 // up or autoplay finds the story stuck, 2 for a chapter that no book has.
 class GameApp {
 public:
+    // In the data folder, beside the saves; the previous run's log is kept as velmora.log.1.
+    static constexpr const char* kLogFileName = "velmora.log";
+
     explicit GameApp(platform::LaunchOptions options);
     ~GameApp();
     GameApp(const GameApp&) = delete;
@@ -33,6 +36,7 @@ private:
     std::shared_ptr<GameContent> LoadContent();
     int ListChapters();
     void AddPlayers();
+    void SetUpLog();
     bool SetUpSaves();
     bool SetUpPlatform();
     void TearDown();

@@ -12,6 +12,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/SceneManager.h"
 #include "stage/Fader.h"
+#include "stage/MusicPlayer.h"
 
 using platform::Log;
 using platform::NextFrame;
@@ -21,8 +22,25 @@ using platform::WaitForSecondsRealtime;
 
 namespace {
 constexpr float kFadeDuration = ConstantKeys::GlobalKeys::SceneLoadFadingDuration;
+// How long the music of the scene left for a chapter takes to fall silent.
+constexpr float kMusicFadeOut = 0.5f;
 
 platform::SceneManager& Scenes() { return platform::Engine::Current().scenes(); }
+
+// The music of the scene being left starts fading; the player is returned, to be waited for.
+platform::Ref<MusicPlayer> FadeOutMusic(float duration) {
+    // Looked up quietly: a scene without music (a launch scene) is no fault.
+    MusicPlayer* player = platform::FindObjectOfType<MusicPlayer>();
+    if (player) player->FadeOutMusic(duration);
+    return platform::Ref<MusicPlayer>(player);
+}
+
+// Until the music has faded, and never much longer than the fade, even with game time stopped.
+Routine UntilMusicFaded(platform::Ref<MusicPlayer> player, float duration) {
+    const double until = platform::Engine::Current().unscaledTime() + duration + 0.25;
+    while (player.Exists() && player->IsFading() && platform::Engine::Current().unscaledTime() < until)
+        co_await NextFrame();
+}
 
 platform::TweenHandle FadeIn() {
     if (Fader* fader = Fader::Instance()) return fader->FadeIn(kFadeDuration);
@@ -72,6 +90,7 @@ Routine SceneManagement::LoadChapterSceneAsync(std::string targetScene, std::sha
     auto render = [this](float progress) {
         if (LoadingPanel* panel = _loadingPanel.get()) panel->ProcessRender(progress);
     };
+    platform::Ref<MusicPlayer> music = FadeOutMusic(kMusicFadeOut);
 
     platform::AsyncOperationPtr operation = Scenes().LoadSceneAsync(targetScene);
     operation->SetAllowSceneActivation(false);
@@ -80,6 +99,8 @@ Routine SceneManagement::LoadChapterSceneAsync(std::string targetScene, std::sha
         render(operation->progress());
         co_await NextFrame();
     }
+    // The scene left goes with its music: only once that is silent.
+    co_await UntilMusicFaded(music, kMusicFadeOut);
     operation->SetAllowSceneActivation(true);
     while (operation->progress() < 0.99f) {
         render(operation->progress());
@@ -97,7 +118,10 @@ Routine SceneManagement::LoadChapterSceneAsync(std::string targetScene, std::sha
 }
 
 Routine SceneManagement::LoadSceneAsync(SceneReference targetScene, std::function<void()> transition) {
+    // The music falls silent with the picture turning black.
+    platform::Ref<MusicPlayer> music = FadeOutMusic(kFadeDuration);
     co_await FadeIn();
+    co_await UntilMusicFaded(music, kFadeDuration);
     if (transition) transition();
     platform::AsyncOperationPtr operation = Scenes().LoadSceneAsync(targetScene.SceneName);
     operation->SetAllowSceneActivation(false);

@@ -13,7 +13,7 @@ namespace {
 
 bool TryRead(const std::string& key, std::string& mirror, std::string& out, const char* missing) {
     if (!PlayerPrefs::HasKey(key)) {
-        platform::Log::Error(missing);
+        platform::Log::Info(missing);
         out.clear();
         return false;
     }
@@ -52,7 +52,7 @@ void BookProgressData::SaveScene() {
 
 void BookProgressData::SaveMusic(const std::string& music) {
     _currentMusic = music;
-    platform::Log::Error("Saving " + music);
+    platform::Log::Info("Saving " + music);
     PlayerPrefs::SetString(MusicKey(), music);
 }
 

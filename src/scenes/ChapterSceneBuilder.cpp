@@ -18,6 +18,7 @@
 #include "platform/store/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextHeightFitter.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "scenes/GameContent.h"
 #include "scenes/OpenWardrobeButton.h"
@@ -244,6 +245,10 @@ void BuildChoiceButton(Node& node, const UiArt* art) {
     }
     Text* text = UiKit::AddLabel(node, "Text", "", 32, art ? art->text : UiKit::Ink, 0, TextAnchor::MiddleCenter);
     InsetBy(text->node(), TextPadding(art, 18));
+    // A choice too long for one line makes its button taller rather than spill over the edges.
+    auto* fitter = node.AddComponent<TextHeightFitter>();
+    fitter->SetLabel(text);
+    fitter->SetMinHeight(node.rect().sizeDelta.y);
     node.AddComponent<VariantButton>();
 }
 

@@ -49,7 +49,8 @@ public:
     static constexpr platform::Color Panel{0.22f, 0.16f, 0.30f, 0.94f};
     static constexpr platform::Color Parchment{0.98f, 0.94f, 0.86f, 1};
     static constexpr platform::Color Ink{0.20f, 0.14f, 0.22f, 1};
-    static constexpr platform::Color Accent{0.83f, 0.42f, 0.52f, 1};
+    // Dark enough that Parchment letters on it reach 4.5:1.
+    static constexpr platform::Color Accent{0.66f, 0.27f, 0.44f, 1};
     static constexpr platform::Color Gold{0.96f, 0.80f, 0.45f, 1};
     static constexpr const char* RegularFont = "Fonts/DejaVuSans.ttf";
     static constexpr const char* BoldFont = "Fonts/DejaVuSans-Bold.ttf";

@@ -33,11 +33,19 @@ bool MusicPlayer::EnsureSources() {
     return true;
 }
 
-void MusicPlayer::FadeOut(Which which) {
+void MusicPlayer::FadeOut(Which which, float duration) {
     FadeOf(which).Kill();
     AudioSource* source = Source(which);
-    FadeOf(which) = platform::DOFade(*source, 0.0f, _fadeDuration);
+    FadeOf(which) = platform::DOFade(*source, 0.0f, duration);
     FadeOf(which)->OnComplete([source] { source->SetClip(nullptr); });  // the tween dies with the source
+}
+
+void MusicPlayer::FadeOutMusic(float duration) {
+    for (Which which : {Which::Active, Which::Buffer}) {
+        AudioSource* source = Source(which);
+        if (source && source->isPlaying()) FadeOut(which, duration);
+    }
+    _activeClip.clear();
 }
 
 void MusicPlayer::StartTrack(Which which, bool loop, float delay) {
@@ -62,10 +70,10 @@ void MusicPlayer::Play(std::string_view newMusic, bool loop, float delay) {
         }
         FadeOf(Which::Buffer).Kill();
         _bufferSource->SetClip(std::move(clip));
-        FadeOut(Which::Active);
+        FadeOut(Which::Active, _fadeDuration);
         target = Which::Buffer;
     } else {
-        if (_bufferSource->isPlaying()) FadeOut(Which::Buffer);
+        if (_bufferSource->isPlaying()) FadeOut(Which::Buffer, _fadeDuration);
         AudioClipPtr clip = GetClip(newMusic);
         if (!clip) {
             // The buffer's fade-out goes on: the music falls silent.

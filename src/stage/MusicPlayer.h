@@ -30,8 +30,15 @@ public:
     // after each wait.
     platform::Routine PrepareCLip(std::string name, float delay, bool loop);
 
-    // The name of the music last asked for whose clip existed; empty at first.
+    // The name of the music last asked for whose clip existed; empty at first and after
+    // FadeOutMusic.
     const std::string& activeClip() const { return _activeClip; }
+
+    // Fades whatever plays out over `duration` seconds and leaves the sources empty, so a scene
+    // that goes away takes no music with it mid-sample.
+    void FadeOutMusic(float duration);
+    // A fade in or out is under way.
+    bool IsFading() const { return _activeFade.IsActive() || _bufferFade.IsActive(); }
 
     // Authored. Only routes the sources this player creates for itself.
     platform::AudioGroup _mixer = platform::AudioGroup::Music;
@@ -45,7 +52,7 @@ private:
     platform::TweenHandle& FadeOf(Which which) { return which == Which::Active ? _activeFade : _bufferFade; }
     // One fade per source: a new one replaces the old, so an earlier fade-out can never empty a
     // source that has since been given the next track.
-    void FadeOut(Which which);
+    void FadeOut(Which which, float duration);
     void StartTrack(Which which, bool loop, float delay);
     bool EnsureSources();
 

@@ -22,7 +22,7 @@ void LoadPart::OnDisable() {
 
 void LoadPart::TakeIndex() {
     if (platform::Dropdown* dropDown = _dropDown.get()) index = dropDown->value();
-    platform::Log::Error(std::to_string(index));
+    platform::Log::Info(std::to_string(index));
 }
 
 void LoadPart::Load() {

@@ -57,7 +57,7 @@ void StoryPartToggler::OnStoryLoading() {
     const std::string savedPart = saver ? saver->ReadPart() : std::string();
     const std::string music = saver ? saver->ReadMusic() : std::string();
     const std::string activeScene = ActiveSceneName();
-    Log::Error("Load " + scene + " = " + activeScene);
+    Log::Info("Load " + scene + " = " + activeScene);
 
     int found = 0;
     if (scene == activeScene) {
@@ -65,16 +65,16 @@ void StoryPartToggler::OnStoryLoading() {
         for (size_t i = 0; i < _storyParts.size(); ++i) {
             if (_storyParts[i] && _storyParts[i]->name() == savedPart) {
                 found = static_cast<int>(i);
-                Log::Error("Load " + savedPart + " - scene " + scene);
+                Log::Info("Load " + savedPart + " - scene " + scene);
                 break;
             }
         }
     } else {
-        Log::Error("New scene, load index = " + std::to_string(found));
+        Log::Info("New scene, load index = " + std::to_string(found));
         if (saver) saver->Clear();
     }
     if (saver) saver->SaveScene();
-    Log::Error("load index = " + std::to_string(found));
+    Log::Info("load index = " + std::to_string(found));
     _index = found - 1;
     OnNewPartNeeded();
 }
@@ -131,7 +131,7 @@ void StoryPartToggler::OnNewPartNeeded() {
 
 const StoryPart* StoryPartToggler::EnterPart(const StoryPart* part) const {
     if (part->ForkData()) {
-        Log::Error("Save");
+        Log::Info("Save");
         part->ForkData()->Save();
     }
     if (const ForkPart* fork = part->ForkPart()) {

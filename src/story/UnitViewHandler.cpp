@@ -261,7 +261,7 @@ void UnitViewHandler::OnVariantChosen(int index, VariantButton* button) {
     _chosenVariant = index;
     const std::string name = button ? button->node().name() : std::string("none");
     ClearButtons();
-    platform::Log::Error("ON VARIANT CHOSEN " + name);
+    platform::Log::Info("ON VARIANT CHOSEN " + name);
     StartCoroutine(ShowFinishActions());
     if (PhraseViewer* viewer = Phrases()) viewer->HidePushUp();
 }

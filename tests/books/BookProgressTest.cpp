@@ -97,11 +97,11 @@ TEST_F(BookProgressTest, AFreshInstallReadsEmptyPositionsWithErrors) {
     auto* saver = Singleton<ProgressSaver>::Instance();
     saver->SetData(saga->ProgressData());
     EXPECT_EQ(saver->ReadMusic(), "");
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "No saved music"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "No saved music"));
     EXPECT_EQ(saver->ReadPart(), "");
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "No saved part"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "No saved part"));
     EXPECT_EQ(saver->ReadScene(), "");
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "No saved scene"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "No saved scene"));
 }
 
 TEST_F(BookProgressTest, SavedPositionReadsBackThroughTheSaver) {
@@ -111,7 +111,7 @@ TEST_F(BookProgressTest, SavedPositionReadsBackThroughTheSaver) {
     saver->SavePart(*content.content->FindPart("Part_7"));
     saver->SaveScene();
     saver->SaveMusic("Rain");
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "Saving Rain"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "Saving Rain"));
     EXPECT_EQ(saver->ReadPart(), "Part_7");
     EXPECT_EQ(saver->ReadScene(), "Test");
     EXPECT_EQ(saver->ReadMusic(), "Rain");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +19,13 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
+#include "platform/audio/AudioFixture.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "scenes/PersistentLayer.h"
 #include "scenes/SceneNames.h"
 #include "stage/Fader.h"
+#include "stage/MusicPlayer.h"
 #include "support/EngineFixture.h"
 #include "ui/HomeButton.h"
 #include "ui/MenuLayer.h"
@@ -166,6 +172,48 @@ TEST_F(SceneManagementTest, ChapterLoadsBehindTheLoadingPanel) {
     EXPECT_LT(closingFade, 1);
     Step();
     EXPECT_LT(fader->Alpha(), closingFade);
+}
+
+// Leaving a scene never stops its music dead (a click): the music fades out, and the scene is
+// only let go once it is silent.
+TEST_F(SceneManagementTest, TheMusicOfTheSceneLeftFadesOutBeforeItGoes) {
+    platform::AudioSystem audio(platform::AudioMode::Headless);
+    AudioFixture::WriteWav(tempDir / "Audio/theme.wav", 8000, 1, 80000);
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+        const char* arrives;
+    };
+    const Case cases[] = {
+        {"home into a chapter", [&] { flow->LoadCurrentBookChapter(saga); }, "Saga_1"},
+        {"a chapter back home", [&] { flow->LoadHomeScene(); }, "Home"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = MakeNode("Music");
+        auto* player = node->AddComponent<MusicPlayer>();
+        player->_activeSource = node->AddComponent<platform::AudioSource>();
+        player->_bufferSource = node->AddComponent<platform::AudioSource>();
+        player->Play("theme");
+        StepSeconds(1.2);
+        platform::Ref<platform::AudioSource> source = player->_activeSource;
+        ASSERT_TRUE(source->isPlaying());
+        ASSERT_EQ(source->volume(), 1);
+
+        c.leave();
+        std::vector<float> heard;
+        for (int i = 0; i < 600 && source.Exists(); ++i) {
+            heard.push_back(source->isPlaying() ? source->volume() : 0);
+            Step();
+        }
+        ASSERT_FALSE(source.Exists()) << "the scene was left";
+        EXPECT_TRUE(StepUntil([&] { return Active() == c.arrives && fader->Alpha() == 0; }));
+        ASSERT_GE(heard.size(), 2u);
+        EXPECT_EQ(heard.back(), 0) << "silent before the scene went";
+        EXPECT_TRUE(std::is_sorted(heard.rbegin(), heard.rend())) << "never louder again";
+        EXPECT_GE(std::count_if(heard.begin(), heard.end(), [](float v) { return v > 0 && v < 1; }), 20)
+            << "a fade of many frames, not a cut";
+    }
 }
 
 TEST_F(SceneManagementTest, FinishedChapterAdvancesTheBookAndOpensTheRewardWhileBlack) {

@@ -156,7 +156,7 @@ TEST_F(StoryModelTest, ForkResolvesToSecondLineUntilOneIsSaved) {
     EXPECT_EQ(fork.FinishFork(), second);
 
     content->FindForkData("Yes")->Save();
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "Set value 1 to ExtinguisherVersusFight"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "Set value 1 to ExtinguisherVersusFight"));
     EXPECT_EQ(platform::PlayerPrefs::GetInt("ExtinguisherVersusFight", -1), 1);
     EXPECT_EQ(fork.FinishFork(), first);
 

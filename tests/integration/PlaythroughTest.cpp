@@ -69,7 +69,9 @@ TEST_P(PlaythroughInLanguage, AutoplayReachesHomeAdvancesTheBookAndOffersTheRewa
         ASSERT_EQ(phrase.size(), 4u);
         EXPECT_FALSE(phrase[3].empty());
         EXPECT_EQ(HasCyrillic(phrase[3]), lang.cyrillic) << phrase[3];
-        if (!phrase[2].empty()) EXPECT_EQ(HasCyrillic(phrase[2]), lang.cyrillic) << "speaker " << phrase[2];
+        if (!phrase[2].empty()) {
+            EXPECT_EQ(HasCyrillic(phrase[2]), lang.cyrillic) << "speaker " << phrase[2];
+        }
     }
     EXPECT_TRUE(std::any_of(phrases.begin(), phrases.end(), [](auto& l) { return !l[2].empty(); }))
         << "some phrase has a speaker";

@@ -63,7 +63,7 @@ bool Near(PixelImage::RGB a, int r, int g, int b, int tolerance) {
 
 // Share of the points of a grid over [x0,x1)×[y0,y1) that pass `test`.
 template <typename Test>
-double Share(const PixelImage& img, int x0, int y0, int x1, int y1, Test test) {
+double Share(int x0, int y0, int x1, int y1, Test test) {
     int passed = 0, total = 0;
     for (int y = y0; y < y1; y += 4)
         for (int x = x0; x < x1; x += 4) {
@@ -92,11 +92,11 @@ struct BubbleLook {
 };
 
 // The shipped art: the bubble (28..692 x 948..1204) draws its cream paper from 12 pixels in at
-// the top and sides to 50 above its bottom; the rose name plate (64..324 x 908..972) has its
+// the top and sides to 50 above its bottom; the berry name plate (64..324 x 908..972) has its
 // pill inset 11 pixels with rounded ends.
-constexpr BubbleLook ArtLook{{255, 248, 238}, {68, 994, 652, 1124}, {201, 104, 141}, 28, {96, 924, 292, 954}};
+constexpr BubbleLook ArtLook{{255, 248, 238}, {68, 994, 652, 1124}, {151, 60, 100}, 28, {96, 924, 292, 954}};
 // Flat panels: the paper fills the bubble's frame and the plate (56..356 x 902..966) is one colour.
-constexpr BubbleLook FlatLook{{252, 245, 230}, {60, 980, 660, 1180}, {212, 107, 133}, 20, {70, 910, 342, 958}};
+constexpr BubbleLook FlatLook{{252, 245, 230}, {60, 980, 660, 1180}, {168, 69, 112}, 20, {70, 910, 342, 958}};
 
 void ExpectStoryScene(const fs::path& shot, const PixelImage& background, const BubbleLook& look) {
     PixelImage img = PixelImage::LoadFile(shot);
@@ -106,11 +106,11 @@ void ExpectStoryScene(const fs::path& shot, const PixelImage& background, const 
         PixelImage::RGB a = img.At(x, y), b = background.At(x, y);
         return Near(a, b.r, b.g, b.b, 24);
     };
-    auto share = [&](const Box& box, auto test) { return Share(img, box.x0, box.y0, box.x1, box.y1, test); };
+    auto share = [&](const Box& box, auto test) { return Share(box.x0, box.y0, box.x1, box.y1, test); };
     // The background fills the stage above the heroine's head.
-    EXPECT_GT(Share(img, 150, 160, 570, 400, sameAsBackground), 0.9);
+    EXPECT_GT(Share(150, 160, 570, 400, sameAsBackground), 0.9);
     // The heroine stands in front of it, above the bubble.
-    EXPECT_LT(Share(img, 300, 760, 420, 900, sameAsBackground), 0.5);
+    EXPECT_LT(Share(300, 760, 420, 900, sameAsBackground), 0.5);
     // The speech bubble's paper across the bottom, with dark ink on it.
     auto paper = [&](int x, int y) { return Near(img.At(x, y), look.paper.r, look.paper.g, look.paper.b, 16); };
     auto ink = [&](int x, int y) { return Near(img.At(x, y), 46, 33, 60, 40); };

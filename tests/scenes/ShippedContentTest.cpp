@@ -143,7 +143,9 @@ TEST_F(ShippedContentTest, EveryPictureClipAndEffectAUnitNamesIsShipped) {
         SCOPED_TRACE(unit->name());
         EXPECT_TRUE(Shipped("Backgrounds/" + unit->Background() + ".png")) << unit->Background();
         for (const std::string& clip : {unit->SoundEffect, unit->Music})
-            if (!clip.empty()) EXPECT_TRUE(Shipped("Audio/" + clip + ".ogg") || Shipped("Audio/" + clip + ".wav")) << clip;
+            if (!clip.empty()) {
+                EXPECT_TRUE(Shipped("Audio/" + clip + ".ogg") || Shipped("Audio/" + clip + ".wav")) << clip;
+            }
         if (const BackgroundSpineEffect* effect = unit->BackgroundSpineEffect()) {
             EXPECT_NE(SkeletonJson::LoadShared("Effects/" + effect->Effect() + ".json"), nullptr) << effect->Effect();
             // A repeated effect is recognised only when the asset carries its template's name.
@@ -170,13 +172,15 @@ TEST_F(ShippedContentTest, EveryCharacterOnStageHasItsSkeletonEmotionsAndOutfits
         ASSERT_NE(skeleton, nullptr) << ConstantKeys::NameOf(who);
         // A character that leaves the stage goes back to "normal".
         EXPECT_NE(skeleton->FindAnimation("normal"), nullptr);
-        if (unit->HasEmotions())
+        if (unit->HasEmotions()) {
             for (int i = 0; i < unit->Lenght(); ++i)
                 EXPECT_NE(skeleton->FindAnimation(ConstantKeys::NameOf(unit->GetEmotion(i))), nullptr)
                     << ConstantKeys::NameOf(unit->GetEmotion(i)) << " on " << ConstantKeys::NameOf(who);
-        if (const auto* preset = unit->Skin())
+        }
+        if (const auto* preset = unit->Skin()) {
             for (const std::string& skin : preset->Skins())
                 EXPECT_NE(skeletonOf(Characters::Velmora)->FindSkin(skin), nullptr) << skin;
+        }
     }
 }
 
@@ -209,9 +213,11 @@ TEST_F(ShippedContentTest, EveryForkKeyIsWrittenBeforeItIsReadAndBothValuesCanHa
 TEST_F(ShippedContentTest, EveryFadeToBlackIsFollowedByAFadeBack) {
     for (const StoryPart* part : parts) {
         const auto& list = part->GetUnits();
-        for (size_t i = 0; i + 1 < list.size(); ++i)
-            if (list[i]->FadeIn())
+        for (size_t i = 0; i + 1 < list.size(); ++i) {
+            if (list[i]->FadeIn()) {
                 EXPECT_TRUE(list[i + 1]->FadeOut()) << list[i]->name() << " then " << list[i + 1]->name();
+            }
+        }
     }
     for (const GameContent::ChapterEntry& entry : content->Chapters()) {
         const auto& listed = entry.chapter->StoryParts();

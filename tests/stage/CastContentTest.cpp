@@ -77,8 +77,9 @@ TEST_F(CastContentTest, TheHeroineHasEveryCatalogueSkinAndPresetsDressHer) {
     ASSERT_TRUE(heroine);
     for (const auto& skin : skins->Data()) {
         EXPECT_NE(heroine.data->FindSkin(skin.Name()), nullptr) << skin.Name();
-        if (!skin.Preview().empty())
+        if (!skin.Preview().empty()) {
             EXPECT_TRUE(std::filesystem::is_regular_file(ContentRoot::Get() / skin.Preview())) << skin.Preview();
+        }
     }
     for (const char* preset : {"Default_outfit", "Evening_outfit", "Casual_outfit"})
         EXPECT_NE(catalogue.content->FindSkinPreset(preset), nullptr) << preset;

@@ -92,8 +92,8 @@ TEST_P(FreshChapter, StartsAtTheFirstPartAndClearsTheOldProgress) {
                                   {"First", "Second", "Third"}));
     StepUntil([&] { return Shown() == "One"; });
 
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "New scene, load index = 0"));
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "load index = 0"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "New scene, load index = 0"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "load index = 0"));
     EXPECT_EQ(reads, std::vector<std::string>{"One"});
     EXPECT_EQ(music->activeClip(), "") << "another chapter's music is not played";
     std::string scene, savedMusic;
@@ -129,7 +129,7 @@ TEST_P(ResumedChapter, PlaysTheSavedMusicAndTheSavedPart) {
     EXPECT_EQ(toggler->Index(), GetParam().index);
     EXPECT_EQ(teller->UnitIndex(), 0) << "the part plays from its first unit";
     EXPECT_FALSE(log->ContainsSubstring("New scene"));
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "load index = " + std::to_string(GetParam().index)));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "load index = " + std::to_string(GetParam().index)));
     std::string savedMusic;
     ASSERT_TRUE(progress.TryReadMusic(savedMusic));
     EXPECT_EQ(savedMusic, "theme2") << "kept";
@@ -146,8 +146,8 @@ TEST_F(StoryPartTogglerTest, ResumingLogsThePartFoundAndSavesItAgain) {
     Saved("Test", "Second", "theme1");
     ASSERT_NO_FATAL_FAILURE(Build(Content({Plain("First", "one"), Plain("Second", "two")}), {"First", "Second"}));
     StepUntil([&] { return Shown() == "Two"; });
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "Load Test = Test"));
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "Load Second - scene Test"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "Load Test = Test"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "Load Second - scene Test"));
     EXPECT_EQ(SavedPart(), "Second");
 }
 
@@ -268,7 +268,7 @@ TEST_P(ForkValueWritten, SteersALaterFork) {
 
     StepUntil([&] { return Shown() == "One"; });
     EXPECT_EQ(PlayerPrefs::GetInt(key, -1), 1);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "Save"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "Save"));
     EXPECT_TRUE(log->ContainsSubstring("Set value 1 to " + key));
 
     PlayUntil([&] { return reads.size() == 2; });
@@ -363,7 +363,7 @@ TEST_F(DeveloperJump, LoadPartPlaysThePickedPartAndTheSequenceGoesOnFromWhereItW
     dropDown->SetValue(2);
     ASSERT_TRUE(button->Click());
     EXPECT_EQ(control->index, 2);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "2"));
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "2"));
     StepUntil([&] { return Shown() == "Three"; });
     EXPECT_EQ(toggler->Index(), 0) << "the position is kept";
     EXPECT_EQ(SavedPart(), "P1") << "nothing is saved";
@@ -394,7 +394,7 @@ TEST_F(DeveloperJump, ALoadButtonClickedTwiceAfterReenablingLoadsOnce) {
     dropDown->SetValue(2);
     ASSERT_TRUE(button->Click());
     size_t taken = 0;
-    for (const auto& entry : log->entries()) taken += entry.level == LogLevel::Error && entry.text == "2";
+    for (const auto& entry : log->entries()) taken += entry.level == LogLevel::Info && entry.text == "2";
     EXPECT_EQ(taken, 1u) << "one pair of listeners, not one per enable";
     StepUntil([&] { return Shown() == "Three"; });
 }

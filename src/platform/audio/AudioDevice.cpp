@@ -6,7 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string>
+
+#include "platform/core/Log.h"
 
 namespace platform {
 
@@ -61,6 +67,33 @@ const Mixer* LoadMixer(std::string& error) {
     m.loaded = true;
     return &m;
 }
+// ALSA prints its complaints to stderr (a machine without a sound card gets a dozen lines at
+// every start). They go to the log file instead: the failure that matters is reported by the
+// audio system when the output does not open.
+extern "C" void SoundLibraryMessage(const char* file, int line, const char* function, int err, const char* format,
+                                    ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format ? format : "", args);
+    va_end(args);
+    std::string entry = std::string("ALSA: ") + text;
+    if (file) entry += std::string(" (") + file + ":" + std::to_string(line) + (function ? std::string(" ") + function : "") + ")";
+    if (err) entry += " [error " + std::to_string(err) + "]";
+    Log::Info(entry);
+}
+
+void RouteSoundLibraryMessages() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The same library SDL opens later; it stays loaded, so the handler stays in place.
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa) return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&SoundLibraryMessage);
+    });
+}
 }  // namespace
 
 bool AudioDevice::OpenMixer(int bufferFrames, std::string& error) {
@@ -91,6 +124,7 @@ bool AudioDevice::OpenMixer(int bufferFrames, std::string& error) {
 
 bool AudioDevice::OpenOutput(std::string& error) {
     Close();
+    RouteSoundLibraryMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;

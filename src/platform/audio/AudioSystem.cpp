@@ -96,6 +96,8 @@ bool AudioSystem::WaitForOutput() {
 void AudioSystem::PollInput() {
     if (openState_ == OpenState::Opening && opening_->done.load(std::memory_order_acquire)) TakeOpened();
     clips_->Pump();
+    // In the background every source holds its place, as the device holds its channels.
+    if (paused()) return;
     float seconds = engine_ ? engine_->unscaledDeltaTime() : 0.0f;
     for (AudioSource* source : AudioSource::All())
         if (source->isActiveAndEnabled()) source->Advance(seconds);
@@ -108,12 +110,14 @@ void AudioSystem::EndOfFrame() {
     for (AudioSource* source : AudioSource::All()) Mirror(*source);
 }
 
+bool AudioSystem::paused() const { return engine_ && engine_->applicationPaused(); }
+
 void AudioSystem::ReleaseChannel(int channel) {
     if (output_) output_->ReleaseChannel(channel);
 }
 
 void AudioSystem::Mirror(AudioSource& source) {
-    const bool audible = source.isActiveAndEnabled() && !source.paused_;
+    const bool audible = source.isActiveAndEnabled() && !source.paused_ && !paused();
     const float volume = source.effectiveVolume();
     auto mirror = [&](AudioSource::Voice& v, float voiceVolume, bool loop) {
         void* sound = v.clip ? v.clip->deviceSound() : nullptr;

@@ -56,6 +56,9 @@ public:
     // Opens a pending output at once, or waits for the opening under way, and takes it in;
     // true when the output is open (tests, and callers that need the device now).
     bool WaitForOutput();
+    // While the application is paused (minimised, in the background) nothing is heard and no
+    // source moves on; each goes on from where it was when the application comes back.
+    bool paused() const;
     AudioMixer& mixer() { return mixer_; }
     const AudioMixer& mixer() const { return mixer_; }
     AudioClipLoader& clips() { return *clips_; }

@@ -288,6 +288,8 @@ void Engine::FlushDestroyed() {
     }
 }
 
+bool Engine::applicationPaused() const { return impl_->paused; }
+
 void Engine::SetApplicationPaused(bool paused) {
     if (impl_->paused == paused) return;
     impl_->paused = paused;

@@ -82,6 +82,8 @@ public:
 
     // Pause/resume notifications (OnApplicationPause) to every active component.
     void SetApplicationPaused(bool paused);
+    // Between SetApplicationPaused(true) and (false): the game is in the background.
+    bool applicationPaused() const;
     // Runs OnApplicationQuit on every component that has woken (active or not), raises
     // quitStarted, then tears the scenes down (OnDisable/OnDestroy). Called during a frame, it
     // happens at the end of that frame; Steps after it do nothing.

@@ -1,7 +1,10 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <system_error>
 
 namespace platform {
 
@@ -11,6 +14,10 @@ struct LogState {
     std::vector<LogCapture*> captures;
     LogLevel echoLevel = LogLevel::Info;
     bool echoEnabled = true;
+    std::FILE* file = nullptr;
+    std::filesystem::path filePath;
+    size_t fileLimit = 0;
+    size_t fileBytes = 0;
 };
 LogState& State() {
     static LogState state;
@@ -24,6 +31,40 @@ const char* LevelName(LogLevel level) {
     }
     return "?";
 }
+// Moves `file` to `file`.1, replacing an older one.
+void Rotate(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;
+    std::filesystem::path previous = file;
+    previous += ".1";
+    std::filesystem::rename(file, previous, ec);
+    if (ec) std::filesystem::remove(file, ec);
+}
+
+std::FILE* OpenFresh(const std::filesystem::path& file) { return std::fopen(file.c_str(), "w"); }
+
+void WriteToFile(LogState& s, LogLevel level, std::string_view text) {
+    if (!s.file) return;
+    if (s.fileBytes >= s.fileLimit) {
+        std::fclose(s.file);
+        Rotate(s.filePath);
+        s.file = OpenFresh(s.filePath);
+        s.fileBytes = 0;
+        if (!s.file) return;
+    }
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const int millis = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
+    const int written = std::fprintf(s.file, "%s.%03d [%s] %.*s\n", stamp, millis, LevelName(level),
+                                     static_cast<int>(text.size()), text.data());
+    std::fflush(s.file);
+    if (written > 0) s.fileBytes += static_cast<size_t>(written);
+}
 }  // namespace
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -34,6 +75,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     for (LogCapture* c : s.captures) c->Push(level, text);
+    WriteToFile(s, level, text);
     if (s.echoEnabled && level >= s.echoLevel) {
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
     }
@@ -47,6 +89,25 @@ void Log::SetEchoLevel(LogLevel level) {
 void Log::SetEchoEnabled(bool enabled) {
     std::lock_guard lock(State().mutex);
     State().echoEnabled = enabled;
+}
+
+bool Log::OpenFile(const std::filesystem::path& file, size_t maxBytes) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    Rotate(file);
+    s.file = OpenFresh(file);
+    s.filePath = file;
+    s.fileLimit = maxBytes;
+    s.fileBytes = 0;
+    return s.file != nullptr;
+}
+
+void Log::CloseFile() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
 }
 
 LogCapture::LogCapture(std::optional<LogLevel> echoFrom) {

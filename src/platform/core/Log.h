@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -15,8 +17,8 @@ struct LogEntry {
     std::string text;
 };
 
-// The engine's log. Thread-safe. Lines go to stderr (at or above the echo level) and to every
-// active LogCapture.
+// The engine's log. Thread-safe. Lines go to stderr (at or above the echo level), to the log
+// file when one is open (every line, with its time) and to every active LogCapture.
 class Log {
 public:
     static void Info(std::string_view text);
@@ -26,6 +28,14 @@ public:
     // Lines below this level are not echoed to stderr (default Info; tests raise it).
     static void SetEchoLevel(LogLevel level);
     static void SetEchoEnabled(bool enabled);
+
+    // Every following line also goes to `file`. A file left by an earlier run becomes
+    // `file` + ".1" (replacing the one before), and so does this one once it grows past
+    // `maxBytes`, so the two together stay within twice that. False when the file cannot be
+    // opened (the log goes on without it).
+    static constexpr size_t kDefaultFileLimit = 2 * 1024 * 1024;
+    static bool OpenFile(const std::filesystem::path& file, size_t maxBytes = kDefaultFileLimit);
+    static void CloseFile();
 };
 
 // Records every log line written while it lives (tests). Given a level, it also keeps lines

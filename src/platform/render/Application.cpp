@@ -16,6 +16,16 @@
 
 namespace platform {
 
+namespace {
+// SDL's own messages join the log at their level instead of going straight to stderr.
+void SdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
+    const std::string text = std::string("SDL: ") + (message ? message : "");
+    if (priority >= SDL_LOG_PRIORITY_ERROR) Log::Error(text);
+    else if (priority == SDL_LOG_PRIORITY_WARN) Log::Warning(text);
+    else Log::Info(text);
+}
+}  // namespace
+
 struct Application::Impl {
     Engine& engine;
     ApplicationOptions options;
@@ -31,15 +41,28 @@ struct Application::Impl {
 
     Impl(Engine& e, ApplicationOptions o) : engine(e), options(std::move(o)) {}
 
-    // The logical frame's place in the window: scaled to fit, aspect kept, centred.
-    SDL_Rect Letterbox() const {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
+    bool minimised = false;
+    bool background = false;
+    bool unfocused = false;
+
+    // The logical frame's place in a screen of ww x wh: scaled to fit, aspect kept, centred.
+    SDL_Rect Letterbox(int ww, int wh) const {
         int lw = renderer->width(), lh = renderer->height();
         if (ww <= 0 || wh <= 0) return {0, 0, lw, lh};
         double scale = std::min(double(ww) / lw, double(wh) / lh);
         int w = std::max(1, int(lw * scale + 0.5)), h = std::max(1, int(lh * scale + 0.5));
         return {(ww - w) / 2, (wh - h) / 2, w, h};
+    }
+    SDL_Rect Letterbox() const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        return Letterbox(ww, wh);
+    }
+    int ScreenWidth() const { return options.screenWidth > 0 ? options.screenWidth : options.width; }
+    int ScreenHeight() const { return options.screenHeight > 0 ? options.screenHeight : options.height; }
+
+    void UpdatePause() {
+        engine.SetApplicationPaused(minimised || background || (options.pauseOnFocusLoss && unfocused));
     }
     Vec2 ToLogical(float wx, float wy) const {
         SDL_Rect box = Letterbox();
@@ -119,14 +142,38 @@ struct Application::Impl {
     void Handle(const SDL_Event& e) {
         switch (e.type) {
             case SDL_QUIT: quit = true; break;
-            case SDL_APP_WILLENTERBACKGROUND: engine.SetApplicationPaused(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: engine.SetApplicationPaused(false); present = true; break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                background = true;
+                UpdatePause();
+                break;
+            case SDL_APP_WILLENTERFOREGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+                background = false;
+                UpdatePause();
+                present = true;
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED: engine.SetApplicationPaused(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: engine.SetApplicationPaused(false); present = true; break;
-                    // Only these leave the window without its picture; focus, moves and the
-                    // pointer crossing it do not.
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimised = true;
+                        UpdatePause();
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        minimised = false;
+                        UpdatePause();
+                        present = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        unfocused = true;
+                        UpdatePause();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        unfocused = false;
+                        UpdatePause();
+                        break;
+                    // Only these leave the window without its picture; moves and the pointer
+                    // crossing it do not.
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_RESIZED:
@@ -177,6 +224,11 @@ Application::Application(Engine& engine, ApplicationOptions options)
     Impl& m = *impl_;
     m.options.width = std::clamp(m.options.width, 16, 8192);
     m.options.height = std::clamp(m.options.height, 16, 8192);
+    if (m.options.screenWidth > 0 || m.options.screenHeight > 0) {
+        m.options.screenWidth = std::clamp(m.options.screenWidth, 16, 8192);
+        m.options.screenHeight = std::clamp(m.options.screenHeight, 16, 8192);
+    }
+    SDL_LogSetOutputFunction(&SdlMessage, nullptr);
     Uint32 systems = m.options.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (SDL_InitSubSystem(systems) != 0) {
         m.error = std::string("SDL cannot start: ") + SDL_GetError();
@@ -190,8 +242,8 @@ Application::Application(Engine& engine, ApplicationOptions options)
         return;
     }
     if (!m.options.headless) {
-        // The window starts at the logical size, shrunk to fit the desktop if needed.
-        int w = m.options.width, h = m.options.height;
+        // The window starts at the screen size, shrunk to fit the desktop if needed.
+        int w = m.ScreenWidth(), h = m.ScreenHeight();
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
             double s = std::min({1.0, usable.w * 0.95 / w, usable.h * 0.9 / h});
@@ -296,12 +348,34 @@ PixelImage Application::ReadWindowPixels() const {
     return img;
 }
 
+PixelImage Application::ReadScreenPixels() const {
+    const Impl& m = *impl_;
+    if (!m.renderer) return {};
+    PixelImage frame = m.renderer->ReadPixels();
+    const int sw = m.ScreenWidth(), sh = m.ScreenHeight();
+    if (frame.empty() || (sw == frame.width && sh == frame.height)) return frame;
+    // As the window shows it: each screen pixel takes the frame pixel under its centre.
+    PixelImage screen;
+    screen.width = sw;
+    screen.height = sh;
+    screen.rgb.assign(size_t(sw) * sh * 3, 0);
+    const SDL_Rect box = m.Letterbox(sw, sh);
+    for (int y = std::max(0, box.y); y < std::min(sh, box.y + box.h); ++y) {
+        const int fy = std::min(frame.height - 1, int(int64_t(y - box.y) * frame.height / box.h));
+        for (int x = std::max(0, box.x); x < std::min(sw, box.x + box.w); ++x) {
+            const int fx = std::min(frame.width - 1, int(int64_t(x - box.x) * frame.width / box.w));
+            std::memcpy(&screen.rgb[(size_t(y) * sw + x) * 3], &frame.rgb[(size_t(fy) * frame.width + fx) * 3], 3);
+        }
+    }
+    return screen;
+}
+
 bool Application::SaveScreenshot(const std::filesystem::path& file) {
     if (!impl_->renderer) {
         Log::Error("Cannot write " + file.string() + ": nothing is drawn");
         return false;
     }
-    return impl_->renderer->SavePNG(file);
+    return ReadScreenPixels().SavePNG(file);
 }
 
 std::optional<std::pair<int, int>> Application::ParseSize(std::string_view text) {

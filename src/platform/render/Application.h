@@ -9,15 +9,33 @@
 #include "platform/core/Engine.h"
 #include "platform/render/PixelImage.h"
 
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
 namespace platform {
 
 class Renderer;
 
 struct ApplicationOptions {
     bool headless = true;
-    int width = 720;   // the logical screen, in pixels (--size WxH)
+    int width = 720;   // the logical screen (the frame everything is drawn in), in pixels
     int height = 1280;
+    // The window's size at start, when it is not the frame's: the frame is shown in it scaled to
+    // fit, with black bars, as after a resize. A screenshot is taken at this size too. 0: the
+    // frame's size.
+    int screenWidth = 0;
+    int screenHeight = 0;
     std::string title = "Velmora";
+    // Whether the window losing the focus pauses the application, as leaving the game does on a
+    // phone; on a desktop only minimising does.
+    bool pauseOnFocusLoss = kPauseOnFocusLossByDefault;
+
+#if defined(__ANDROID__) || (defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE)
+    static constexpr bool kPauseOnFocusLossByDefault = true;
+#else
+    static constexpr bool kPauseOnFocusLossByDefault = false;
+#endif
 };
 
 // The SDL side of a run: SDL set-up, the render target (window or offscreen), input polling
@@ -25,7 +43,9 @@ struct ApplicationOptions {
 //
 // Window mode draws the logical screen offscreen and shows it scaled to fit the window with
 // the aspect kept (black bars), copying only the rectangles that changed unless the window was
-// exposed or resized; mouse and touches are mapped back into logical pixels. The
+// exposed or resized; mouse and touches are mapped back into logical pixels. Minimising the
+// window, the application going to the background and, where the options say so, the window
+// losing the focus pause the engine (SetApplicationPaused) until they are undone. The
 // loop sleeps in SDL_WaitEventTimeout: at 60 frames a second while something changes, a
 // thirtieth of a second at a time when nothing does. Headless mode needs no video device.
 class Application final : public IFrameHooks {
@@ -47,8 +67,11 @@ public:
     void RequestQuit();
     bool quitRequested() const;
 
-    // Writes the last drawn frame as a PNG; false (logged) on failure.
+    // Writes the last drawn frame as a PNG, letterboxed in the screen size when the options
+    // give one; false (logged) on failure.
     bool SaveScreenshot(const std::filesystem::path& file);
+    // The last drawn frame as the screen size shows it (the frame itself without one).
+    PixelImage ReadScreenPixels() const;
 
     Renderer& renderer();
     // What the window shows now, in window pixels (tests); empty when headless.

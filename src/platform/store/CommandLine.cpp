@@ -34,6 +34,7 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
     app->add_option("--chapter", o.chapter, "Start in this chapter scene")->type_name("SCENE");
     app->add_flag("--autoplay", o.autoplay, "Tap through the story, taking the first choice");
     app->add_flag("--transcript", o.transcript, "Print every phrase as it is shown");
+    app->add_flag("--verbose", o.verbose, "Print the whole log on the console, not only warnings and errors");
     return app;
 }
 

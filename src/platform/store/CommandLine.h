@@ -25,6 +25,7 @@ struct LaunchOptions {
     std::string chapter;                // --chapter SCENE: start in this chapter scene
     bool autoplay = false;              // --autoplay: tap through, taking the first choice
     bool transcript = false;            // --transcript: print every phrase shown
+    bool verbose = false;               // --verbose: every log line on the console too
 };
 
 // Parses argv. Nothing is returned when the arguments are wrong (`error` holds one line; the app

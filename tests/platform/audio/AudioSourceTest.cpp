@@ -138,6 +138,37 @@ TEST_F(AudioSourceTest, InactiveSourceHoldsItsPlace) {
     EXPECT_NEAR(source->time(), 0.5f, 1e-3f);
 }
 
+TEST_F(AudioSourceTest, EverySourceHoldsWhileTheApplicationIsPausedAndGoesOnAfter) {
+    auto* music = MakeSource(1.0f, "Music");
+    music->SetLoop(true);
+    music->Play();
+    auto* effects = MakeSource(1.0f, "Effects");
+    effects->Play();
+    effects->PlayOneShot(AudioClip::CreateSilent("Click", 0.5f));
+    auto* waiting = MakeSource(1.0f, "Waiting");
+    waiting->PlayDelayed(0.5f);
+    StepSeconds(0.25);
+    EXPECT_FALSE(audio->paused());
+
+    engine->SetApplicationPaused(true);
+    EXPECT_TRUE(audio->paused());
+    StepSeconds(3.0);
+    EXPECT_NEAR(music->time(), 0.25f, 1e-3f);
+    EXPECT_NEAR(effects->time(), 0.25f, 1e-3f) << "a clip shorter than the pause has not ended";
+    EXPECT_EQ(effects->oneShotCount(), 1);
+    EXPECT_EQ(waiting->time(), 0.0f) << "a delayed start still waits";
+    EXPECT_TRUE(effects->isPlaying()) << "the source's own state is untouched";
+    EXPECT_FALSE(effects->isPaused());
+
+    engine->SetApplicationPaused(false);
+    EXPECT_FALSE(audio->paused());
+    StepSeconds(0.5);
+    EXPECT_NEAR(music->time(), 0.75f, 1e-3f);
+    EXPECT_NEAR(effects->time(), 0.75f, 1e-3f);
+    EXPECT_EQ(effects->oneShotCount(), 0) << "the one-shot finished its last quarter second";
+    EXPECT_NEAR(waiting->time(), 0.25f, 1e-3f);
+}
+
 TEST_F(AudioSourceTest, VolumeFadesOverTime) {
     auto* source = MakeSource(10.0f);
     source->Play();

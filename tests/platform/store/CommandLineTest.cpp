@@ -29,6 +29,7 @@ TEST(CommandLineTest, GoodArgumentLists) {
     const GoodCase cases[] = {
         {{}, [](const LaunchOptions& o) {
              EXPECT_FALSE(o.headless);
+             EXPECT_FALSE(o.verbose);
              EXPECT_FALSE(o.frames);
              EXPECT_FALSE(o.size);
              EXPECT_TRUE(o.language.empty());
@@ -50,12 +51,12 @@ TEST(CommandLineTest, GoodArgumentLists) {
              EXPECT_EQ(o.language, "ES");
          }},
         {{"--content", dir, "--data-dir", "/tmp/velmora profile", "--chapter", "Book1_Chapter2", "--autoplay",
-          "--transcript", "--list"},
+          "--transcript", "--list", "--verbose"},
          [dir](const LaunchOptions& o) {
              EXPECT_EQ(o.content, dir);
              EXPECT_EQ(o.dataDir, "/tmp/velmora profile");
              EXPECT_EQ(o.chapter, "Book1_Chapter2");
-             EXPECT_TRUE(o.autoplay && o.transcript && o.list);
+             EXPECT_TRUE(o.autoplay && o.transcript && o.list && o.verbose);
          }},
     };
     for (const auto& c : cases) {
@@ -119,7 +120,7 @@ TEST(CommandLineTest, HelpIsShownNotAnError) {
     EXPECT_TRUE(error.empty());
     const std::string text = platform::LaunchHelpText();
     for (const char* flag : {"--headless", "--content", "--data-dir", "--lang", "--frames", "--seconds", "--seed",
-                             "--size", "--screenshot", "--list", "--chapter", "--autoplay", "--transcript", "--help"})
+                             "--size", "--screenshot", "--list", "--chapter", "--autoplay", "--transcript", "--verbose", "--help"})
         EXPECT_NE(text.find(flag), std::string::npos) << flag;
 }
 

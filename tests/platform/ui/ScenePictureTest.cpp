@@ -99,6 +99,45 @@ TEST(WindowMode, ShowsTheSamePictureAsHeadless) {
     f.TearDown();
 }
 
+// A landscape screen: the window shows the portrait frame between black bars, exactly as the
+// screenshot of that screen size does.
+TEST(WindowMode, ALandscapeWindowShowsThePortraitFrameBetweenBars) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    class Fixture : public RenderFixture {
+        void TestBody() override {}
+    } f;
+    f.SetUp();
+    ApplicationOptions o;
+    o.headless = false;
+    o.width = 360;
+    o.height = 640;
+    o.screenWidth = 640;
+    o.screenHeight = 360;
+    f.app = std::make_unique<Application>(*f.engine, o);
+    ASSERT_TRUE(f.app->ok()) << f.app->error();
+    SampleScene::Build(f);
+    EXPECT_EQ(f.app->Run(3), 3u);
+    PixelImage shown = f.app->ReadWindowPixels();
+    ASSERT_EQ(shown.width, 640) << "the window was resized by the display";
+    ASSERT_EQ(shown.height, 360);
+    if (const char* keep = std::getenv("VELMORA_KEEP_SHOT")) shown.SavePNG(keep);
+    PixelImage screen = f.app->ReadScreenPixels();
+    EXPECT_EQ(shown.rgb, screen.rgb);
+    // The frame is 203 pixels wide in the middle; nothing of the scene reaches the bars.
+    int inBars = 0;
+    for (int y = 0; y < 360; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (x >= 218 && x < 421) continue;
+            const auto p = shown.At(x, y);
+            inBars += p.r + p.g + p.b > 0;
+        }
+    EXPECT_EQ(inBars, 0);
+    EXPECT_TRUE(PixelIs(shown, 300, 180, 26, 26, 26)) << "the camera's background in the frame";
+    f.TearDown();
+}
+
 TEST(WindowMode, RunsUnderAVirtualDisplay) {
     if (std::getenv("DISPLAY")) GTEST_SKIP() << "a display exists: the window test runs directly";
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
@@ -106,7 +145,8 @@ TEST(WindowMode, RunsUnderAVirtualDisplay) {
     ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
     ASSERT_GT(n, 0);
     std::string command = std::string("xvfb-run -a -s '-screen 0 1024x768x24' '") + self +
-                          "' --gtest_filter=WindowMode.ShowsTheSamePictureAsHeadless 2>&1";
+                          "' --gtest_filter=WindowMode.ShowsTheSamePictureAsHeadless:"
+                          "WindowMode.ALandscapeWindowShowsThePortraitFrameBetweenBars 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
@@ -114,7 +154,7 @@ TEST(WindowMode, RunsUnderAVirtualDisplay) {
     while (size_t got = fread(buf, 1, sizeof(buf), pipe)) out.append(buf, got);
     int status = pclose(pipe);
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 2 tests"), std::string::npos) << out;
     EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << out;
 }
 
