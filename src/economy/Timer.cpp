@@ -169,7 +169,7 @@ bool Timer::TryLoad() {
 void Timer::SetupNew(int minutes, int maxOfflineCompletedCount) {
     platform::Log::Info(KeyName() + " setup new timer");
     _runningTimerData = TimerData{FormatUtc(Now()), minutes, maxOfflineCompletedCount};
-    _remainingSeconds = static_cast<float>(minutes) * 60.0f;
+    _remainingSeconds = double(minutes) * 60.0;
     Save();
 }
 
@@ -191,11 +191,11 @@ void Timer::CalculatePastedTime() {
     if (elapsed < 0) {
         // The clock went back: the period restarts now rather than lasting longer than itself.
         data.StartedTime = FormatUtc(Now());
-        _remainingSeconds = static_cast<float>(period);
+        _remainingSeconds = double(period);
         Save();
         return;
     }
-    _remainingSeconds = static_cast<float>(period) - static_cast<float>(elapsed);
+    _remainingSeconds = double(period - elapsed);
 }
 
 void Timer::OnEnable() {
@@ -234,5 +234,5 @@ void Timer::Save() {
 }
 
 std::string Timer::GetRemainingTime(std::string_view format) const {
-    return FormatDuration(std::max(0.0f, _remainingSeconds), format);
+    return FormatDuration(std::max(0.0, _remainingSeconds), format);
 }

@@ -41,7 +41,7 @@ public:
     // else stands as it is.
     std::string GetRemainingTime(std::string_view format) const;
     bool IsRunning() const { return _isRunning; }
-    float RemainingSeconds() const { return _remainingSeconds; }
+    float RemainingSeconds() const { return static_cast<float>(_remainingSeconds); }
     const std::optional<TimerData>& RunningData() const { return _runningTimerData; }
 
     // The stored record: compact JSON of the three members in order.
@@ -69,5 +69,6 @@ private:
     ConstantKeys::TimerKeys _timerKey = ConstantKeys::TimerKeys::TicketsTimer;
     std::optional<TimerData> _runningTimerData;
     bool _isRunning = false;
-    float _remainingSeconds = -1;
+    // Kept in double: a float loses seconds over hours of frame-sized steps.
+    double _remainingSeconds = -1;
 };
