@@ -17,7 +17,7 @@ class GameContent;
 // One run of the game from its launch options: content, saves, engine, window or offscreen
 // target, audio and device services, then the frame loop. Exit status: 0 on a normal end,
 // 1 when the content or the platform cannot be set up or autoplay finds the story stuck,
-// 2 for a chapter that no book has.
+// 2 for a chapter that no book has or an ad application key that is none.
 class GameApp {
 public:
     explicit GameApp(platform::LaunchOptions options);
@@ -32,6 +32,7 @@ private:
     std::shared_ptr<GameContent> LoadContent();
     int ListChapters();
     void AddPlayers();
+    bool SetUpAdKey();
     bool SetUpSaves();
     bool SetUpPlatform();
     void TearDown();

@@ -2,10 +2,15 @@
 
 #include <filesystem>
 
+#include "ads/Ads.h"
 #include "ads/Analytics.h"
+#include "ads/InterstitialAds.h"
+#include "ads/RewardedAds.h"
 #include "books/BookInformation.h"
 #include "books/LoadingPanel.h"
 #include "books/SceneManagement.h"
+#include "economy/Timer.h"
+#include "economy/Wallet.h"
 #include "foundation/GeneralBlock.h"
 #include "localization/Localizer.h"
 #include "localization/ResolutionDefiner.h"
@@ -106,6 +111,19 @@ void PersistentLayer::BuildServices(Scene& scene) {
     Node* analytics = SleepingRoot(scene, "Analytics");
     analytics->AddComponent<Analytics>();
     analytics->SetActive(true);
+
+    Node* ads = SleepingRoot(scene, "Ads");
+    ads->AddComponent<InterstitialAds>();
+    ads->AddComponent<RewardedAds>();
+    ads->AddComponent<Ads>();
+    ads->SetActive(true);
+
+    // Before every view and popup, which ask for it as they wake.
+    Node* walletNode = SleepingRoot(scene, "Wallet");
+    Timer* recovery = walletNode->AddComponent<Timer>();
+    recovery->SetTimerKey(ConstantKeys::TimerKeys::TicketsTimer);
+    walletNode->AddComponent<Wallet>()->SetTicketRecoveryTimer(recovery);
+    walletNode->SetActive(true);
 }
 
 void PersistentLayer::BuildFader(Scene& scene) {
