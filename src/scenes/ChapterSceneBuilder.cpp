@@ -18,6 +18,7 @@
 #include "platform/store/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "scenes/GameContent.h"
 #include "scenes/OpenWardrobeButton.h"
@@ -42,6 +43,9 @@
 #include "story/StoryUnitIndexer.h"
 #include "story/UnitReader.h"
 #include "story/UnitViewHandler.h"
+#include "story/AdButton.h"
+#include "story/PurchaseButton.h"
+#include "story/SkinChangerButton.h"
 #include "story/VariantButton.h"
 #include "story/VariantViewer.h"
 #include "ui/HomeButton.h"
@@ -227,8 +231,8 @@ Bubble* BuildBubble(Node& canvas, std::string name, const BubbleLook& look, cons
     return bubble;
 }
 
-// The free choice: a rose button with the choice's text.
-void BuildChoiceButton(Node& node, const UiArt* art) {
+// The free choice: a rose button with the choice's text. The other kinds start from it.
+void BuildChoiceButton(Node& node, const UiArt* art, bool free = true) {
     node.rect().sizeDelta = {600, 104};
     UiKit::AddArtPanel(node, art, SpeechPaper);
     node.AddComponent<Button>();
@@ -244,7 +248,81 @@ void BuildChoiceButton(Node& node, const UiArt* art) {
     }
     Text* text = UiKit::AddLabel(node, "Text", "", 32, art ? art->text : UiKit::Ink, 0, TextAnchor::MiddleCenter);
     InsetBy(text->node(), TextPadding(art, 18));
-    node.AddComponent<VariantButton>();
+    if (free) node.AddComponent<VariantButton>();
+}
+
+// A pill on the right end of a choice button, with its own text (the price, the advert mark).
+Text* AddChoiceBadge(Node& button, std::string name, Color fill, std::string_view key, Color ink) {
+    Node* pill = button.CreateChild(std::move(name));
+    RectLayout& r = pill->rect();
+    r.anchorMin = {1, 0.5f};
+    r.anchorMax = {1, 0.5f};
+    r.pivot = {1, 0.5f};
+    r.anchoredPosition = {-14, 0};
+    r.sizeDelta = {150, 64};
+    UiKit::AddPanel(*pill, fill)->SetRaycastTarget(false);
+    Node* words = pill->CreateChild("Text");
+    UiKit::Stretch(*words, 4);
+    Text* text = nullptr;
+    if (key.empty()) {
+        text = words->AddComponent<Text>();
+    } else {
+        auto* localized = words->AddComponent<LocalizedText>();
+        localized->SetKey(key);
+        text = localized;
+    }
+    text->SetFont(UiKit::BoldFont);
+    text->SetFontSize(30);
+    text->SetColor(ink);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetRaycastTarget(false);
+    return text;
+}
+
+// The choice text, kept clear of a badge on the right.
+void LeaveRoomForBadge(Node& button) {
+    if (Node* label = button.FindChild("Text")) {
+        label->rect().sizeDelta.x -= 170;
+        label->rect().anchoredPosition.x -= 85;
+    }
+}
+
+// A choice paid in crystals: the free look with a gold price pill ("◆ 30"), which turns into a
+// "bought" mark once paid.
+void BuildPurchaseChoiceButton(Node& node, const UiArt* art) {
+    BuildChoiceButton(node, art, false);
+    LeaveRoomForBadge(node);
+    Text* price = AddChoiceBadge(node, "Price", UiKit::Gold, "", UiKit::Ink);
+    Node* crystal = price->node().parent()->CreateChild("Crystal");
+    UiKit::Band(*crystal, 0, 0, 0.35f, 1);
+    UiKit::AddText(*crystal, "\u25C6", 30, UiKit::Accent)->SetRaycastTarget(false);
+    price->node().rect().anchorMin = {0.3f, 0};
+    Text* bought = AddChoiceBadge(node, "Bought", UiKit::Panel, "SCN_CHOICE_BOUGHT", UiKit::Gold);
+    bought->node().parent()->SetActive(false);
+    auto* button = node.AddComponent<PurchaseButton>();
+    button->SetPriceView(price);
+    button->SetBoughtMark(bought->node().parent());
+}
+
+// A choice unlocked by an advertisement: a rose "▶ Ad" pill, hidden once the video was watched.
+void BuildAdChoiceButton(Node& node, const UiArt* art) {
+    BuildChoiceButton(node, art, false);
+    LeaveRoomForBadge(node);
+    Text* mark = AddChoiceBadge(node, "AdMark", UiKit::Accent, "SCN_CHOICE_AD", UiKit::Parchment);
+    node.AddComponent<AdButton>()->SetAdMark(mark->node().parent());
+}
+
+// An outfit option: the hanger on the left of the text.
+void BuildOutfitChoiceButton(Node& node, const UiArt* art) {
+    BuildChoiceButton(node, art, false);
+    Node* hanger = node.CreateChild("Hanger");
+    RectLayout& r = hanger->rect();
+    r.anchorMin = r.anchorMax = {0, 0.5f};
+    r.pivot = {0, 0.5f};
+    r.anchoredPosition = {18, 0};
+    r.sizeDelta = {72, 72};
+    UiKit::AddIcon(*hanger, "UI/icon_hanger.png", UiKit::Accent, "\u2727")->SetRaycastTarget(false);
+    node.AddComponent<SkinChangerButton>();
 }
 
 // A corner button of the story: a round icon, or a flat square with a glyph without it.
@@ -280,6 +358,9 @@ void BuildStoryCanvas(Scene& scene) {
     auto* viewer = root->AddComponent<VariantViewer>();
     viewer->SetSpawnParent(choices);
     viewer->SetVariantButtonTemplate([art](Node& node) { BuildChoiceButton(node, art->Find("button_box")); });
+    viewer->SetPurchaseButtonTemplate([art](Node& node) { BuildPurchaseChoiceButton(node, art->Find("button_box")); });
+    viewer->SetAdButtonTemplate([art](Node& node) { BuildAdChoiceButton(node, art->Find("button_box")); });
+    viewer->SetSkinChangerButtonTemplate([art](Node& node) { BuildOutfitChoiceButton(node, art->Find("button_box")); });
 
     // Corner buttons: home at the top left, the wardrobe at the top right.
     Node* home = BuildCornerButton(*root, "HomeButton", {0, 0}, 1, "UI/icon_home.png", UiKit::Panel, "\u2302");

@@ -32,6 +32,17 @@ void MainUIRouter::WireScreens(MainMenu* mainMenu, ShopMenu* shopMenu, SettingsM
     _morfedButton = morfedButton;
 }
 
+void MainUIRouter::OnEnable() {
+    if (!IsRegistered()) return;
+    _shopRequests = platform::ScopedConnection<ShopRequests::Currency, bool>(
+        ShopRequests::Requested, [this](ShopRequests::Currency currency, bool isOverrideMorfedButton) {
+            OpenShopMenu(currency == ShopRequests::Currency::Crystals ? OpenedShopTab::Crystals : OpenedShopTab::Tickets,
+                         isOverrideMorfedButton);
+        });
+}
+
+void MainUIRouter::OnDisable() { _shopRequests.Disconnect(); }
+
 template <class T>
 T* MainUIRouter::Need(const platform::Ref<T>& screen, const char* what) const {
     if (!screen) platform::Log::Error(std::string("MainUIRouter has no ") + what + " wired");

@@ -4,6 +4,8 @@
 #include "foundation/SimpleSingleton.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Object.h"
+#include "economy/ShopRequests.h"
+#include "platform/core/Event.h"
 #include "ui/OpenedShopTab.h"
 
 namespace Velmora2::UI {
@@ -41,6 +43,11 @@ public:
     // button's state stay as they are.
     void CloseAllMenus();
 
+protected:
+    // Connects the shop requests of what cannot be paid (ShopRequests) while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     template <class T>
     T* Need(const platform::Ref<T>& screen, const char* what) const;
@@ -54,6 +61,7 @@ private:
     platform::Ref<MorfedButton> _morfedButton;
     platform::AudioClipPtr _openShopClip;
     platform::AudioClipPtr _openHomeClip;
+    platform::ScopedConnection<ShopRequests::Currency, bool> _shopRequests;
 };
 
 }  // namespace Velmora2::UI
