@@ -46,6 +46,8 @@
 #include "story/AdButton.h"
 #include "story/PurchaseButton.h"
 #include "story/SkinChangerButton.h"
+#include "story/SkinChangerPanel.h"
+#include "story/SkinChoiceToggler.h"
 #include "story/VariantButton.h"
 #include "story/VariantViewer.h"
 #include "ui/HomeButton.h"
@@ -325,6 +327,39 @@ void BuildOutfitChoiceButton(Node& node, const UiArt* art) {
     node.AddComponent<SkinChangerButton>();
 }
 
+// The outfit confirmation across the bottom: back on the left, the priced or the free
+// confirmation on the right.
+SkinChangerPanel* BuildOutfitPanel(Node& canvas, const UiArt* art) {
+    Node* node = canvas.CreateChild("SkinChangerPanel");
+    Place(*node, Frame{28, 0, 28, 76, 200});
+    UiKit::AddPanel(*node, NarratorPaper);
+    auto makeButton = [&](std::string name, float left, float right) {
+        Node* b = node->CreateChild(std::move(name));
+        UiKit::Band(*b, left, 0.18f, right, 0.82f);
+        BuildChoiceButton(*b, art, false);
+        b->rect().sizeDelta = {0, 0};
+        return b;
+    };
+    Node* back = makeButton("Back", 0.04f, 0.36f);
+    auto* backButton = back->AddComponent<VariantButton>();
+    Node* priced = makeButton("Purchase", 0.4f, 0.96f);
+    LeaveRoomForBadge(*priced);
+    Text* price = AddChoiceBadge(*priced, "Price", UiKit::Gold, "", UiKit::Ink);
+    Node* crystal = price->node().parent()->CreateChild("Crystal");
+    UiKit::Band(*crystal, 0, 0, 0.35f, 1);
+    UiKit::AddText(*crystal, "\u25C6", 30, UiKit::Accent)->SetRaycastTarget(false);
+    price->node().rect().anchorMin = {0.3f, 0};
+    auto* pricedButton = priced->AddComponent<PurchaseButton>();
+    pricedButton->SetPriceView(price);
+    Node* free = makeButton("EmptyPurchase", 0.4f, 0.96f);
+    auto* freeButton = free->AddComponent<PurchaseButton>();
+    auto* panel = node->AddComponent<SkinChangerPanel>();
+    panel->Wire(pricedButton, freeButton, backButton);
+    for (Node* b : {back, priced, free}) b->SetActive(false);
+    node->SetActive(false);
+    return panel;
+}
+
 // A corner button of the story: a round icon, or a flat square with a glyph without it.
 Node* BuildCornerButton(Node& root, std::string name, Vec2 corner, float side, const char* icon, Color flat,
                         const char* glyph) {
@@ -344,7 +379,7 @@ void BuildStoryCanvas(Scene& scene) {
     root->AddComponent<Canvas>()->SetSortingOrder(StoryCanvasOrder);
     // Read once for the scene; the choice template keeps the set alive for its later copies.
     std::shared_ptr<const UiArtSet> art = UiArtSet::Load();
-    ChapterSceneBuilder::BuildBubbles(*root, *art);
+    PhraseViewer* phrases = ChapterSceneBuilder::BuildBubbles(*root, *art);
 
     Node* choices = root->CreateChild("Choices");
     // The buttons stack in the middle of the choice box, clear of its rim.
@@ -361,6 +396,8 @@ void BuildStoryCanvas(Scene& scene) {
     viewer->SetPurchaseButtonTemplate([art](Node& node) { BuildPurchaseChoiceButton(node, art->Find("button_box")); });
     viewer->SetAdButtonTemplate([art](Node& node) { BuildAdChoiceButton(node, art->Find("button_box")); });
     viewer->SetSkinChangerButtonTemplate([art](Node& node) { BuildOutfitChoiceButton(node, art->Find("button_box")); });
+
+    phrases->_skinChangePanel = BuildOutfitPanel(*root, art->Find("button_box"));
 
     // Corner buttons: home at the top left, the wardrobe at the top right.
     Node* home = BuildCornerButton(*root, "HomeButton", {0, 0}, 1, "UI/icon_home.png", UiKit::Panel, "\u2302");
@@ -383,6 +420,9 @@ void BuildStory(Scene& scene, const GameContent::ChapterEntry& chapter, const St
     viewer->SetReader(reader);
     viewer->SetSpineEffectViewer(stage.effects);
     viewer->SetSkinToggler(stage.skins);
+    auto* outfits = root->AddComponent<SkinChoiceToggler>();
+    outfits->SetViewHandler(viewer);
+    outfits->SetSkinToggler(stage.skins);
     auto* teller = root->AddComponent<StoryTeller>();
     teller->SetReader(reader);
     teller->SetViewer(viewer);

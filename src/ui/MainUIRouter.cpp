@@ -39,9 +39,14 @@ void MainUIRouter::OnEnable() {
             OpenShopMenu(currency == ShopRequests::Currency::Crystals ? OpenedShopTab::Crystals : OpenedShopTab::Tickets,
                          isOverrideMorfedButton);
         });
+    _rewardedPopupRequests = platform::ScopedConnection<CrystalsDailyData&>(
+        CrystalsDailyData::RewardedPopupRequested, [this](CrystalsDailyData& data) { OpenRewardedPopup(data); });
 }
 
-void MainUIRouter::OnDisable() { _shopRequests.Disconnect(); }
+void MainUIRouter::OnDisable() {
+    _shopRequests.Disconnect();
+    _rewardedPopupRequests.Disconnect();
+}
 
 template <class T>
 T* MainUIRouter::Need(const platform::Ref<T>& screen, const char* what) const {

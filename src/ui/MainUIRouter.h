@@ -4,6 +4,7 @@
 #include "foundation/SimpleSingleton.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Object.h"
+#include "economy/CrystalsDailyData.h"
 #include "economy/ShopRequests.h"
 #include "platform/core/Event.h"
 #include "ui/OpenedShopTab.h"
@@ -16,7 +17,6 @@ class SettingsMenu;
 class TopOverlayCanvas;
 class PopupsMenu;
 class MorfedButton;
-class CrystalsDailyData;
 
 // The one entry point through which the game opens and closes the persistent menu layer.
 // The overlay is shown before a screen opens, and the play-mode state is set after it opened,
@@ -62,6 +62,7 @@ private:
     platform::AudioClipPtr _openShopClip;
     platform::AudioClipPtr _openHomeClip;
     platform::ScopedConnection<ShopRequests::Currency, bool> _shopRequests;
+    platform::ScopedConnection<CrystalsDailyData&> _rewardedPopupRequests;
 };
 
 }  // namespace Velmora2::UI

@@ -1,0 +1,23 @@
+#pragma once
+#include "ads/IRewardedCallback.h"
+#include "ui/RewardPopup.h"
+
+namespace Velmora2::UI {
+
+// The reward for a finished chapter, which one rewarded video can double.
+// Wiring: as RewardPopup, plus SetDoubleRewardButton.
+class ChapterFinishPopup : public RewardPopup, public IRewardedCallback {
+public:
+    void SetDoubleRewardButton(platform::Button* button) { _doubleRewardButton = button; }
+    void GetReward() override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void OnDoubleReward();
+    platform::Ref<platform::Button> _doubleRewardButton;
+};
+
+}  // namespace Velmora2::UI
