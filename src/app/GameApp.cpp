@@ -142,6 +142,8 @@ void GameApp::AddPlayers() {
     if (options_.autoplay) {
         auto* autoplay = node->AddComponent<StoryAutoplay>();
         autoplay->SetTranscript(transcript);
+        if (options_.choose == "random") autoplay->SetPolicy(StoryAutoplay::Policy::Random);
+        if (options_.choose == "cheapest") autoplay->SetPolicy(StoryAutoplay::Policy::Cheapest);
         Application* application = application_.get();
         autoplay->SetFinished([this, application](bool reachedHome) {
             if (!reachedHome) autoplayStuck_ = true;

@@ -1,6 +1,13 @@
 #include "scenes/StoryTranscript.h"
 
+#include "ads/InterstitialAds.h"
+#include "ads/RewardedAds.h"
+#include "books/BookInformation.h"
+#include "economy/Wallet.h"
 #include "platform/core/Engine.h"
+#include "story/PurchaseButton.h"
+#include "story/SkinChangerPanel.h"
+#include "ui/BuyChapterPopup.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -36,9 +43,46 @@ void StoryTranscript::Awake() {
     _sceneToken = Engine::Current().scenes().activeSceneChanged.Add(
         *this, [this](Scene* previous, Scene* next) { OnActiveSceneChanged(previous, next); });
     if (Scene* active = Engine::Current().scenes().GetActiveScene()) OnActiveSceneChanged(nullptr, active);
+    FollowEconomy();
+}
+
+namespace {
+template <class E, class F>
+std::function<void()> Follow(E& event, const platform::Object& owner, F handler) {
+    auto token = event.Add(owner, handler);
+    return [&event, token] { event.Remove(token); };
+}
+}  // namespace
+
+void StoryTranscript::FollowEconomy() {
+    auto crystals = [this] {
+        if (const Wallet* wallet = Wallet::Instance()) Line({"wallet", "crystals", std::to_string(wallet->Crystals())});
+    };
+    _disconnects.push_back(Follow(Wallet::CrystalsChanged, *this, [crystals](int) { crystals(); }));
+    _disconnects.push_back(Follow(Wallet::CrystalPositionedIncoming, *this, [crystals](int, Vec2) { crystals(); }));
+    auto tickets = [this] {
+        if (const Wallet* wallet = Wallet::Instance())
+            Line({"wallet", "tickets", std::to_string(wallet->TicketsForTools()), std::to_string(wallet->MaxFreeTickets())});
+    };
+    _disconnects.push_back(Follow(Wallet::TicketsChanged, *this, [tickets](int, int) { tickets(); }));
+    _disconnects.push_back(Follow(Wallet::TicketPositionedIncoming, *this, [tickets](int, Vec2) { tickets(); }));
+    _disconnects.push_back(Follow(RewardedAds::RewardedShown, *this,
+                                  [this](const std::string& placement) { Line({"ad", "rewarded", placement}); }));
+    _disconnects.push_back(Follow(InterstitialAds::InterstitialShown, *this,
+                                  [this](const std::string& placement) { Line({"ad", "interstitial", placement}); }));
+    _disconnects.push_back(Follow(PurchaseButton::ChoiceBought, *this, [this](int index, int price) {
+        Line({"purchase", "choice", std::to_string(index), std::to_string(price)});
+    }));
+    _disconnects.push_back(Follow(SkinChangerPanel::OutfitBought, *this,
+                                  [this](int price) { Line({"purchase", "outfit", std::to_string(price)}); }));
+    _disconnects.push_back(Follow(Velmora2::UI::BuyChapterPopup::ChapterBought, *this, [this](const BookInformation& book) {
+        Line({"purchase", "chapter", book.name(), std::to_string(book.BuyedChapterNumber())});
+    }));
 }
 
 void StoryTranscript::OnDestroy() {
+    for (auto& disconnect : _disconnects) disconnect();
+    _disconnects.clear();
     if (Engine* engine = Engine::CurrentOrNull()) engine->scenes().activeSceneChanged.Remove(_sceneToken);
 }
 

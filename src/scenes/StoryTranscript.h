@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <map>
+#include <vector>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -26,6 +28,9 @@ class UnitViewHandler;
 //   phrase  <type> <speaker> <text>       a phrase is fully on screen (speaker as shown, "" for none)
 //   prompt  <text>                        the question above a set of choices
 //   choice  <index> <text>                a choice is offered
+//   wallet  crystals <n> | tickets <n> <cap>   a balance changed
+//   ad      rewarded|interstitial <placement>  an advertisement was shown
+//   purchase choice <index> <price> | outfit <price> | chapter <book> <bought chapter>
 // It lives in the persistent scene and follows each chapter's story components as they come.
 // Wiring: SetOutput and SetContent before the node wakes.
 class StoryTranscript : public platform::Component {
@@ -45,6 +50,7 @@ protected:
 private:
     void OnActiveSceneChanged(platform::Scene* previous, platform::Scene* next);
     void FollowStory();
+    void FollowEconomy();
     void MapParts(const std::string& sceneName);
     void CheckPart();
     void CheckMusic();
@@ -71,6 +77,7 @@ private:
         std::string phrase;
     } _pending;
     uint64_t _sceneToken = 0;
+    std::vector<std::function<void()>> _disconnects;
     static constexpr uint64_t kNoFrame = ~uint64_t{0};
     uint64_t _viewedUnreadFrame = kNoFrame;
 };

@@ -41,5 +41,6 @@ void PurchaseButton::TryBuyVariant() {
         return;
     }
     _alreadyBought = true;
+    ChoiceBought.Raise(NextPartIndex, _price);
     _purchaseVariantChosen.Raise(NextPartIndex, this);
 }

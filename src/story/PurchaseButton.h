@@ -26,6 +26,9 @@ public:
     bool AlreadyBought() const { return _alreadyBought; }
     void TryBuyVariant();
 
+    // Every choice bought (its index and price), for the transcript.
+    static inline platform::Event<int, int> ChoiceBought;
+
     void SetPriceView(platform::Text* view) { _priceView = view; }
     void SetBoughtMark(platform::Node* mark) { _boughtMark = mark; }
 

@@ -55,6 +55,8 @@ public:
     void OnRestartButtonClick();
 
     BookInformation* CurrentBook() const { return _currentBook; }
+    platform::Button* OpenBookButton() const { return _openBookButton.get(); }
+    platform::Button* OpenNextChapterButton() const { return _openNextChapterButton.get(); }
     // Whether the finished-chapter layout is the one shown.
     bool ShowsFinishedLayout() const { return _finishedChapterLayout && _finishedChapterLayout->activeSelf(); }
 

@@ -23,6 +23,7 @@ public:
     void Open(BookInformation* book);
     void Close();
     BookInformation* CurrentBook() const { return _currentBook; }
+    platform::Button* BuyButton() const { return _buyButton.get(); }
 
     // Every chapter bought (book, its new bought number), for the transcript and tests.
     static inline platform::Event<const BookInformation&> ChapterBought;

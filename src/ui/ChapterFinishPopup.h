@@ -10,6 +10,7 @@ class ChapterFinishPopup : public RewardPopup, public IRewardedCallback {
 public:
     void SetDoubleRewardButton(platform::Button* button) { _doubleRewardButton = button; }
     void GetReward() override;
+    platform::Button* DoubleRewardButton() const { return _doubleRewardButton.get(); }
 
 protected:
     void OnEnable() override;

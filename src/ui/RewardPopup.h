@@ -22,6 +22,7 @@ public:
     }
     virtual void Open(int reward);
     void Close();
+    platform::Button* GetRewardButton() const { return _getRewardButton.get(); }
 
 protected:
     void OnEnable() override;
