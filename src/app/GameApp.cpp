@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "ads/Ads.h"
 #include "content/BookCatalogue.h"
 #include "content/BookInformation.h"
 #include "platform/audio/AudioSystem.h"
@@ -74,6 +75,7 @@ int GameApp::Run() {
     if (options_.list) return ListChapters();
     content_ = LoadContent();
     if (!content_) return 1;
+    if (!SetUpAdKey()) return 2;
     if (!SetUpSaves() || !SetUpPlatform()) return 1;
 
     SceneManager& scenes = engine_->scenes();
@@ -152,12 +154,32 @@ void GameApp::AddPlayers() {
     if (options_.autoplay) {
         auto* autoplay = node->AddComponent<StoryAutoplay>();
         autoplay->SetTranscript(transcript);
+        if (options_.choose == "random") autoplay->SetPolicy(StoryAutoplay::Policy::Random);
+        if (options_.choose == "cheapest") autoplay->SetPolicy(StoryAutoplay::Policy::Cheapest);
         Application* application = application_.get();
         autoplay->SetFinished([this, application](bool reachedHome) {
             if (!reachedHome) autoplayStuck_ = true;
             application->RequestQuit();
         });
     }
+}
+
+bool GameApp::SetUpAdKey() {
+    std::string key = options_.adAppKey;
+    const char* from = "--ad-app-key";
+    if (key.empty()) {
+        const char* value = std::getenv("VELMORA_AD_APP_KEY");
+        key = value ? value : "";
+        from = "VELMORA_AD_APP_KEY";
+    }
+    if (key.empty()) return true;
+    if (!Ads::IsValidAppKey(key)) {
+        std::cerr << "velmora: " << from << ": expected nine lowercase hexadecimal characters, got \"" << key
+                  << "\"\n";
+        return false;
+    }
+    Ads::SetAppKey(key);
+    return true;
 }
 
 void GameApp::SetUpLog() {
@@ -183,6 +205,11 @@ bool GameApp::SetUpPlatform() {
     EngineConfig config;
     config.fixedStep = options_.headless;
     engine_ = std::make_unique<Engine>(config);
+    if (options_.clockOffsetHours) {
+        const auto offset = std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double, std::ratio<3600>>(*options_.clockOffsetHours));
+        engine_->SetWallClock(std::make_shared<OffsetWallClock>(offset));
+    }
     flushHook_ = std::make_unique<PreferencesFlushHook>();
     engine_->AddHooks(flushHook_.get());
     // Loading the mixer and opening the device would hold up the first frame by tens of ms.

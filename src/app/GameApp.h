@@ -18,7 +18,7 @@ class GameContent;
 // One run of the game from its launch options: the runtime context (made first, gone last),
 // content, saves, engine, window or offscreen target, audio and device services, then the
 // frame loop. Exit status: 0 on a normal end, 1 when the content or the platform cannot be set
-// up or autoplay finds the story stuck, 2 for a chapter that no book has.
+// up or autoplay finds the story stuck, 2 for a chapter that no book has or an ad application key that is none.
 class GameApp {
 public:
     // In the data folder, beside the saves; the previous run's log is kept as velmora.log.1.
@@ -37,6 +37,7 @@ private:
     int ListChapters();
     void AddPlayers();
     void SetUpLog();
+    bool SetUpAdKey();
     bool SetUpSaves();
     bool SetUpPlatform();
     void TearDown();

@@ -27,6 +27,9 @@ public:
 protected:
     SimpleSingleton() = default;
 
+    // Whether this component is the registered one (looks nothing up, logs nothing).
+    bool IsRegistered() const { return _instance.Exists() && _instance.get() == static_cast<const T*>(this); }
+
     // The creation step. A subclass that needs its own Awake overrides it and calls this first.
     void Awake() override {
         static_assert(std::is_base_of_v<SimpleSingleton<T>, T>,

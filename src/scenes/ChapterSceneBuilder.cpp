@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextHeightFitter.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "scenes/GameContent.h"
 #include "scenes/OpenWardrobeButton.h"
@@ -43,6 +44,11 @@
 #include "story/StoryUnitIndexer.h"
 #include "story/UnitReader.h"
 #include "story/UnitViewHandler.h"
+#include "story/AdButton.h"
+#include "story/PurchaseButton.h"
+#include "story/SkinChangerButton.h"
+#include "story/SkinChangerPanel.h"
+#include "story/SkinChoiceToggler.h"
 #include "story/VariantButton.h"
 #include "story/VariantViewer.h"
 #include "ui/HomeButton.h"
@@ -228,8 +234,8 @@ Bubble* BuildBubble(Node& canvas, std::string name, const BubbleLook& look, cons
     return bubble;
 }
 
-// The free choice: a rose button with the choice's text.
-void BuildChoiceButton(Node& node, const UiArt* art) {
+// The free choice: a rose button with the choice's text. The other kinds start from it.
+void BuildChoiceButton(Node& node, const UiArt* art, bool free = true) {
     node.rect().sizeDelta = {600, 104};
     UiKit::AddArtPanel(node, art, SpeechPaper);
     node.AddComponent<Button>();
@@ -249,7 +255,116 @@ void BuildChoiceButton(Node& node, const UiArt* art) {
     auto* fitter = node.AddComponent<TextHeightFitter>();
     fitter->SetLabel(text);
     fitter->SetMinHeight(node.rect().sizeDelta.y);
-    node.AddComponent<VariantButton>();
+    if (free) node.AddComponent<VariantButton>();
+}
+
+// A pill on the right end of a choice button, with its own text (the price, the advert mark).
+Text* AddChoiceBadge(Node& button, std::string name, Color fill, std::string_view key, Color ink) {
+    Node* pill = button.CreateChild(std::move(name));
+    RectLayout& r = pill->rect();
+    r.anchorMin = {1, 0.5f};
+    r.anchorMax = {1, 0.5f};
+    r.pivot = {1, 0.5f};
+    r.anchoredPosition = {-14, 0};
+    r.sizeDelta = {150, 64};
+    UiKit::AddPanel(*pill, fill)->SetRaycastTarget(false);
+    Node* words = pill->CreateChild("Text");
+    UiKit::Stretch(*words, 4);
+    Text* text = nullptr;
+    if (key.empty()) {
+        text = words->AddComponent<Text>();
+    } else {
+        auto* localized = words->AddComponent<LocalizedText>();
+        localized->SetKey(key);
+        text = localized;
+    }
+    text->SetFont(UiKit::BoldFont);
+    text->SetFontSize(30);
+    text->SetColor(ink);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetRaycastTarget(false);
+    return text;
+}
+
+// The choice text, kept clear of a badge on the right.
+void LeaveRoomForBadge(Node& button) {
+    if (Node* label = button.FindChild("Text")) {
+        label->rect().sizeDelta.x -= 170;
+        label->rect().anchoredPosition.x -= 85;
+    }
+}
+
+// A choice paid in crystals: the free look with a gold price pill ("◆ 30"), which turns into a
+// "bought" mark once paid.
+void BuildPurchaseChoiceButton(Node& node, const UiArt* art) {
+    BuildChoiceButton(node, art, false);
+    LeaveRoomForBadge(node);
+    Text* price = AddChoiceBadge(node, "Price", UiKit::Gold, "", UiKit::Ink);
+    Node* crystal = price->node().parent()->CreateChild("Crystal");
+    UiKit::Band(*crystal, 0, 0, 0.35f, 1);
+    UiKit::AddText(*crystal, "\u25C6", 30, UiKit::Accent)->SetRaycastTarget(false);
+    price->node().rect().anchorMin = {0.3f, 0};
+    Text* bought = AddChoiceBadge(node, "Bought", UiKit::Panel, "SCN_CHOICE_BOUGHT", UiKit::Gold);
+    bought->node().parent()->SetActive(false);
+    auto* button = node.AddComponent<PurchaseButton>();
+    button->SetPriceView(price);
+    button->SetBoughtMark(bought->node().parent());
+}
+
+// A choice unlocked by an advertisement: a rose "▶ Ad" pill, hidden once the video was watched.
+void BuildAdChoiceButton(Node& node, const UiArt* art) {
+    BuildChoiceButton(node, art, false);
+    LeaveRoomForBadge(node);
+    Text* mark = AddChoiceBadge(node, "AdMark", UiKit::Accent, "SCN_CHOICE_AD", UiKit::Parchment);
+    node.AddComponent<AdButton>()->SetAdMark(mark->node().parent());
+}
+
+// An outfit option: the hanger on the left of the text.
+void BuildOutfitChoiceButton(Node& node, const UiArt* art) {
+    BuildChoiceButton(node, art, false);
+    Node* hanger = node.CreateChild("Hanger");
+    RectLayout& r = hanger->rect();
+    r.anchorMin = r.anchorMax = {0, 0.5f};
+    r.pivot = {0, 0.5f};
+    r.anchoredPosition = {18, 0};
+    r.sizeDelta = {72, 72};
+    UiKit::AddIcon(*hanger, "UI/icon_hanger.png", UiKit::Accent, "\u2727")->SetRaycastTarget(false);
+    node.AddComponent<SkinChangerButton>();
+}
+
+// The outfit confirmation across the bottom: back on the left, the priced or the free
+// confirmation on the right.
+SkinChangerPanel* BuildOutfitPanel(Node& canvas, const UiArt* art) {
+    Node* node = canvas.CreateChild("SkinChangerPanel");
+    Place(*node, Frame{28, 0, 28, 76, 200});
+    UiKit::AddPanel(*node, NarratorPaper);
+    auto makeButton = [&](std::string name, float left, float right) {
+        Node* b = node->CreateChild(std::move(name));
+        UiKit::Band(*b, left, 0.18f, right, 0.82f);
+        BuildChoiceButton(*b, art, false);
+        // These buttons keep the height of their band; they carry no long texts to fit.
+        platform::Destroy(b->GetComponent<TextHeightFitter>());
+        b->rect().sizeDelta = {0, 0};
+        return b;
+    };
+    Node* back = makeButton("Back", 0.04f, 0.36f);
+    auto* backButton = back->AddComponent<VariantButton>();
+    Node* priced = makeButton("Purchase", 0.4f, 0.96f);
+    LeaveRoomForBadge(*priced);
+    Text* price = AddChoiceBadge(*priced, "Price", UiKit::Gold, "", UiKit::Ink);
+    Node* crystal = price->node().parent()->CreateChild("Crystal");
+    UiKit::Band(*crystal, 0, 0, 0.35f, 1);
+    UiKit::AddText(*crystal, "\u25C6", 30, UiKit::Accent)->SetRaycastTarget(false);
+    price->node().rect().anchorMin = {0.3f, 0};
+    auto* pricedButton = priced->AddComponent<PurchaseButton>();
+    pricedButton->SetPriceView(price);
+    Node* free = makeButton("EmptyPurchase", 0.4f, 0.96f);
+    auto* freeButton = free->AddComponent<PurchaseButton>();
+    auto* panel = node->AddComponent<SkinChangerPanel>();
+    panel->Wire(pricedButton, freeButton, backButton);
+    for (Node* b : {back, priced, free}) b->SetActive(false);
+    node->SetActive(false);
+    return panel;
 }
 
 // A corner button of the story: a round icon, or a flat square with a glyph without it.
@@ -271,7 +386,7 @@ void BuildStoryCanvas(Scene& scene) {
     root->AddComponent<Canvas>()->SetSortingOrder(StoryCanvasOrder);
     // Read once for the scene; the choice template keeps the set alive for its later copies.
     std::shared_ptr<const UiArtSet> art = UiArtSet::Load();
-    ChapterSceneBuilder::BuildBubbles(*root, *art);
+    PhraseViewer* phrases = ChapterSceneBuilder::BuildBubbles(*root, *art);
 
     Node* choices = root->CreateChild("Choices");
     // The buttons stack in the middle of the choice box, clear of its rim.
@@ -285,6 +400,11 @@ void BuildStoryCanvas(Scene& scene) {
     auto* viewer = root->AddComponent<VariantViewer>();
     viewer->SetSpawnParent(choices);
     viewer->SetVariantButtonTemplate([art](Node& node) { BuildChoiceButton(node, art->Find("button_box")); });
+    viewer->SetPurchaseButtonTemplate([art](Node& node) { BuildPurchaseChoiceButton(node, art->Find("button_box")); });
+    viewer->SetAdButtonTemplate([art](Node& node) { BuildAdChoiceButton(node, art->Find("button_box")); });
+    viewer->SetSkinChangerButtonTemplate([art](Node& node) { BuildOutfitChoiceButton(node, art->Find("button_box")); });
+
+    phrases->_skinChangePanel = BuildOutfitPanel(*root, art->Find("button_box"));
 
     // Corner buttons: home at the top left, the wardrobe at the top right.
     Node* home = BuildCornerButton(*root, "HomeButton", {0, 0}, 1, "UI/icon_home.png", UiKit::Panel, "\u2302");
@@ -307,6 +427,9 @@ void BuildStory(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter, 
     viewer->SetReader(reader);
     viewer->SetSpineEffectViewer(stage.effects);
     viewer->SetSkinToggler(stage.skins);
+    auto* outfits = root->AddComponent<SkinChoiceToggler>();
+    outfits->SetViewHandler(viewer);
+    outfits->SetSkinToggler(stage.skins);
     auto* teller = root->AddComponent<StoryTeller>();
     teller->SetReader(reader);
     teller->SetViewer(viewer);

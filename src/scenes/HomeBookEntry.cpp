@@ -2,6 +2,7 @@
 
 #include "content/BookInformation.h"
 #include "books/SceneManagement.h"
+#include "ui/BookPanel.h"
 #include "platform/core/Log.h"
 #include "platform/store/LocalizationTable.h"
 #include "scenes/TextFormat.h"
@@ -33,12 +34,16 @@ void HomeBookEntry::Refresh() {
     }
 }
 
+void HomeBookEntry::SetBookPanel(Velmora2::UI::BookPanel* panel) {
+    _bookPanel = panel;
+    _bookPanelLife = panel;
+}
+
 void HomeBookEntry::OnButtonClicked() {
     if (!_book || !_book->IsAvailable()) return;
-    SceneManagement* flow = SceneManagement::Instance();
-    if (!flow) {
-        platform::Log::Error("HomeBookEntry: no scene flow to open \"" + _book->name() + "\"");
+    if (!_bookPanel || !_bookPanelLife.Exists()) {
+        platform::Log::Error("HomeBookEntry: no book panel to show \"" + _book->name() + "\"");
         return;
     }
-    flow->LoadCurrentBookChapter(_book);
+    _bookPanel->OpenDefault(_book);
 }

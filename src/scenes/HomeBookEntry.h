@@ -6,12 +6,16 @@
 #include "platform/ui/Text.h"
 
 class BookInformation;
+namespace Velmora2::UI {
+class BookPanel;
+}
 
 // The home menu's entry for one book until the carousel takes its place: the book's name and
-// current chapter, and a tap that opens that chapter through the scene flow. The labels follow
+// current chapter, and a tap that opens the book panel on it. The labels follow
 // the chapter counter and the language each time the entry is shown.
 // The cover's pixels are freed while the entry is hidden and read again when it is next drawn.
-// Wiring (before the node wakes): a Button on the same node, SetBook, SetLabels, SetCover.
+// Wiring (before the node wakes): a Button on the same node, SetBook, SetLabels, SetCover,
+// SetBookPanel.
 class HomeBookEntry : public Velmora2::UI::BaseButton {
 public:
     void SetBook(BookInformation* book) { _book = book; }
@@ -20,6 +24,7 @@ public:
         _chapterLabel = chapter;
     }
     void SetCover(platform::Image* cover) { _cover = cover; }
+    void SetBookPanel(Velmora2::UI::BookPanel* panel);
     BookInformation* Book() const { return _book; }
     void Refresh();
 
@@ -35,4 +40,6 @@ private:
     platform::Ref<platform::Text> _chapterLabel;
     platform::Ref<platform::Image> _cover;
     platform::ScopedConnection _languageChanged;
+    platform::Ref<platform::Object> _bookPanelLife;
+    Velmora2::UI::BookPanel* _bookPanel = nullptr;
 };

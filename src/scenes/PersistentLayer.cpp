@@ -2,11 +2,16 @@
 
 #include <filesystem>
 
+#include "ads/Ads.h"
 #include "ads/Analytics.h"
+#include "ads/InterstitialAds.h"
+#include "ads/RewardedAds.h"
 #include "content/BookCatalogue.h"
 #include "content/BookInformation.h"
 #include "books/LoadingPanel.h"
 #include "books/SceneManagement.h"
+#include "economy/Timer.h"
+#include "economy/Wallet.h"
 #include "foundation/GeneralBlock.h"
 #include "localization/Localizer.h"
 #include "localization/ResolutionDefiner.h"
@@ -23,13 +28,17 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Slider.h"
-#include "scenes/ChapterFinishNote.h"
 #include "scenes/GameContent.h"
 #include "scenes/HomeBookEntry.h"
 #include "scenes/SceneNames.h"
 #include "scenes/UiKit.h"
 #include "stage/Fader.h"
 #include "ui/BookPanel.h"
+#include "ui/BookProgressView.h"
+#include "ui/BuyChapterPopup.h"
+#include "ui/ChapterFinishPopup.h"
+#include "ui/RestartPopup.h"
+#include "ui/RewardedAdsPopup.h"
 #include "ui/BottomPanel.h"
 #include "ui/MainMenu.h"
 #include "ui/MainPanel.h"
@@ -107,6 +116,19 @@ void PersistentLayer::BuildServices(Scene& scene) {
     Node* analytics = SleepingRoot(scene, "Analytics");
     analytics->AddComponent<Analytics>();
     analytics->SetActive(true);
+
+    Node* ads = SleepingRoot(scene, "Ads");
+    ads->AddComponent<InterstitialAds>();
+    ads->AddComponent<RewardedAds>();
+    ads->AddComponent<Ads>();
+    ads->SetActive(true);
+
+    // Before every view and popup, which ask for it as they wake.
+    Node* walletNode = SleepingRoot(scene, "Wallet");
+    Timer* recovery = walletNode->AddComponent<Timer>();
+    recovery->SetTimerKey(ConstantKeys::TimerKeys::TicketsTimer);
+    walletNode->AddComponent<Wallet>()->SetTicketRecoveryTimer(recovery);
+    walletNode->SetActive(true);
 }
 
 void PersistentLayer::BuildFader(Scene& scene) {
@@ -180,6 +202,7 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
 
     static const std::vector<std::unique_ptr<BookInformation>> noBooks;
     const auto& books = catalogue ? catalogue->Books() : noBooks;
+    std::vector<HomeBookEntry*> entries;
     const float entryHeight = 0.22f;
     for (size_t i = 0; i < books.size(); ++i) {
         BookInformation* book = books[i].get();
@@ -205,16 +228,69 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
         auto* chapter = UiKit::AddLabel(*words, "Chapter", "", 32, UiKit::Gold, 0, TextAnchor::LowerLeft);
         chapter->node().rect().anchorMin = {0, 0.6f};
         auto* button = entry->AddComponent<HomeBookEntry>();
+        entries.push_back(button);
         button->SetBook(book);
         button->SetLabels(name, chapter);
         button->SetCover(coverImage);
     }
 
     Node* bookNode = menuNode->CreateChild("BookPanel");
-    UiKit::Band(*bookNode, 0.06f, 0.2f, 0.94f, 0.62f);
-    UiKit::AddPanel(*bookNode, UiKit::Panel);
-    AddLocalized(*bookNode, "Finished", "SCN_BOOK_FINISHED", 44, UiKit::Parchment, 32, true);
+    UiKit::Band(*bookNode, 0.06f, 0.2f, 0.94f, 0.7f);
     auto* bookPanel = bookNode->AddComponent<BookPanel>();
+    BookPanel::Parts book;
+    book.backgroundImage = UiKit::AddPanel(*bookNode, UiKit::Panel);
+    Node* bookDefault = bookNode->CreateChild("Default");
+    UiKit::Stretch(*bookDefault);
+    book.defaultLayout = bookDefault;
+    Node* coverNode = bookDefault->CreateChild("Cover");
+    UiKit::Band(*coverNode, 0.05f, 0.05f, 0.4f, 0.52f);
+    book.backgroundOverBookImage = UiKit::AddPanel(*coverNode, UiKit::Accent);
+    Node* coverPicture = coverNode->CreateChild("Picture");
+    UiKit::Stretch(*coverPicture, 8);
+    book.bookImage = UiKit::AddPanel(*coverPicture, UiKit::Accent);
+    book.bookImage->SetPreserveAspect(true);
+    book.bookName = UiKit::AddLabel(*bookDefault, "Name", "", 48, UiKit::Gold, 0, TextAnchor::UpperLeft, true);
+    UiKit::Band(book.bookName->node(), 0.45f, 0.06f, 0.95f, 0.16f);
+    book.bookDescription = UiKit::AddLabel(*bookDefault, "Description", "", 28, UiKit::Parchment, 0,
+                                           TextAnchor::UpperLeft);
+    book.bookDescription->SetWrap(true);
+    UiKit::Band(book.bookDescription->node(), 0.45f, 0.18f, 0.95f, 0.52f);
+    Node* progressNode = bookDefault->CreateChild("Progress");
+    UiKit::Band(*progressNode, 0.05f, 0.56f, 0.95f, 0.7f);
+    auto* progressLabel = UiKit::AddLabel(*progressNode, "Label", "", 30, UiKit::Parchment, 0, TextAnchor::UpperCenter);
+    progressLabel->node().rect().anchorMax = {1, 0.55f};
+    Node* track = progressNode->CreateChild("Track");
+    UiKit::Band(*track, 0.05f, 0.7f, 0.95f, 0.9f);
+    UiKit::AddPanel(*track, UiKit::Night);
+    Node* fill = track->CreateChild("Fill");
+    UiKit::Stretch(*fill);
+    UiKit::AddPanel(*fill, UiKit::Gold);
+    auto* slider = track->AddComponent<Slider>();
+    slider->SetFillRect(fill);
+    slider->SetInteractable(false);
+    book.bookProgress = progressNode->AddComponent<BookProgressView>();
+    book.bookProgress->Wire(progressLabel, slider);
+    Node* additional = bookDefault->CreateChild("Additional");
+    UiKit::Stretch(*additional);
+    book.additionalGroup = additional->AddComponent<CanvasGroup>();
+    book.openBookButton = UiKit::AddButton(*additional, "OpenBook", "", {0.5f, 0.8f}, {420, 96});
+    book.openBookButton->node().FindChild("Label")->SetActive(false);
+    AddLocalized(book.openBookButton->node(), "ReadLabel", "SCN_BOOK_READ", 34, UiKit::Parchment, 8, true)
+        ->SetRaycastTarget(false);
+    Node* bookFinished = bookNode->CreateChild("Finished");
+    UiKit::Stretch(*bookFinished);
+    book.finishedChapterLayout = bookFinished;
+    book.backgroundOverBookFinishedImage = UiKit::AddPanel(*bookFinished, UiKit::Panel);
+    AddLocalized(*bookFinished, "Finished", "SCN_BOOK_FINISHED", 44, UiKit::Parchment, 32, true)
+        ->node().rect().anchorMax = {1, 0.3f};
+    book.chapterLabel = UiKit::AddLabel(*bookFinished, "Chapter", "", 36, UiKit::Gold, 0, TextAnchor::MiddleCenter);
+    UiKit::Band(book.chapterLabel->node(), 0.05f, 0.3f, 0.95f, 0.45f);
+    book.openNextChapterButton = UiKit::AddButton(*bookFinished, "OpenNext", "", {0.5f, 0.8f}, {420, 96});
+    book.openNextChapterButton->node().FindChild("Label")->SetActive(false);
+    AddLocalized(book.openNextChapterButton->node(), "NextLabel", "SCN_BOOK_NEXT", 34, UiKit::Parchment, 8, true)
+        ->SetRaycastTarget(false);
+    bookFinished->SetActive(false);
+    book.restartButton = UiKit::AddButton(*bookNode, "Restart", "\u21BB", {0.9f, 0.93f}, {80, 80});
     bookNode->SetActive(false);
 
     Node* bottomNode = menuNode->CreateChild("BottomPanel");
@@ -249,35 +325,82 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     auto* settings = settingsNode->AddComponent<SettingsMenu>();
     settingsNode->SetActive(false);
 
-    // Popups: the chapter-finish popup with its reward.
+    // Popups: the chapter reward, the rewarded crystals, buying a chapter, restarting a book.
     Node* popupsNode = root->CreateChild("PopupsMenu");
     UiKit::Stretch(*popupsNode);
     auto* popups = popupsNode->AddComponent<PopupsMenu>();
     Node* dim = popupsNode->CreateChild("Dim");
     UiKit::Stretch(*dim);
     UiKit::AddPanel(*dim, {0.05f, 0.03f, 0.08f, 0.6f});
-    Node* finish = popupsNode->CreateChild("ChapterFinishPopup");
-    UiKit::Band(*finish, 0.1f, 0.3f, 0.9f, 0.66f);
-    UiKit::AddPanel(*finish, UiKit::Panel);
-    auto* finishTitle = AddLocalized(*finish, "Title", "SCN_FINISH_TITLE", 48, UiKit::Gold, 0, true);
-    UiKit::Band(finishTitle->node(), 0.05f, 0.06f, 0.95f, 0.34f);
-    auto* reward = UiKit::AddLabel(*finish, "Reward", "", 40, UiKit::Parchment);
-    UiKit::Band(reward->node(), 0.05f, 0.36f, 0.95f, 0.6f);
-    auto* take = UiKit::AddButton(*finish, "Take", "", {0.5f, 0.82f}, {360, 96});
+    auto popupFrame = [&](std::string name, std::string_view titleKey) {
+        Node* popup = popupsNode->CreateChild(std::move(name));
+        UiKit::Band(*popup, 0.1f, 0.3f, 0.9f, 0.68f);
+        UiKit::AddPanel(*popup, UiKit::Panel);
+        auto* title = AddLocalized(*popup, "Title", titleKey, 44, UiKit::Gold, 0, true);
+        UiKit::Band(title->node(), 0.05f, 0.05f, 0.95f, 0.3f);
+        title->SetWrap(true);
+        return popup;
+    };
+    auto labelledButton = [&](Node& popup, std::string name, std::string_view key, Vec2 at, Vec2 size) {
+        Button* button = UiKit::AddButton(popup, std::move(name), "", at, size);
+        button->node().FindChild("Label")->SetActive(false);
+        AddLocalized(button->node(), "Words", key, 32, UiKit::Parchment, 8, true)->SetRaycastTarget(false);
+        return button;
+    };
+    auto closeButton = [&](Node& popup) { return UiKit::AddButton(popup, "Close", "\u2715", {0.93f, 0.08f}, {72, 72}); };
+    auto rewardLabel = [&](Node& popup) {
+        Node* line = popup.CreateChild("RewardLine");
+        UiKit::Band(*line, 0.05f, 0.32f, 0.95f, 0.56f);
+        Node* crystal = line->CreateChild("Crystal");
+        UiKit::Band(*crystal, 0.28f, 0, 0.45f, 1);
+        UiKit::AddText(*crystal, "\u25C6", 64, UiKit::Accent);
+        auto* value = UiKit::AddLabel(*line, "Reward", "", 64, UiKit::Parchment, 0, TextAnchor::MiddleLeft, true);
+        UiKit::Band(value->node(), 0.47f, 0, 0.9f, 1);
+        return value;
+    };
+
+    Node* finish = popupFrame("ChapterFinishPopup", "SCN_FINISH_TITLE");
+    auto* finishPopup = finish->AddComponent<ChapterFinishPopup>();
+    Text* finishReward = rewardLabel(*finish);
+    Button* take = labelledButton(*finish, "Take", "SCN_FINISH_TAKE", {0.27f, 0.8f}, {260, 96});
+    Button* twice = labelledButton(*finish, "Double", "SCN_FINISH_DOUBLE", {0.73f, 0.8f}, {260, 96});
     // The popup opens under the finger that tapped through the chapter's end.
     take->SetPressDelay(Button::AppearingPressDelay);
-    take->node().FindChild("Label")->SetActive(false);
-    auto* takeLabel = AddLocalized(take->node(), "TakeLabel", "SCN_FINISH_TAKE", 34, UiKit::Parchment, 8, true);
-    takeLabel->SetRaycastTarget(false);
-    finish->AddComponent<ChapterFinishNote>()->Wire(popups, reward, take);
+    twice->SetPressDelay(Button::AppearingPressDelay);
+    finishPopup->Wire(closeButton(*finish), take, finishReward);
+    finishPopup->SetDoubleRewardButton(twice);
     finish->SetActive(false);
-    Node* rewarded = popupsNode->CreateChild("RewardedPopup");
-    UiKit::Band(*rewarded, 0.1f, 0.3f, 0.9f, 0.66f);
-    UiKit::AddPanel(*rewarded, UiKit::Panel);
+
+    Node* rewarded = popupFrame("RewardedPopup", "SCN_REWARDED_TITLE");
+    auto* rewardedPopup = rewarded->AddComponent<RewardedAdsPopup>();
+    Text* rewardedValue = rewardLabel(*rewarded);
+    Button* collect = labelledButton(*rewarded, "Take", "SCN_FINISH_TAKE", {0.27f, 0.8f}, {260, 96});
+    Button* more = labelledButton(*rewarded, "More", "SCN_REWARDED_MORE", {0.73f, 0.8f}, {260, 96});
+    rewardedPopup->Wire(closeButton(*rewarded), collect, rewardedValue);
+    rewardedPopup->SetShowMoreAdsButton(more);
     rewarded->SetActive(false);
+
+    Node* buy = popupFrame("BuyChapterPopup", "SCN_BUY_TITLE");
+    AddLocalized(*buy, "Price", "SCN_BUY_PRICE", 40, UiKit::Parchment, 0, true)->node().rect() =
+        {{0.05f, 0.35f}, {0.95f, 0.6f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+    auto* buyPopup = buy->AddComponent<BuyChapterPopup>();
+    buyPopup->Wire(closeButton(*buy), labelledButton(*buy, "Buy", "SCN_BUY_BUTTON", {0.5f, 0.8f}, {360, 96}));
+    buy->SetActive(false);
+
+    Node* restart = popupFrame("RestartPopup", "SCN_RESTART_TITLE");
+    auto* restartPopup = restart->AddComponent<RestartPopup>();
+    restartPopup->Wire(closeButton(*restart),
+                       labelledButton(*restart, "Restart", "SCN_RESTART_BUTTON", {0.5f, 0.8f}, {360, 96}), bookPanel);
+    restart->SetActive(false);
+
     popups->SetChapterFinishPopup(finish);
     popups->SetRewardedPopup(rewarded);
+    popups->SetBuyChapterPopup(buy);
+    popups->SetRestartPopup(restart);
     popupsNode->SetActive(false);
+    book.popupsPanel = popups;
+    bookPanel->Wire(book);
+    for (HomeBookEntry* entry : entries) entry->SetBookPanel(bookPanel);
 
     // The overlay with the corner button, above every menu.
     Node* overlayNode = root->CreateChild("TopOverlay");

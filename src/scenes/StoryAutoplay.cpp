@@ -16,7 +16,19 @@
 #include "scenes/SceneNames.h"
 #include "scenes/StoryTranscript.h"
 #include "story/CustomizationTutorialViewer.h"
+#include "content/SkinPreset.h"
+#include "economy/Wallet.h"
+#include "platform/store/Random.h"
 #include "stage/Fader.h"
+#include "story/AdButton.h"
+#include "story/PurchaseButton.h"
+#include "story/SkinChangerButton.h"
+#include "story/SkinChangerPanel.h"
+#include "content/SkinChangerUnit.h"
+#include "ui/BookPanel.h"
+#include "ui/BuyChapterPopup.h"
+#include "ui/ChapterFinishPopup.h"
+#include "ui/ShopMenu.h"
 #include "story/StoryTeller.h"
 #include "story/UnitViewHandler.h"
 #include "story/VariantButton.h"
@@ -35,28 +47,114 @@ bool StoryAutoplay::StoryTakesTap(const StoryTeller& teller) {
     return !fader || !fader->CatchesInput();
 }
 
-bool StoryAutoplay::ChooseFirst(UnitViewHandler& viewer) {
+namespace {
+// Like a player, autoplay waits for a control to come in before it presses it.
+bool Clickable(const Button* button) {
+    return button && button->isActiveAndEnabled() && button->interactable() && button->AcceptsPresses();
+}
+}  // namespace
+
+bool StoryAutoplay::Choose(UnitViewHandler& viewer) {
     const Fader* fader = Fader::Instance();
     if (fader && fader->CatchesInput()) return false;
-    for (const Ref<VariantButton>& choice : viewer.Buttons()) {
-        VariantButton* button = choice.get();
-        if (!button || button->NextPartIndex != 0 || !button->Button) continue;
-        // Like a player, it waits for the choice to come in.
-        if (!button->isActiveAndEnabled() || !button->Button->AcceptsPresses()) return false;
-        return button->Button->Click();
+    if (viewer.CurrentUnit() != _choiceUnit) {
+        _choiceUnit = viewer.CurrentUnit();
+        _freeOnly = false;
     }
-    return false;
+    const Wallet* wallet = Wallet::Instance();
+    const int crystals = wallet ? wallet->Crystals() : 0;
+    const auto* outfits = dynamic_cast<const SkinChangerUnit*>(viewer.CurrentUnit());
+    // What a choice costs the player: nothing, a video, crystals, or more than the wallet holds.
+    constexpr long kCannotPay = 1L << 40;
+    auto cost = [&](VariantButton* button) -> long {
+        if (auto* purchase = dynamic_cast<PurchaseButton*>(button)) {
+            if (purchase->AlreadyBought() || purchase->Price() == 0) return 0;
+            return purchase->Price() <= crystals ? 10L * purchase->Price() : kCannotPay;
+        }
+        if (auto* ad = dynamic_cast<AdButton*>(button)) return ad->AlreadyWatched() ? 0 : 1;
+        if (auto* outfit = dynamic_cast<SkinChangerButton*>(button)) {
+            const auto* preset = outfits ? outfits->GetSkinPreset(outfit->SkinIndex()) : nullptr;
+            const int price = preset ? preset->Price() : 0;
+            return price <= crystals ? 10L * price : kCannotPay;
+        }
+        return 0;
+    };
+    std::vector<VariantButton*> buttons;
+    for (const Ref<VariantButton>& choice : viewer.Buttons())
+        if (VariantButton* button = choice.get(); button && Clickable(button->Button.get())) buttons.push_back(button);
+    if (buttons.empty()) return false;
+    VariantButton* pick = nullptr;
+    if (_freeOnly || _policy == Policy::Cheapest) {
+        for (VariantButton* button : buttons)
+            if (!pick || cost(button) < cost(pick)) pick = button;
+    } else if (_policy == Policy::Random) {
+        pick = buttons[static_cast<size_t>(Random::Range(0, static_cast<int>(buttons.size())))];
+    } else {
+        for (VariantButton* button : buttons)
+            if (button->NextPartIndex == 0) pick = button;
+        if (!pick) pick = buttons.front();
+    }
+    return pick->Button->Click();
 }
 
-bool StoryAutoplay::OpenFirstBook() {
+bool StoryAutoplay::ConfirmOutfit() {
+    SkinChangerPanel* panel = FindObjectOfType<SkinChangerPanel>();
+    if (!panel) return false;
+    PurchaseButton* confirm = panel->ShownConfirmation();
+    const Wallet* wallet = Wallet::Instance();
+    if (confirm && wallet && confirm->Price() > wallet->Crystals()) {
+        // The wallet cannot pay for this one: back to the options, and a free one next.
+        _freeOnly = true;
+        VariantButton* back = panel->BackButton();
+        return back && Clickable(back->Button.get()) && back->Button->Click();
+    }
+    return confirm && Clickable(confirm->Button.get()) && confirm->Button->Click();
+}
+
+bool StoryAutoplay::CloseShop() {
+    auto* shop = FindObjectOfType<Velmora2::UI::ShopMenu>();
+    if (!shop) return false;
+    shop->Close();
+    _freeOnly = true;
+    return true;
+}
+
+bool StoryAutoplay::HandleHome() {
+    using namespace Velmora2::UI;
     Scene* active = Engine::Current().scenes().GetActiveScene();
     if (!active || active->name() != SceneNames::Home) return false;
     const Fader* fader = Fader::Instance();
     if (fader && fader->CatchesInput()) return false;
+    if (auto* finish = FindObjectOfType<ChapterFinishPopup>()) {
+        if (_policy == Policy::Random && !_doubleAsked && Clickable(finish->DoubleRewardButton()) &&
+            Random::Range(0, 2) == 0) {
+            _doubleAsked = true;
+            _doubleAskedAt = Time::time();
+            return finish->DoubleRewardButton()->Click();
+        }
+        // A requested doubling pays within its video; past that the reward is taken as it stands.
+        if (_doubleAsked && Clickable(finish->DoubleRewardButton()) && Time::time() - _doubleAskedAt < 20) return false;
+        _doubleAsked = false;
+        return Clickable(finish->GetRewardButton()) && finish->GetRewardButton()->Click();
+    }
+    if (auto* buy = FindObjectOfType<BuyChapterPopup>()) return Clickable(buy->BuyButton()) && buy->BuyButton()->Click();
+    if (FindObjectOfType<ShopMenu>()) {
+        Log::Error("Autoplay: no ticket left to buy the next chapter");
+        Finish(false);
+        return false;
+    }
+    if (auto* panel = FindObjectOfType<BookPanel>()) {
+        Button* open = panel->ShowsFinishedLayout() ? panel->OpenNextChapterButton() : panel->OpenBookButton();
+        return Clickable(open) && open->Click();
+    }
+    return OpenFirstBook();
+}
+
+bool StoryAutoplay::OpenFirstBook() {
     for (HomeBookEntry* entry : FindObjectsOfType<HomeBookEntry>()) {
         const BookInformation* book = entry->Book();
         auto* button = entry->node().GetComponent<Button>();
-        if (book && book->IsAvailable() && button && button->interactable()) return button->Click();
+        if (book && book->IsAvailable() && Clickable(button)) return button->Click();
     }
     return false;
 }
@@ -74,10 +172,23 @@ bool StoryAutoplay::DismissTutorial() {
 
 void StoryAutoplay::Update() {
     if (_done) return;
+    if (!_startChecked) {
+        Scene* active = Engine::Current().scenes().GetActiveScene();
+        if (active) {
+            _startChecked = true;
+            _startedAtHome = active->name() == SceneNames::Home;
+        }
+    }
     if (!_teller.Exists()) {
         _teller = FindObjectOfType<StoryTeller>();
         _viewer = FindObjectOfType<UnitViewHandler>();
-        if (_teller) _sawStory = true;
+        if (_teller) {
+            _sawStory = true;
+            _reportedFinish = false;
+            const SceneManagement* flow = SceneManagement::Instance();
+            const BookInformation* book = flow ? flow->CurrentBook() : nullptr;
+            _playedChapter = book ? book->CurrentChapterNumber() : -1;
+        }
     }
 }
 
@@ -92,19 +203,18 @@ void StoryAutoplay::LateUpdate() {
     CheckFinished();
     CheckStuck();
     if (_done) return;
-    if (!_sawStory && OpenFirstBook()) {
-        _lastProgress = Time::time();
-        return;
-    }
-    if (DismissTutorial()) {
-        _lastProgress = Time::time();
-        return;
-    }
     StoryTeller* teller = _teller.get();
-    if (!teller) return;
+    if (!teller) {
+        if ((_startedAtHome || !_sawStory) && HandleHome()) _lastProgress = Time::time();
+        return;
+    }
+    if (DismissTutorial() || CloseShop() || ConfirmOutfit()) {
+        _lastProgress = Time::time();
+        return;
+    }
     if (teller->VariantsShowed()) {
         if (UnitViewHandler* viewer = _viewer.get())
-            if (ChooseFirst(*viewer)) _lastProgress = Time::time();
+            if (Choose(*viewer)) _lastProgress = Time::time();
         return;
     }
     if (StoryTakesTap(*teller)) {
@@ -121,15 +231,17 @@ void StoryAutoplay::CheckFinished() {
     const Fader* fader = Fader::Instance();
     if (fader && fader->CatchesInput()) return;
     auto* popups = FindObjectOfType<Velmora2::UI::PopupsMenu>();
-    if (!popups || popups->OfferedChapterReward() <= 0) return;
-    if (StoryTranscript* transcript = _transcript.get()) {
-        const SceneManagement* flow = SceneManagement::Instance();
-        const BookInformation* book = flow ? flow->CurrentBook() : nullptr;
+    if (!popups || popups->OfferedChapterReward() <= 0 || _reportedFinish) return;
+    if (!FindObjectOfType<Velmora2::UI::ChapterFinishPopup>()) return;
+    _reportedFinish = true;
+    const SceneManagement* flow = SceneManagement::Instance();
+    const BookInformation* book = flow ? flow->CurrentBook() : nullptr;
+    if (StoryTranscript* transcript = _transcript.get())
         transcript->Line({"finished", book ? book->name() : std::string(),
                           book ? std::to_string(book->CurrentChapterNumber()) : std::string(),
                           std::to_string(popups->OfferedChapterReward())});
-    }
-    Finish(true);
+    const bool lastChapter = !book || _playedChapter >= book->TotalChapterCount() - 1;
+    if (!_startedAtHome || lastChapter) Finish(true);
 }
 
 void StoryAutoplay::CheckStuck() {

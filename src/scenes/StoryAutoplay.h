@@ -9,12 +9,16 @@
 #include "story/StoryTeller.h"
 #include "story/UnitViewHandler.h"
 
-// Plays a chapter by itself: started at home it opens the first available book's current
-// chapter; it taps the stage whenever the story would take a tap, takes the
-// first choice whenever choices are on screen, and dismisses the wardrobe tutorial. Once the
-// chapter has ended and home shows the finished-chapter popup it reports the end (and writes
-// it to the transcript, if any). A story that takes no tap and offers nothing to choose for
-// StuckSeconds of game time is reported as stuck instead of being waited on for ever.
+// Plays by itself: it taps the stage whenever the story would take a tap, picks a choice by its
+// policy whenever choices are on screen, and dismisses the wardrobe tutorial. A choice it cannot
+// pay opens the shop; it closes the shop and takes a free choice instead. An outfit option is
+// tried on and confirmed; an advertisement choice is watched.
+// Started in a chapter it ends once that chapter is over and home offers its reward. Started at
+// home it plays the first available book through: it opens the book panel, buys chapters with
+// tickets, collects each chapter's reward (doubled by a video under the random policy) and ends
+// after the book's last chapter. Each end is written to the transcript, if any. A story that
+// takes no tap and offers nothing to choose for StuckSeconds of game time is reported as stuck
+// instead of being waited on for ever.
 // It lives in the persistent scene.
 // Wiring: SetFinished (and SetTranscript) before the node wakes.
 class StoryAutoplay : public platform::Component {
@@ -24,6 +28,8 @@ public:
     // Called once: true when the chapter came home, false when the story got stuck.
     void SetFinished(std::function<void(bool)> finished) { _finished = std::move(finished); }
     void SetTranscript(StoryTranscript* transcript) { _transcript = transcript; }
+    enum class Policy { First, Random, Cheapest };
+    void SetPolicy(Policy policy) { _policy = policy; }
     bool Finished() const { return _done; }
 
     // Where taps land: high on the stage, clear of the bubbles and every button.
@@ -37,7 +43,10 @@ protected:
     void LateUpdate() override;
 
 private:
-    bool ChooseFirst(UnitViewHandler& viewer);
+    bool Choose(UnitViewHandler& viewer);
+    bool ConfirmOutfit();
+    bool CloseShop();
+    bool HandleHome();
     bool OpenFirstBook();
     bool DismissTutorial();
     void CheckFinished();
@@ -48,7 +57,16 @@ private:
     platform::Ref<StoryTranscript> _transcript;
     platform::Ref<StoryTeller> _teller;
     platform::Ref<UnitViewHandler> _viewer;
+    Policy _policy = Policy::First;
     bool _sawStory = false;
+    bool _startedAtHome = false;
+    bool _startChecked = false;
+    bool _freeOnly = false;        // the current choice could not be paid: take a free one
+    bool _reportedFinish = false;  // the reward on offer was written to the transcript
+    bool _doubleAsked = false;
+    double _doubleAskedAt = 0;
+    int _playedChapter = -1;
+    const StoryUnit* _choiceUnit = nullptr;
     bool _pressed = false;  // a press is down and goes up next frame
     bool _done = false;
     double _lastProgress = 0;  // game time of the last tap or pick

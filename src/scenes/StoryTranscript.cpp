@@ -1,6 +1,13 @@
 #include "scenes/StoryTranscript.h"
 
+#include "ads/InterstitialAds.h"
+#include "ads/RewardedAds.h"
+#include "content/BookInformation.h"
+#include "economy/Wallet.h"
 #include "platform/core/Engine.h"
+#include "story/PurchaseButton.h"
+#include "story/SkinChangerPanel.h"
+#include "ui/BuyChapterPopup.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -36,6 +43,40 @@ void StoryTranscript::Awake() {
     _sceneChanged =
         Engine::Current().scenes().activeSceneChanged.Connect(this, &StoryTranscript::OnActiveSceneChanged);
     if (Scene* active = Engine::Current().scenes().GetActiveScene()) OnActiveSceneChanged(nullptr, active);
+    FollowEconomy();
+}
+
+namespace {
+template <class E, class F>
+platform::ScopedConnection Connect(E& event, const platform::Object& owner, F handler) {
+    return event.Connect(owner, handler);
+}
+}  // namespace
+
+void StoryTranscript::FollowEconomy() {
+    auto crystals = [this] {
+        if (const Wallet* wallet = Wallet::Instance()) Line({"wallet", "crystals", std::to_string(wallet->Crystals())});
+    };
+    _economy.push_back(Connect(Wallet::CrystalsChanged, *this, [crystals](int) { crystals(); }));
+    _economy.push_back(Connect(Wallet::CrystalPositionedIncoming, *this, [crystals](int, Vec2) { crystals(); }));
+    auto tickets = [this] {
+        if (const Wallet* wallet = Wallet::Instance())
+            Line({"wallet", "tickets", std::to_string(wallet->TicketsForTools()), std::to_string(wallet->MaxFreeTickets())});
+    };
+    _economy.push_back(Connect(Wallet::TicketsChanged, *this, [tickets](int, int) { tickets(); }));
+    _economy.push_back(Connect(Wallet::TicketPositionedIncoming, *this, [tickets](int, Vec2) { tickets(); }));
+    _economy.push_back(Connect(RewardedAds::RewardedShown, *this,
+                                  [this](const std::string& placement) { Line({"ad", "rewarded", placement}); }));
+    _economy.push_back(Connect(InterstitialAds::InterstitialShown, *this,
+                                  [this](const std::string& placement) { Line({"ad", "interstitial", placement}); }));
+    _economy.push_back(Connect(PurchaseButton::ChoiceBought, *this, [this](int index, int price) {
+        Line({"purchase", "choice", std::to_string(index), std::to_string(price)});
+    }));
+    _economy.push_back(Connect(SkinChangerPanel::OutfitBought, *this,
+                                  [this](int price) { Line({"purchase", "outfit", std::to_string(price)}); }));
+    _economy.push_back(Connect(Velmora2::UI::BuyChapterPopup::ChapterBought, *this, [this](const BookInformation& book) {
+        Line({"purchase", "chapter", book.name(), std::to_string(book.BuyedChapterNumber())});
+    }));
 }
 
 void StoryTranscript::OnActiveSceneChanged(Scene*, Scene* next) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <map>
+#include <vector>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -28,6 +30,9 @@ class UnitViewHandler;
 //   phrase  <type> <speaker> <text>       a phrase is fully on screen (speaker as shown, "" for none)
 //   prompt  <text>                        the question above a set of choices
 //   choice  <index> <text>                a choice is offered
+//   wallet  crystals <n> | tickets <n> <cap>   a balance changed
+//   ad      rewarded|interstitial <placement>  an advertisement was shown
+//   purchase choice <index> <price> | outfit <price> | chapter <book> <bought chapter>
 // It lives in the persistent scene and follows each chapter's story components as they come.
 // Wiring: SetOutput and SetContent before the node wakes.
 class StoryTranscript : public platform::Component {
@@ -46,6 +51,7 @@ protected:
 private:
     void OnActiveSceneChanged(platform::Scene* previous, platform::Scene* next);
     void FollowStory();
+    void FollowEconomy();
     void MapParts(const std::string& sceneName);
     void CheckPart();
     void CheckMusic();
@@ -74,6 +80,7 @@ private:
     platform::ScopedConnection _sceneChanged;
     std::vector<platform::ScopedConnection> _readerConnections;
     platform::ScopedConnection _unitViewed;
+    std::vector<platform::ScopedConnection> _economy;
     static constexpr uint64_t kNoFrame = ~uint64_t{0};
     uint64_t _viewedUnreadFrame = kNoFrame;
 };

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "story/SkinChangerButton.h"
 
 using T = ConstantKeys::PhraseTypes;
 
@@ -54,4 +56,16 @@ void PhraseViewer::ViewPushUp(std::string_view text) {
 
 void PhraseViewer::HidePushUp() {
     if (_pushUp) _pushUp->Hide();
+}
+
+void PhraseViewer::ShowSkinChangePanel(int price, SkinChangerButton* button, const std::string& FbKey) {
+    HideBubble();
+    SkinChangerPanel* panel = _skinChangePanel.get();
+    if (!panel || !button) {
+        platform::Log::Error("PhraseViewer: no outfit panel to confirm an outfit with");
+        return;
+    }
+    panel->node().SetActive(true);
+    panel->Init(price, button->NextPartIndex, FbKey);
+    panel->InitSkinChangerButton(button);
 }

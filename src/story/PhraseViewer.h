@@ -1,10 +1,12 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "foundation/ConstantKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "story/Bubble.h"
+#include "story/SkinChangerPanel.h"
 
 // Owns the phrase bubbles of a chapter scene, shows each phrase in the bubble of its type and
 // keeps track of the one on screen; also shows the prompt above a set of choices.
@@ -39,6 +41,10 @@ public:
     platform::Ref<Bubble> _pushUp;
     platform::Ref<Bubble> _button;
     platform::Ref<Bubble> _other;
+    platform::Ref<SkinChangerPanel> _skinChangePanel;
+
+    // Opens the outfit confirmation for `button` at `price`, with the option's analytics key.
+    void ShowSkinChangePanel(int price, SkinChangerButton* button, const std::string& FbKey);
 
 private:
     platform::Ref<Bubble> _activeBubble;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "books/ProgressSaver.h"
+#include "story/PaidChoices.h"
 #include "books/SceneManagement.h"
 #include "foundation/Singleton.h"
 #include "platform/core/Engine.h"
@@ -98,7 +99,12 @@ void StoryPartToggler::OnNewPartNeeded() {
             Log::Error("StoryPartToggler: part " + std::to_string(_index) + " is missing; the story stops here");
             return;
         }
-        if (ProgressSaver* saver = Singleton<ProgressSaver>::Instance()) saver->SavePart(*part);
+        if (ProgressSaver* saver = Singleton<ProgressSaver>::Instance()) {
+            // Moving on from the saved part spends what was paid at its choice; resuming it does not.
+            const bool movedOn = saver->ReadPart() != part->name();
+            saver->SavePart(*part);
+            if (movedOn) PaidChoices::Forget();
+        }
     } else {
         const int target = static_cast<int>(_partToLoad);
         if (target < 0 || target >= static_cast<int>(_storyParts.size()) || !_storyParts[static_cast<size_t>(target)]) {

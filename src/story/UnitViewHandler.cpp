@@ -18,6 +18,9 @@
 #include "stage/SoundPlayer.h"
 #include "stage/SpineEffectViewer.h"
 #include "story/PhraseViewer.h"
+#include "story/AdButton.h"
+#include "story/PaidChoices.h"
+#include "story/PurchaseButton.h"
 #include "story/SkinChangerButton.h"
 #include "content/SkinChangerUnit.h"
 #include "content/StoryUnit.h"
@@ -235,6 +238,14 @@ void UnitViewHandler::OnVariantPrepared(const std::string& phrase, int index, co
             FirebaseKeyForSkinFound.Raise(key);
         else
             button->AddFirebaseAnalyticsKey(key);
+    }
+    if (auto* purchase = dynamic_cast<PurchaseButton*>(button)) {
+        purchase->SetPrice(variantUnit ? variantUnit->GetPrice(index) : 0);
+        purchase->SetAlreadyBought(PaidChoices::IsPaid(PaidChoices::Kind::Crystals, index));
+        purchase->SetPaidGrant([index] { PaidChoices::MarkPaid(PaidChoices::Kind::Crystals, index); });
+    } else if (auto* ad = dynamic_cast<AdButton*>(button)) {
+        ad->SetAlreadyWatched(PaidChoices::IsPaid(PaidChoices::Kind::Advertisement, index));
+        ad->SetWatchedGrant([index] { PaidChoices::MarkPaid(PaidChoices::Kind::Advertisement, index); });
     }
     _buttonsPool.emplace_back(button);
 }

@@ -6,6 +6,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITweens.h"
+#include "story/AdButton.h"
+#include "story/PurchaseButton.h"
+#include "story/SkinChangerButton.h"
 #include "story/VariantButton.h"
 
 namespace {
@@ -22,7 +25,9 @@ const platform::Prefab* VariantViewer::TemplateFor(ConstantKeys::RewardButtons t
     }
 }
 
-void VariantViewer::BuildPlainButton(platform::Node& node) {
+void VariantViewer::BuildPlainButton(platform::Node& node) { BuildPlainButtonOf(node, ConstantKeys::RewardButtons::Free); }
+
+void VariantViewer::BuildPlainButtonOf(platform::Node& node, ConstantKeys::RewardButtons type) {
     node.rect().sizeDelta = {560, 96};
     auto* image = node.AddComponent<platform::Image>();
     image->SetColor({0.98f, 0.93f, 0.86f, 1});
@@ -32,20 +37,44 @@ void VariantViewer::BuildPlainButton(platform::Node& node) {
     auto* text = label->AddComponent<platform::Text>();
     text->SetAlignment(platform::TextAnchor::MiddleCenter);
     text->SetColor({0.24f, 0.16f, 0.28f, 1});
-    node.AddComponent<VariantButton>();
+    using RewardButtons = ConstantKeys::RewardButtons;
+    switch (type) {
+        case RewardButtons::AD: node.AddComponent<AdButton>(); break;
+        case RewardButtons::SkinChanger: node.AddComponent<SkinChangerButton>(); break;
+        case RewardButtons::Purchase: {
+            platform::Node* price = node.CreateChild("Price");
+            price->rect() = {{0.75f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-16, -16}};
+            auto* priceText = price->AddComponent<platform::Text>();
+            priceText->SetAlignment(platform::TextAnchor::MiddleRight);
+            priceText->SetColor({0.24f, 0.16f, 0.28f, 1});
+            node.AddComponent<PurchaseButton>()->SetPriceView(priceText);
+            break;
+        }
+        default: node.AddComponent<VariantButton>(); break;
+    }
 }
+
+namespace {
+bool IsOfKind(VariantButton* button, ConstantKeys::RewardButtons type) {
+    using RewardButtons = ConstantKeys::RewardButtons;
+    switch (type) {
+        case RewardButtons::AD: return dynamic_cast<AdButton*>(button) != nullptr;
+        case RewardButtons::Purchase: return dynamic_cast<PurchaseButton*>(button) != nullptr;
+        case RewardButtons::SkinChanger: return dynamic_cast<SkinChangerButton*>(button) != nullptr;
+        default:
+            return button && !dynamic_cast<AdButton*>(button) && !dynamic_cast<PurchaseButton*>(button) &&
+                   !dynamic_cast<SkinChangerButton*>(button);
+    }
+}
+}  // namespace
 
 void VariantViewer::AddVariant(const std::string& phrase, int index, ConstantKeys::RewardButtons type,
                                VariantButton*& button) {
     const platform::Prefab* chosen = TemplateFor(type);
-    if (!*chosen && chosen != &_variantButtonTemplate) {
-        platform::Log::Warning("VariantViewer: no template for " + KindName(type) +
-                               " choices; choice " + std::to_string(index) + " is shown as a free one");
-        chosen = &_variantButtonTemplate;
-    }
-    static const platform::Prefab plain = &VariantViewer::BuildPlainButton;
+    const platform::Prefab plain = [type](platform::Node& node) { BuildPlainButtonOf(node, type); };
     if (!*chosen) {
-        platform::Log::Warning("VariantViewer: no free choice template; using the plain button");
+        platform::Log::Error("VariantViewer: no template for " + KindName(type) + " choices; choice " +
+                             std::to_string(index) + " gets the plain button of its kind");
         chosen = &plain;
     }
     if (!_variantButtonSpawnParent)
@@ -54,9 +83,9 @@ void VariantViewer::AddVariant(const std::string& phrase, int index, ConstantKey
     platform::Node* node = platform::Instantiate(*chosen, _variantButtonSpawnParent.get(),
                                                  "Variant " + std::to_string(index));
     button = node->GetComponent<VariantButton>();
-    if (!button) {
+    if (!IsOfKind(button, type)) {
         platform::Log::Error("VariantViewer: the template for " + KindName(type) +
-                             " choices made no VariantButton; a plain button is used instead");
+                             " choices made no button of that kind; a plain one is used instead");
         platform::Destroy(node);
         node = platform::Instantiate(plain, _variantButtonSpawnParent.get(), "Variant " + std::to_string(index));
         button = node->GetComponent<VariantButton>();

@@ -14,8 +14,8 @@ class VariantButton;
 // Wiring (scene builder): SetSpawnParent(the container, usually with a VerticalLayoutGroup so
 // buttons stand in creation order) and the templates. Each template builds a node with a
 // platform::Button, a platform::Text label and the button component of its kind. A kind whose
-// template is not wired falls back to the free template, with a warning; with no free template
-// either, a plain built-in button is made so a choice can always be taken.
+// template is not wired (or makes the wrong component) gets a plain built-in button of that same
+// kind, with an error, so a choice can always be taken and is never taken for free.
 class VariantViewer : public platform::Component {
 public:
     void SetSpawnParent(platform::Node* parent) { _variantButtonSpawnParent = parent; }
@@ -30,8 +30,9 @@ public:
     VariantButton* LastButton() const;
     platform::Node* SpawnParent() const { return _variantButtonSpawnParent.get(); }
 
-    // The look of the built-in free button, for scene builders without a template of their own.
+    // The look of the built-in button of each kind, for scene builders without a template.
     static void BuildPlainButton(platform::Node& node);
+    static void BuildPlainButtonOf(platform::Node& node, ConstantKeys::RewardButtons type);
 
 private:
     const platform::Prefab* TemplateFor(ConstantKeys::RewardButtons type) const;

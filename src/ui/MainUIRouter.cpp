@@ -38,6 +38,22 @@ void MainUIRouter::WireScreens(MainMenu* mainMenu, ShopMenu* shopMenu, SettingsM
     _morfedButton = morfedButton;
 }
 
+void MainUIRouter::OnEnable() {
+    if (!IsRegistered()) return;
+    _shopRequests = ShopRequests::Requested.Connect(
+        *this, [this](ShopRequests::Currency currency, bool isOverrideMorfedButton) {
+            OpenShopMenu(currency == ShopRequests::Currency::Crystals ? OpenedShopTab::Crystals : OpenedShopTab::Tickets,
+                         isOverrideMorfedButton);
+        });
+    _rewardedPopupRequests = CrystalsDailyData::RewardedPopupRequested.Connect(
+        *this, [this](CrystalsDailyData& data) { OpenRewardedPopup(data); });
+}
+
+void MainUIRouter::OnDisable() {
+    _shopRequests.Disconnect();
+    _rewardedPopupRequests.Disconnect();
+}
+
 template <class T>
 T* MainUIRouter::Need(const platform::Ref<T>& screen, const char* what) const {
     if (!screen) platform::Log::Error(std::string("MainUIRouter has no ") + what + " wired");

@@ -5,6 +5,10 @@
 #include "foundation/SimpleSingleton.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Object.h"
+#include "economy/CrystalsDailyData.h"
+#include "economy/ShopRequests.h"
+#include "platform/core/Event.h"
+#include "books/OpenedShopTab.h"
 
 namespace Velmora2::UI {
 
@@ -14,7 +18,6 @@ class SettingsMenu;
 class TopOverlayCanvas;
 class PopupsMenu;
 class MorfedButton;
-class CrystalsDailyData;
 
 // The one entry point through which the game opens and closes the persistent menu layer.
 // The overlay is shown before a screen opens, and the play-mode state is set after it opened,
@@ -47,6 +50,11 @@ public:
 protected:
     void Awake() override;
 
+protected:
+    // Connects the shop requests of what cannot be paid (ShopRequests) while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     template <class T>
     T* Need(const platform::Ref<T>& screen, const char* what) const;
@@ -60,6 +68,8 @@ private:
     platform::Ref<MorfedButton> _morfedButton;
     platform::AudioClipPtr _openShopClip;
     platform::AudioClipPtr _openHomeClip;
+    platform::ScopedConnection _shopRequests;
+    platform::ScopedConnection _rewardedPopupRequests;
 };
 
 }  // namespace Velmora2::UI

@@ -76,9 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"CsvRow",
                 [](const fs::path& c) {
                     const fs::path file = c / "Localization/Interface.csv";
-                    WriteFile(file, ReadFile(file) + "UI_900,\"открыто,open,abierto\n");
+                    // Right under the header, so the place does not move as the table grows.
+                    std::string text = ReadFile(file);
+                    text.insert(text.find('\n') + 1, "UI_900,открыто,open\n");
+                    WriteFile(file, text);
                 },
-                "Localization/Interface.csv: line 12: malformed CSV: a quoted field is not closed"},
+                "Localization/Interface.csv: line 2: 3 fields where the header has 4"},
         RunCase{"PictureHeader",
                 [](const fs::path& c) {
                     // 40000 x 40000 in the header, the rest of the picture as it was.

@@ -130,14 +130,99 @@ TEST_F(Playthrough, AStoppedChapterResumesAtItsSavedPartWithItsMusic) {
     EXPECT_EQ(resumed.Lines("finished").size(), 1u);
 }
 
-TEST_F(Playthrough, AutoplayStartedAtHomeOpensTheFirstBooksCurrentChapter) {
+TEST_F(Playthrough, AutoplayStartedAtHomePlaysTheFirstBookThrough) {
     VelmoraRun run = RunVelmora({"--headless", "--data-dir", (scratch / "data").string(), "--autoplay", "--transcript"},
                                 scratch / "run");
     ASSERT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> scenes;
+    std::vector<std::string> scenes, expected{"Home"};
     for (const auto& line : run.Lines("scene")) scenes.push_back(line.at(1));
-    EXPECT_EQ(scenes, (std::vector<std::string>{"Home", first.scene, "Home"}));
-    EXPECT_EQ(run.Lines("finished").size(), 1u);
+    for (const ListedChapter& chapter : chapters)
+        if (chapter.book == first.book) {
+            expected.push_back(chapter.scene);
+            expected.push_back("Home");
+        }
+    EXPECT_EQ(scenes, expected);
+    EXPECT_EQ(run.Lines("finished").size(), expected.size() / 2);
+}
+
+// The whole demo book from home under each choice policy: every run ends well, no balance ever
+// goes below zero, the chapters after the first are bought with tickets, and what the
+// transcript says was paid agrees with the balances it shows.
+TEST_F(Playthrough, EveryChoicePolicyPlaysTheWholeBookWithBalancesNeverNegative) {
+    std::vector<std::vector<std::string>> policies = {{"--choose", "cheapest"}};
+    for (const char* seed : {"1", "2", "3", "4"}) policies.push_back({"--choose", "random", "--seed", seed});
+    for (const auto& policy : policies) {
+        const std::string name = policy[1] + (policy.size() > 2 ? policy[3] : "");
+        SCOPED_TRACE(name);
+        std::vector<std::string> args{"--headless", "--data-dir", (scratch / name).string(), "--autoplay", "--transcript"};
+        args.insert(args.end(), policy.begin(), policy.end());
+        VelmoraRun run = RunVelmora(args, scratch / ("run" + name));
+        ASSERT_EQ(run.status, 0) << run.err;
+        size_t bookChapters = 0;
+        for (const ListedChapter& chapter : chapters) bookChapters += chapter.book == first.book;
+        EXPECT_EQ(run.Lines("finished").size(), bookChapters);
+        int chaptersBought = 0, lastTickets = -1, lastCrystals = -1;
+        for (const auto& line : run.Lines()) {
+            if (line.at(0) == "wallet") {
+                const int value = std::stoi(line.at(2));
+                EXPECT_GE(value, 0) << "a balance below zero";
+                (line.at(1) == "crystals" ? lastCrystals : lastTickets) = value;
+            }
+            if (line.at(0) == "purchase" && line.at(1) == "chapter") ++chaptersBought;
+        }
+        EXPECT_EQ(chaptersBought, static_cast<int>(bookChapters) - 1) << "each later chapter costs a ticket";
+        auto saves = Saves(scratch / name);
+        EXPECT_EQ(saves->GetInt("Crystals_save_key", -1), lastCrystals) << "the store holds what was shown";
+        EXPECT_EQ(saves->GetInt("Tickets_save_key", 2), lastTickets);
+        EXPECT_FALSE(run.Lines("choice").empty());
+        const auto ads = run.Lines("ad");
+        const long interstitials = std::count_if(ads.begin(), ads.end(), [](auto& l) { return l.at(1) == "interstitial"; });
+        EXPECT_EQ(interstitials, chaptersBought) << "one interstitial after every chapter purchase, none otherwise";
+    }
+}
+
+// Tickets recovered while the game was closed, over real restarts moved on by --clock-offset.
+TEST_F(Playthrough, TicketsRecoverOverARestartMovedOnByTheClockOffset) {
+    struct Case {
+        const char* hours;
+        int ticketsAfter;
+        bool countdownStored;
+    };
+    for (const Case& c : {Case{"5", 2, false}, Case{"3", 1, true}}) {
+        SCOPED_TRACE(c.hours);
+        const fs::path data = scratch / c.hours;
+        {
+            fs::create_directories(data);
+            auto saves = Saves(data);
+            saves->SetInt("Tickets_save_key", 0);
+            saves->Commit();
+        }
+        // The first run starts the recovery countdown at 0 of 2 and stores it.
+        VelmoraRun start = RunVelmora({"--headless", "--data-dir", data.string(), "--frames", "5"}, scratch / "start");
+        ASSERT_EQ(start.status, 0) << start.err;
+        std::string before;
+        {
+            auto saves = Saves(data);
+            ASSERT_TRUE(saves->HasKey("TicketsTimer"));
+            before = saves->GetString("TicketsTimer", "");
+        }
+        VelmoraRun later = RunVelmora({"--headless", "--data-dir", data.string(), "--frames", "5", "--clock-offset",
+                                       c.hours, "--transcript"},
+                                      scratch / "later");
+        ASSERT_EQ(later.status, 0) << later.err;
+        const auto wallet = later.Lines("wallet");
+        ASSERT_FALSE(wallet.empty());
+        auto saves = Saves(data);
+        EXPECT_EQ(saves->GetInt("Tickets_save_key", -1), c.ticketsAfter);
+        EXPECT_EQ(saves->HasKey("TicketsTimer"), c.countdownStored);
+        if (c.countdownStored) {
+            EXPECT_NE(saves->GetString("TicketsTimer", ""), before) << "a fresh period";
+        }
+        bool shown = false;
+        for (const auto& line : wallet)
+            if (line.at(1) == "tickets" && line.at(2) == std::to_string(c.ticketsAfter)) shown = true;
+        EXPECT_TRUE(shown) << later.out;
+    }
 }
 
 TEST_F(Playthrough, AChapterNoBookHasIsAClearErrorWithStatusTwo) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -66,6 +67,14 @@ struct DamageCase {
 
 const fs::path kStory = "Localization/Story.csv";
 
+// The line a row appended to the shipped story table stands on.
+std::string AppendedStoryLine() {
+    std::ifstream in(fs::path(VELMORA_CONTENT_DIR) / kStory, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    return "line " + std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
+}
+const std::string kAppendedLine = AppendedStoryLine();
+
 void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 
 // A copy of the shipped content in the test's folder, damaged in one way per case.
@@ -106,8 +115,9 @@ TEST_F(GameContentChecksTest, ProblemsOfEveryKindAreReportedAtOnce) {
     EXPECT_EQ(loaded, nullptr);
     std::string text;
     for (const ContentProblem& p : problems) text += p.ToString() + "\n";
-    for (const char* expected : {"Story/Book_1_Chapter_2.json: /StoryPart/", "Localization/Story.csv: line 75: ",
-                                 "Skeletons/Vanessa.json: /bone: ", "Fonts/DejaVuSans.ttf: (root): the font is not a font"})
+    const std::string expectations[] = {"Story/Book_1_Chapter_2.json: /StoryPart/", "Localization/Story.csv: " + kAppendedLine + ": ",
+                                        "Skeletons/Vanessa.json: /bone: ", "Fonts/DejaVuSans.ttf: (root): the font is not a font"};
+    for (const std::string& expected : expectations)
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
 }
 
@@ -130,19 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
     LocalizationTables, GameContentChecksTest,
     ::testing::Values(
         DamageCase{"DuplicateKey", [](const fs::path& c) { Append(c / kStory, "B1C1_001,а,b,c\n"); },
-                   "Localization/Story.csv", "line 75", "duplicate key \"B1C1_001\" (first at Localization/Story.csv:2)"},
+                   "Localization/Story.csv", kAppendedLine, "duplicate key \"B1C1_001\" (first at Localization/Story.csv:2)"},
         DamageCase{"UnclosedQuote", [](const fs::path& c) { Append(c / kStory, "B1C1_900,\"а,b,c\n"); },
-                   "Localization/Story.csv", "line 75", "a quoted field is not closed"},
+                   "Localization/Story.csv", kAppendedLine, "a quoted field is not closed"},
         DamageCase{"StrayQuote", [](const fs::path& c) { Append(c / kStory, "B1C1_900,а\"б,b,c\n"); },
-                   "Localization/Story.csv", "line 75", "stray quote"},
+                   "Localization/Story.csv", kAppendedLine, "stray quote"},
         DamageCase{"TextAfterClosingQuote", [](const fs::path& c) { Append(c / kStory, "B1C1_900,\"а\"б,b,c\n"); },
-                   "Localization/Story.csv", "line 75", "stray text after a closing quote"},
+                   "Localization/Story.csv", kAppendedLine, "stray text after a closing quote"},
         DamageCase{"BadUtf8", [](const fs::path& c) { Append(c / kStory, "B1C1_900,\xCF\xF0\xE8,b,c\n"); },
-                   "Localization/Story.csv", "line 75", "not valid UTF-8"},
+                   "Localization/Story.csv", kAppendedLine, "not valid UTF-8"},
         DamageCase{"WrongFieldCount", [](const fs::path& c) { Append(c / kStory, "B1C1_900,а,b\n"); },
-                   "Localization/Story.csv", "line 75", "3 fields where the header has 4"},
+                   "Localization/Story.csv", kAppendedLine, "3 fields where the header has 4"},
         DamageCase{"EmptyKey", [](const fs::path& c) { Append(c / kStory, " ,а,b,c\n"); },
-                   "Localization/Story.csv", "line 75", "empty key"},
+                   "Localization/Story.csv", kAppendedLine, "empty key"},
         DamageCase{"BadHeader", [](const fs::path& c) { Replace(c / kStory, "Key,RU,EN,ES", "Id,RU,EN,ES"); },
                    "Localization/Story.csv", "line 1", "no Key column"},
         DamageCase{"EmptyFile", [](const fs::path& c) { WriteFile(c / "Localization/Books.csv", ""); },
@@ -247,19 +257,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "Story/Book_1_Chapter_2.json", "", "the story file is a link that leads outside the content folder"},
         DamageCase{"ChapterListedTwice",
                    [](const fs::path& c) {
-                       Replace(c / "Books/Books.json", "[\"Book_1_Chapter_1\", \"Book_1_Chapter_2\"]",
-                               "[\"Book_1_Chapter_1\", \"Book_1_Chapter_2\", \"Book_1_Chapter_1\"]");
+                       Replace(c / "Books/Books.json", "[\"Book_1_Chapter_1\", \"Book_1_Chapter_2\"",
+                               "[\"Book_1_Chapter_1\", \"Book_1_Chapter_1\", \"Book_1_Chapter_2\"");
                    },
-                   "Books/Books.json", "/BookInformation/Velmora/_chapters/2", "is already listed at /BookInformation/Velmora/_chapters/0"},
+                   "Books/Books.json", "/BookInformation/Velmora/_chapters/1", "is already listed at /BookInformation/Velmora/_chapters/0"},
         DamageCase{"ChapterClaimedByTwoBooks",
                    [](const fs::path& c) { Replace(c / "Books/Books.json", "[\"Book_2_Chapter_1\"]", "[\"Book_1_Chapter_2\"]"); },
                    "Books/Books.json", "/BookInformation/Coming_Soon/_chapters/0", "is already listed at /BookInformation/Velmora/_chapters/1"},
         DamageCase{"StartChapterOutOfRange",
                    [](const fs::path& c) {
-                       Replace(c / "Books/Books.json", "\"_startBuyedChapterNumber\": 0", "\"_startBuyedChapterNumber\": 2");
+                       Replace(c / "Books/Books.json", "\"_startBuyedChapterNumber\": 0", "\"_startBuyedChapterNumber\": 3");
                    },
                    "Books/Books.json", "/BookInformation/Velmora/_startBuyedChapterNumber",
-                   "the chapter number 2 is out of range: the book has chapters 0 to 1"},
+                   "the chapter number 3 is out of range: the book has chapters 0 to 2"},
         DamageCase{"BookListMemberTwice",
                    [](const fs::path& c) { Replace(c / "Books/Books.json", "\"_isAvailable\": false,", "\"_isAvailable\": false, \"_isAvailable\": true,"); },
                    "Books/Books.json", "/BookInformation/Coming_Soon/_isAvailable", "appears twice in this object"},

@@ -16,6 +16,16 @@ public:
     TimePoint UtcNow() const override { return std::chrono::system_clock::now(); }
 };
 
+// The system clock moved by a fixed amount (trying offline time by hand); the system clock
+// itself is untouched.
+class OffsetWallClock final : public IWallClock {
+public:
+    explicit OffsetWallClock(std::chrono::system_clock::duration offset) : offset_(offset) {}
+    TimePoint UtcNow() const override { return std::chrono::system_clock::now() + offset_; }
+private:
+    std::chrono::system_clock::duration offset_;
+};
+
 class FakeWallClock final : public IWallClock {
 public:
     explicit FakeWallClock(TimePoint start = TimePoint{std::chrono::hours(24 * 365 * 56)}) : now_(start) {}

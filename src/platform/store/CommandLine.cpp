@@ -13,7 +13,7 @@ namespace {
 
 // Numbers are taken as text and checked here, so every bad value gets the same kind of message.
 struct RawValues {
-    std::string frames, seconds, seed, size, lang;
+    std::string frames, seconds, seed, size, lang, clockOffset;
 };
 
 std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
@@ -35,6 +35,14 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
     app->add_flag("--autoplay", o.autoplay, "Tap through the story, taking the first choice");
     app->add_flag("--transcript", o.transcript, "Print every phrase as it is shown");
     app->add_flag("--verbose", o.verbose, "Print the whole log on the console, not only warnings and errors");
+    app->add_option("--ad-app-key", o.adAppKey, "Application key of the ad service (default: $VELMORA_AD_APP_KEY, "
+                                                 "else the configured one)")
+        ->type_name("KEY");
+    app->add_option("--choose", o.choose, "How --autoplay picks a choice (default first)")
+        ->type_name("first|random|cheapest");
+    app->add_option("--clock-offset", raw.clockOffset, "Move the game's wall clock by HOURS (the system clock "
+                                                        "is not touched)")
+        ->type_name("HOURS");
     return app;
 }
 
@@ -103,6 +111,15 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
         if (code != "RU" && code != "EN" && code != "ES")
             return bad("--lang: expected RU, EN or ES, got \"" + raw.lang + "\"");
         o.language = code;
+    }
+    if (app->count("--choose") && o.choose != "first" && o.choose != "random" && o.choose != "cheapest")
+        return bad("--choose: expected first, random or cheapest, got \"" + o.choose + "\"");
+    if (app->count("--clock-offset")) {
+        double hours = 0;
+        constexpr double kTenYears = 24 * 366 * 10;
+        if (!ParseWhole(raw.clockOffset, hours) || !std::isfinite(hours) || std::fabs(hours) > kTenYears)
+            return bad("--clock-offset: expected a number of hours within ten years, got \"" + raw.clockOffset + "\"");
+        o.clockOffsetHours = hours;
     }
     std::error_code ec;
     if (app->count("--content") && !std::filesystem::is_directory(o.content, ec))

@@ -26,6 +26,9 @@ struct LaunchOptions {
     bool autoplay = false;              // --autoplay: tap through, taking the first choice
     bool transcript = false;            // --transcript: print every phrase shown
     bool verbose = false;               // --verbose: every log line on the console too
+    std::string adAppKey;               // --ad-app-key KEY: the ad service's application key
+    std::string choose;                 // --choose first|random|cheapest: autoplay's choice policy
+    std::optional<double> clockOffsetHours;  // --clock-offset HOURS: moves the game's wall clock
 };
 
 // Parses argv. Nothing is returned when the arguments are wrong (`error` holds one line; the app

@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/core/Event.h"
+
+// What cannot be paid asks for the shop on the tab of the missing currency. The menu layer
+// connects Requested to its shop; with nothing connected the request only goes to the log.
+class ShopRequests {
+public:
+    enum class Currency { Crystals, Tickets };
+
+    // `isOverrideMorfedButton`: the shop's back action closes every menu (in play mode).
+    static inline platform::Event<Currency, bool> Requested;
+
+    static void Open(Currency currency, bool isOverrideMorfedButton);
+};

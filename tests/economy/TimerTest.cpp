@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "economy/Timer.h"
+#include "economy/TimerView.h"
+#include "platform/core/Node.h"
+#include "platform/core/Time.h"
+#include "platform/store/PlayerPrefs.h"
+#include "support/EngineFixture.h"
+
+using namespace platform;
+using namespace std::chrono;
+
+namespace {
+
+class TimerTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        node = MakeNode("Timer");
+        timer = node->AddComponent<Timer>();
+        timer->SetTimerKey(ConstantKeys::TimerKeys::TicketsTimer);
+        timer->Completed.Add([this](int times) { completions.push_back(times); });
+    }
+    // A record as the game writes it, started `ago` before the fake clock's now.
+    void Store(minutes ago, int period = 120, int cap = 2) {
+        PlayerPrefs::SetString("TicketsTimer",
+                               Timer::ToJson({Timer::FormatUtc(clock->UtcNow() - ago), period, cap}));
+    }
+    Node* node = nullptr;
+    Timer* timer = nullptr;
+    std::vector<int> completions;
+};
+
+TEST_F(TimerTest, AFreshSetupStoresItsRecordAndRunsOnePeriod) {
+    timer->TrySetup(120, 2);
+    EXPECT_TRUE(timer->IsRunning());
+    EXPECT_FLOAT_EQ(timer->RemainingSeconds(), 7200);
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "TicketsTimer setup new timer"));
+    EXPECT_EQ(PlayerPrefs::GetString("TicketsTimer"),
+              "{\"StartedTime\":\"" + Timer::FormatUtc(clock->UtcNow()) +
+                  "\",\"MinutesToComplete\":120,\"MaxOfflineCompletedCount\":2}");
+    EXPECT_TRUE(prefs->HasKey("TicketsTimer"));
+
+    log->Clear();
+    timer->TrySetup(30, 1);
+    EXPECT_EQ(log->entries().size(), 1u);
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "TicketsTimer is already running"));
+    EXPECT_FLOAT_EQ(timer->RemainingSeconds(), 7200);
+}
+
+TEST_F(TimerTest, AStoredCountdownCountsThePeriodsThatPassedWhileClosed) {
+    struct Case {
+        int minutesAgo;
+        std::vector<int> completions;
+        float remaining;  // when nothing completed
+    };
+    for (const Case& c : {Case{90, {}, 1800}, Case{250, {2}, 0}, Case{600, {2}, 0}, Case{119, {}, 60}}) {
+        SCOPED_TRACE(c.minutesAgo);
+        completions.clear();
+        timer->EndTimer();
+        Store(minutes(c.minutesAgo));
+        timer->TrySetup(120, 2);
+        EXPECT_EQ(completions, c.completions);
+        EXPECT_TRUE(timer->IsRunning());
+        if (c.completions.empty()) {
+            EXPECT_FLOAT_EQ(timer->RemainingSeconds(), c.remaining);
+            EXPECT_TRUE(PlayerPrefs::HasKey("TicketsTimer"));
+        } else {
+            EXPECT_FALSE(PlayerPrefs::HasKey("TicketsTimer"));
+            Step();
+            EXPECT_FALSE(timer->IsRunning()) << "the next frame finds no countdown";
+        }
+    }
+}
+
+TEST_F(TimerTest, TheStoredPeriodAndCapWinOverTheArguments) {
+    Store(minutes(100), 30, 1);
+    timer->TrySetup(120, 2);
+    EXPECT_EQ(completions, std::vector<int>{1});
+}
+
+TEST_F(TimerTest, AClockSetBackNeverLeavesMoreThanOnePeriodAndTheStoreAgrees) {
+    Store(-minutes(45));  // started "in the future": the clock went back 45 minutes
+    timer->TrySetup(120, 2);
+    EXPECT_TRUE(completions.empty());
+    EXPECT_LE(timer->RemainingSeconds(), 7200.0f);
+    EXPECT_FLOAT_EQ(timer->RemainingSeconds(), 7200);
+    std::string problem;
+    auto stored = Timer::FromJson(PlayerPrefs::GetString("TicketsTimer"), problem);
+    ASSERT_TRUE(stored) << problem;
+    EXPECT_EQ(stored->StartedTime, Timer::FormatUtc(clock->UtcNow()));
+
+    // Stored and shown agree over a restart: a new timer reading the record sees the same time left.
+    clock->Advance(minutes(20));
+    Timer* again = MakeNode("Again")->AddComponent<Timer>();
+    again->TrySetup(120, 2);
+    EXPECT_FLOAT_EQ(again->RemainingSeconds(), 6000);
+}
+
+TEST_F(TimerTest, AnUnreadableRecordIsLoggedOnceDroppedAndReplaced) {
+    const char* records[] = {
+        "not json",
+        "[1,2,3]",
+        "{\"StartedTime\":\"yesterday\",\"MinutesToComplete\":120,\"MaxOfflineCompletedCount\":2}",
+        "{\"StartedTime\":5,\"MinutesToComplete\":120,\"MaxOfflineCompletedCount\":2}",
+        "{\"StartedTime\":\"2026-02-30T10:00:00Z\",\"MinutesToComplete\":120,\"MaxOfflineCompletedCount\":2}",
+        "{\"StartedTime\":\"2026-01-01T10:00:00Z\",\"MinutesToComplete\":\"120\",\"MaxOfflineCompletedCount\":2}",
+        "{\"StartedTime\":\"2026-01-01T10:00:00Z\",\"MinutesToComplete\":-5,\"MaxOfflineCompletedCount\":2}",
+        "{\"StartedTime\":\"2026-01-01T10:00:00Z\",\"MinutesToComplete\":120}",
+    };
+    for (const char* record : records) {
+        SCOPED_TRACE(record);
+        timer->EndTimer();
+        log->Clear();
+        PlayerPrefs::SetString("TicketsTimer", record);
+        timer->TrySetup(120, 2);
+        EXPECT_EQ(log->Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(completions.empty());
+        EXPECT_FLOAT_EQ(timer->RemainingSeconds(), 7200);
+        std::string problem;
+        EXPECT_TRUE(Timer::FromJson(PlayerPrefs::GetString("TicketsTimer"), problem)) << "a fresh record replaced it";
+    }
+    // A value of the wrong type under the key.
+    timer->EndTimer();
+    log->Clear();
+    PlayerPrefs::SetInt("TicketsTimer", 7);
+    timer->TrySetup(120, 2);
+    EXPECT_EQ(log->Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(timer->IsRunning());
+}
+
+TEST_F(TimerTest, TheCountdownRunsInRealTimeAndCompletesOnceStopped) {
+    timer->TrySetup(1, 2);
+    Time::SetTimeScale(0);  // game time stopped; real time still runs
+    Step(30 * 60);
+    EXPECT_NEAR(timer->RemainingSeconds(), 30, 0.1);
+    EXPECT_EQ(timer->GetRemainingTime("hh\\:mm\\:ss").substr(0, 6), "00:00:");
+    bool stoppedInHandler = false;
+    timer->Completed.Add([&](int) { stoppedInHandler = !timer->IsRunning() && !PlayerPrefs::HasKey("TicketsTimer"); });
+    Step(31 * 60);
+    EXPECT_EQ(completions, std::vector<int>{1});
+    EXPECT_TRUE(stoppedInHandler);
+    Step(120);
+    EXPECT_EQ(completions.size(), 1u);
+    Time::SetTimeScale(1);
+}
+
+TEST_F(TimerTest, EnablingAgainCatchesUpFromTheStoredStart) {
+    timer->TrySetup(120, 2);
+    node->SetActive(false);
+    clock->Advance(minutes(130));
+    node->SetActive(true);
+    EXPECT_EQ(completions, std::vector<int>{1});
+    EXPECT_FALSE(timer->IsRunning());
+}
+
+TEST(TimerFormat, DurationsAndTimesReadBack) {
+    EXPECT_EQ(Timer::FormatDuration(3723.9, "hh\\:mm\\:ss"), "01:02:03");
+    EXPECT_EQ(Timer::FormatDuration(90061, "d\\.h\\:m\\:s"), "1.1:1:1");
+    EXPECT_EQ(Timer::FormatDuration(59, "mm' min'"), "00 min");
+    const auto t = IWallClock::TimePoint{sys_days{year{2026} / 12 / 24}} + hours{23} + minutes{5} + seconds{7};
+    EXPECT_EQ(Timer::FormatUtc(t + milliseconds{900}), "2026-12-24T23:05:07Z");
+    EXPECT_EQ(Timer::ParseUtc("2026-12-24T23:05:07Z"), t);
+    EXPECT_FALSE(Timer::ParseUtc("2026-12-24 23:05:07"));
+}
+
+class TimerViewTest : public TimerTest {};
+
+TEST_F(TimerViewTest, HiddenWhileStoppedAndRefreshedAfterItsInterval) {
+    Node* viewNode = MakeNode("View");
+    auto* text = viewNode->AddComponent<Text>();
+    Node* backNode = MakeNode("Back");
+    auto* background = backNode->AddComponent<Image>();
+    auto* view = viewNode->AddComponent<Velmora2::UI::TimerView>();
+    view->Wire(timer, "hh\\:mm\\:ss", text, background);
+    text->SetText("--");
+    Step();
+    EXPECT_FALSE(text->enabled());
+    EXPECT_FALSE(background->enabled());
+    timer->TrySetup(120, 2);
+    Step(3);
+    EXPECT_TRUE(text->enabled());
+    EXPECT_TRUE(background->enabled());
+    EXPECT_EQ(text->text(), "--") << "the first refresh waits one interval";
+    StepSeconds(0.6);
+    EXPECT_EQ(text->text().substr(0, 6), "01:59:");
+}
+
+}  // namespace

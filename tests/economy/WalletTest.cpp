@@ -1,0 +1,179 @@
+#include <climits>
+
+#include "economy/AddCrystalsButton.h"
+#include "economy/AddTicketsButton.h"
+#include "economy/RemoveTicketButton.h"
+#include "economy/WalletFixture.h"
+#include "platform/core/Button.h"
+
+using namespace platform;
+using namespace std::chrono;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class WalletTest : public WalletFixture {};
+
+TEST_F(WalletTest, AFirstRunAnnouncesTheDefaultsAtTheEndOfTheFirstFrame) {
+    Wallet* wallet = MakeWallet();
+    EXPECT_TRUE(events.empty());
+    Step();
+    EXPECT_EQ(events, (Strings{"crystals 20", "tickets 2/2"}));
+    EXPECT_EQ(wallet->Crystals(), 20);
+    EXPECT_FALSE(wallet->TicketRecoveryTimer()->IsRunning()) << "2 is not below the cap";
+}
+
+TEST_F(WalletTest, SpendingCrystals) {
+    Wallet* wallet = MakeWallet();
+    Step();
+    events.clear();
+    EXPECT_FALSE(wallet->TrySpendCrystals(21));
+    EXPECT_EQ(events, Strings{"no crystals"}) << "a failed spend raises only the not-enough event";
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "Not enough crystals for buying"));
+    EXPECT_TRUE(wallet->TrySpendCrystals(0));
+    EXPECT_TRUE(wallet->TrySpendCrystals(20));
+    EXPECT_EQ(events, (Strings{"no crystals", "crystals 20", "crystals 0"}));
+    EXPECT_EQ(wallet->Crystals(), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Crystals_save_key", -1), 0) << "written at once";
+}
+
+TEST_F(WalletTest, SpendingTicketsStartsTheRecoveryOnceAndAddingAboveTheCapEndsIt) {
+    Wallet* wallet = MakeWallet();
+    Step();
+    Timer* timer = wallet->TicketRecoveryTimer();
+    events.clear();
+    EXPECT_TRUE(wallet->TrySpendTickets(1));
+    EXPECT_EQ(events, Strings{"tickets 1/2"});
+    ASSERT_TRUE(timer->IsRunning());
+    EXPECT_FLOAT_EQ(timer->RemainingSeconds(), 7200);
+    StepSeconds(60);
+    const float left = timer->RemainingSeconds();
+    EXPECT_TRUE(wallet->TrySpendTickets(1));
+    EXPECT_FLOAT_EQ(timer->RemainingSeconds(), left) << "a running countdown is left alone";
+    EXPECT_FALSE(wallet->TrySpendTickets(1));
+    EXPECT_EQ(events.back(), "no tickets");
+
+    wallet->AddTickets(3);
+    EXPECT_EQ(events.back(), "tickets 3/2");
+    EXPECT_FALSE(timer->IsRunning());
+    EXPECT_FALSE(PlayerPrefs::HasKey("TicketsTimer"));
+}
+
+TEST_F(WalletTest, APositionedIncomeRaisesOnlyItsOwnEvent) {
+    Wallet* wallet = MakeWallet();
+    Step();
+    events.clear();
+    wallet->AddCrystals(6, Vec3{1, 2, 3});
+    wallet->AddTickets(1, Vec3{4, 5, 6});
+    EXPECT_EQ(events, (Strings{"crystals+ 6 at 1,2", "tickets+ 1 at 4,5"}));
+    EXPECT_EQ(wallet->Crystals(), 26);
+}
+
+TEST_F(WalletTest, TicketsRecoveredWhileTheGameWasClosed) {
+    struct Case {
+        int hoursClosed;
+        int ticketsAtClose;
+        int ticketsAfter;
+        bool countdownRuns;
+    };
+    for (const Case& c : {Case{5, 0, 2, false}, Case{3, 0, 1, true}, Case{5, 1, 2, false}, Case{1, 0, 0, true}}) {
+        SCOPED_TRACE(std::to_string(c.hoursClosed) + " h at " + std::to_string(c.ticketsAtClose));
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetInt("Tickets_save_key", c.ticketsAtClose);
+        StoreTicketTimer(hours(c.hoursClosed));
+        Wallet* wallet = MakeWallet("Wallet " + std::to_string(c.hoursClosed) + std::to_string(c.ticketsAtClose));
+        Step();
+        EXPECT_EQ(wallet->TicketsForTools(), c.ticketsAfter);
+        EXPECT_EQ(PlayerPrefs::GetInt("Tickets_save_key", -1), c.ticketsAfter);
+        Timer* timer = wallet->TicketRecoveryTimer();
+        Step();  // a countdown that completed on resuming and was not restarted stops a frame later
+        EXPECT_EQ(timer->IsRunning(), c.countdownRuns);
+        EXPECT_EQ(PlayerPrefs::HasKey("TicketsTimer"), c.countdownRuns);
+        if (c.countdownRuns && c.ticketsAfter > c.ticketsAtClose) {
+            EXPECT_NEAR(timer->RemainingSeconds(), 7200, 0.1f) << "a fresh full period from the recovery";
+        }
+        Destroy(&wallet->node());
+        Step();
+    }
+}
+
+TEST_F(WalletTest, TheRecoveryCountdownAddsATicketAndStartsTheNextPeriod) {
+    PlayerPrefs::SetInt("Tickets_save_key", 0);
+    Wallet* wallet = MakeWallet();
+    Step();
+    Timer* timer = wallet->TicketRecoveryTimer();
+    ASSERT_TRUE(timer->IsRunning());
+    Step(static_cast<int>(7200 * 60) + 2);
+    EXPECT_EQ(wallet->TicketsForTools(), 1);
+    EXPECT_TRUE(timer->IsRunning());
+    EXPECT_GT(timer->RemainingSeconds(), 7190);
+}
+
+TEST_F(WalletTest, BalancesNeverGoBelowZeroNorOverflow) {
+    PlayerPrefs::SetInt("Crystals_save_key", -40);
+    Wallet* wallet = MakeWallet();
+    EXPECT_EQ(wallet->Crystals(), 0);
+    EXPECT_EQ(log->Count(LogLevel::Error), 1u);
+    Step();
+    wallet->AddCrystals(INT_MAX);
+    wallet->AddCrystals(INT_MAX, Vec3{});
+    EXPECT_EQ(wallet->Crystals(), INT_MAX);
+    wallet->AddCrystals(-5);
+    EXPECT_EQ(wallet->Crystals(), INT_MAX - 5);
+    wallet->AddCrystals(INT_MIN);
+    EXPECT_EQ(wallet->Crystals(), 0);
+    EXPECT_FALSE(wallet->TrySpendCrystals(-10)) << "a negative price would pay the player";
+    EXPECT_FALSE(wallet->TrySpendTickets(-10));
+    EXPECT_EQ(wallet->Crystals(), 0);
+    EXPECT_EQ(wallet->TicketsForTools(), 2);
+}
+
+TEST_F(WalletTest, APurchaseGrantRunsBetweenThePaymentAndItsAnnouncement) {
+    Wallet* wallet = MakeWallet();
+    Step();
+    events.clear();
+    int granted = 0;
+    EXPECT_TRUE(wallet->TrySpendTickets(1, [&] {
+        ++granted;
+        EXPECT_EQ(PlayerPrefs::GetInt("Tickets_save_key", -1), 1) << "already paid";
+        EXPECT_TRUE(events.empty()) << "nothing announced yet";
+        PlayerPrefs::SetInt("granted", 1);
+    }));
+    EXPECT_FALSE(wallet->TrySpendCrystals(100, [&] { ++granted; }));
+    EXPECT_EQ(granted, 1);
+    // The recovery timer's own flush commits the payment and the grant in one go.
+    EXPECT_EQ(prefs->GetInt("granted", 0), 1);
+}
+
+TEST_F(WalletTest, ASecondWalletDestroysItselfAndTheFirstKeepsItsState) {
+    Wallet* first = MakeWallet("First");
+    Step();
+    first->AddCrystals(5);
+    Wallet* second = MakeWallet("Second");
+    Step();
+    EXPECT_EQ(Wallet::Instance(), first);
+    EXPECT_FALSE(Ref<Wallet>(second).Exists());
+    EXPECT_EQ(first->Crystals(), 25);
+    EXPECT_EQ(PlayerPrefs::GetInt("Crystals_save_key", -1), 25);
+}
+
+TEST_F(WalletTest, DeveloperButtonsChangeTheBalances) {
+    Wallet* wallet = MakeWallet();
+    Step();
+    auto press = [&](auto* component) {
+        Node* node = MakeNode("Button");
+        node->SetActive(false);
+        auto* button = node->AddComponent<platform::Button>();
+        node->AddComponent<std::remove_pointer_t<decltype(component)>>();
+        node->SetActive(true);
+        button->Click();
+    };
+    press(static_cast<Velmora2::UI::AddCrystalsButton*>(nullptr));
+    press(static_cast<Velmora2::UI::AddTicketsButton*>(nullptr));
+    press(static_cast<Velmora2::UI::RemoveTicketButton*>(nullptr));
+    EXPECT_EQ(wallet->Crystals(), 520);
+    EXPECT_EQ(wallet->TicketsForTools(), 2);
+    EXPECT_EQ(events.back(), "tickets 2/2");
+}
+
+}  // namespace
