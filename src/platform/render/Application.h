@@ -51,6 +51,8 @@ public:
     bool SaveScreenshot(const std::filesystem::path& file);
 
     Renderer& renderer();
+    // Shows the whole last drawn frame in the window again (benchmarks); nothing when headless.
+    void PresentFrame();
     // What the window shows now, in window pixels (tests); empty when headless.
     PixelImage ReadWindowPixels() const;
 

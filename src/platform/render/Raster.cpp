@@ -101,11 +101,45 @@ void FillRect(Pixels& dst, Box clip, float x0, float y0, float x1, float y1, Rgb
     if (b.empty() || c.a == 0) return;
     const uint32_t color = Pack(c.r, c.g, c.b, c.a);
     const int n = b.x1 - b.x0;
+    if (c.a < 255) {
+        // Whole rows back to back (a full-width fill, as fades are) are one run of bytes.
+        if (b.x0 == 0 && n * 4 == dst.pitch) BlendUniform(Row(dst, b.y0), size_t(n) * size_t(b.y1 - b.y0), c);
+        else
+            for (int y = b.y0; y < b.y1; ++y) BlendUniform(Row(dst, y) + b.x0, size_t(n), c);
+        return;
+    }
     for (int y = b.y0; y < b.y1; ++y) {
         uint32_t* row = Row(dst, y) + b.x0;
-        if (c.a == 255) std::fill(row, row + n, color);
-        else
-            for (int i = 0; i < n; ++i) row[i] = Over(color, row[i]);
+        std::fill(row, row + n, color);
+    }
+}
+
+void BlendUniform(uint32_t* pixels, size_t count, Rgba8 c) {
+    if (c.a == 0) return;
+    if (c.a >= 255) {
+        std::fill(pixels, pixels + count, Pack(c.r, c.g, c.b, 255));
+        return;
+    }
+    // Per byte, what Over computes for every pixel: (t + (t >> 8)) >> 8 with
+    // t = colour * a + 128 + dst * (255 - a), the alpha byte taking 255 as its colour. Each
+    // step stays below 65536, so 16-bit lanes hold it and the loop vectorises.
+    const uint16_t na = uint16_t(255 - c.a);
+    uint16_t base[16];
+    const uint32_t channel[4] = {c.r, c.g, c.b, 255};
+    for (int i = 0; i < 16; ++i) base[i] = uint16_t(channel[i & 3] * c.a + 128);
+    uint8_t* p = reinterpret_cast<uint8_t*>(pixels);
+    const size_t bytes = count * 4;
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        uint8_t* q = p + i;
+        for (int k = 0; k < 16; ++k) {
+            const uint16_t t = uint16_t(base[k] + uint16_t(q[k]) * na);
+            q[k] = uint8_t((t + (t >> 8)) >> 8);
+        }
+    }
+    for (; i < bytes; ++i) {
+        const uint16_t t = uint16_t(base[i & 15] + uint16_t(p[i]) * na);
+        p[i] = uint8_t((t + (t >> 8)) >> 8);
     }
 }
 
@@ -318,6 +352,21 @@ bool DrawParallelogram(Pixels& dst, Box clip, const Pixels& src, float u0, float
         }
     }
     return true;
+}
+
+void ConvertRow(const uint32_t* from, const int* columns, uint32_t* to, int n, int rs, int gs, int bs,
+                uint32_t fixed) {
+    if (!columns) {
+        for (int i = 0; i < n; ++i) {
+            const uint32_t p = from[i];
+            to[i] = (p & 0xFFu) << rs | ((p >> 8) & 0xFFu) << gs | ((p >> 16) & 0xFFu) << bs | fixed;
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const uint32_t p = from[columns[i]];
+        to[i] = (p & 0xFFu) << rs | ((p >> 8) & 0xFFu) << gs | ((p >> 16) & 0xFFu) << bs | fixed;
+    }
 }
 
 }  // namespace platform::raster

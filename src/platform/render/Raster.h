@@ -33,6 +33,8 @@ struct Rgba8 { uint32_t r = 255, g = 255, b = 255, a = 255; };
 
 // Solid colour (blended "over" unless it is opaque) over an axis-aligned rectangle.
 void FillRect(Pixels& dst, Box clip, float x0, float y0, float x1, float y1, Rgba8 color);
+// `count` pixels in a row blended with one colour, exactly as FillRect blends each of them.
+void BlendUniform(uint32_t* pixels, size_t count, Rgba8 color);
 // A picture part [u0,u1) x [v0,v1) (texels) stretched over an axis-aligned rectangle; a
 // rectangle given right to left or bottom to top shows the picture mirrored. `opaque`: every
 // texel of the picture is opaque, so an opaque untinted copy needs no blending.
@@ -43,5 +45,11 @@ void CopyRect(Pixels& dst, Box clip, const Pixels& src, bool opaque, float u0, f
 // corners are not a parallelogram (the caller draws it another way).
 bool DrawParallelogram(Pixels& dst, Box clip, const Pixels& src, float u0, float v0, float u1, float v1,
                        const Vec2 corners[4], Rgba8 tint);
+
+// `n` frame pixels (bytes R,G,B,A) into a 32-bit format whose channels sit at bit `rs`, `gs`,
+// `bs`, with the bits `fixed` set in each (a window's opaque alpha); `columns` names the frame
+// pixel of each output pixel (null: the next one each time).
+void ConvertRow(const uint32_t* from, const int* columns, uint32_t* to, int n, int rs, int gs, int bs,
+                uint32_t fixed);
 
 }  // namespace platform::raster

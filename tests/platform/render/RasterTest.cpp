@@ -113,3 +113,59 @@ TEST(RasterTest, CopiedPicturesSkippingTransparentTexelsDrawTheSamePixels) {
         EXPECT_NE(walked.px, Frame(240, 240).px) << "the case draws nothing";
     }
 }
+
+namespace {
+
+// "Over" for one straight-alpha colour on an opaque or translucent pixel, rounded to nearest.
+uint32_t OverReference(Rgba8 c, uint32_t dst) {
+    auto mix = [&](uint32_t s, uint32_t d) { return (2 * (s * c.a + d * (255 - c.a)) + 255) / 510; };
+    return mix(c.r, dst & 0xFF) | mix(c.g, dst >> 8 & 0xFF) << 8 | mix(c.b, dst >> 16 & 0xFF) << 16 |
+           mix(255, dst >> 24) << 24;
+}
+
+// A translucent fill, over whole rows or part of them, leaves every pixel as blending each one
+// alone would, for every opacity and every byte value under it, and nothing outside it.
+TEST(RasterTest, TranslucentFillsBlendEveryPixelAsOverDoes) {
+    const int w = 256, h = 3;
+    for (const Rgba8 colour : {Rgba8{0, 0, 0, 0}, Rgba8{255, 255, 255, 0}, Rgba8{17, 200, 93, 0}}) {
+        for (uint32_t a = 1; a < 256; ++a) {
+            Rgba8 c = colour;
+            c.a = a;
+            for (const Box area : {Box{0, 0, w, h}, Box{3, 1, w - 5, 2}}) {
+                Frame f(w, h);
+                for (int x = 0; x < w; ++x)  // every byte value in every channel
+                    for (int y = 0; y < h; ++y)
+                        f.px[size_t(y) * w + x] = uint32_t(x) | uint32_t(255 - x) << 8 | uint32_t(x * 7 % 256) << 16 |
+                                                  uint32_t((x + y * 85) % 256) << 24;
+                const std::vector<uint32_t> before = f.px;
+                FillRect(f.p, {0, 0, w, h}, float(area.x0), float(area.y0), float(area.x1), float(area.y1), c);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const size_t i = size_t(y) * w + x;
+                        const bool inside = x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1;
+                        ASSERT_EQ(f.px[i], inside ? OverReference(c, before[i]) : before[i])
+                            << "alpha " << a << " at " << x << "," << y;
+                    }
+            }
+        }
+    }
+}
+
+// Frame pixels become window pixels with their channels moved, one to one or picked by column.
+TEST(RasterTest, ConvertedRowsPutEachChannelWhereTheWindowWantsIt) {
+    const std::vector<uint32_t> frame = {0x80332211u, 0xFF665544u, 0x00998877u, 0x12CCBBAAu, 0xFFFFEEDDu};
+    struct Case { int rs, gs, bs; uint32_t fixed; };
+    for (const Case k : {Case{16, 8, 0, 0xFF000000u}, Case{0, 8, 16, 0}, Case{24, 16, 8, 0xFFu}}) {
+        auto expect = [&](uint32_t p) {
+            return (p & 0xFF) << k.rs | (p >> 8 & 0xFF) << k.gs | (p >> 16 & 0xFF) << k.bs | k.fixed;
+        };
+        std::vector<uint32_t> out(frame.size());
+        ConvertRow(frame.data(), nullptr, out.data(), int(frame.size()), k.rs, k.gs, k.bs, k.fixed);
+        for (size_t i = 0; i < frame.size(); ++i) EXPECT_EQ(out[i], expect(frame[i])) << i;
+        const std::vector<int> columns = {4, 4, 0, 2};
+        ConvertRow(frame.data(), columns.data(), out.data(), int(columns.size()), k.rs, k.gs, k.bs, k.fixed);
+        for (size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(out[i], expect(frame[size_t(columns[i])])) << i;
+    }
+}
+
+}  // namespace
