@@ -46,6 +46,21 @@ void CopyRect(Pixels& dst, Box clip, const Pixels& src, bool opaque, float u0, f
 bool DrawParallelogram(Pixels& dst, Box clip, const Pixels& src, float u0, float v0, float u1, float v1,
                        const Vec2 corners[4], Rgba8 tint);
 
+// Receives the runs [x0, x1) of row y where two drawings differ.
+class DiffSink {
+public:
+    virtual void Mark(int y, int x0, int x1) = 0;
+
+protected:
+    ~DiffSink() = default;
+};
+
+// The pixels of a frame `frameW` x `frameH`, within `clip`, that drawing a picture part
+// [u0,u1) x [v0,v1) over the rectangle `a` (x0, y0, x1, y1, as CopyRect takes them) leaves
+// otherwise than drawing it over `b`, with the same tint: only those whose texel (or whether
+// any is shown) changes, and of them only those showing another colour.
+void DiffCopies(int frameW, int frameH, Box clip, const Pixels& src, float u0, float v0, float u1, float v1,
+                const float a[4], const float b[4], DiffSink& sink);
 // `n` frame pixels (bytes R,G,B,A) into a 32-bit format whose channels sit at bit `rs`, `gs`,
 // `bs`, with the bits `fixed` set in each (a window's opaque alpha); `columns` names the frame
 // pixel of each output pixel (null: the next one each time).

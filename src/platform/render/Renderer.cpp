@@ -39,6 +39,7 @@ struct Renderer::Impl {
     bool redraw = true;
     uint64_t recorded = 0, rasterized = 0;
     std::vector<SDL_Rect> lastDamage;
+    std::vector<SDL_Rect> bounds;  // of each current command, while rasterizing
     struct DeviceTexture {
         std::weak_ptr<Texture> owner;
         SDL_Texture* texture = nullptr;
@@ -155,15 +156,99 @@ struct Renderer::Impl {
     // The parts of the screen that differ from the last frame: where both recordings hold the
     // same number of commands, those that differ pairwise; otherwise every command between the
     // common beginning and the common end, old and new. Empty when nothing visible changed.
+    // Screen tiles holding a pixel that a moved picture changes.
+    struct Tiles final : raster::DiffSink {
+        static constexpr int Size = 16;
+        int columns = 0, rows = 0;
+        std::vector<uint8_t> marked;
+        bool any = false;
+        void Reset(int w, int h) {
+            columns = (w + Size - 1) / Size;
+            rows = (h + Size - 1) / Size;
+            marked.assign(size_t(columns) * rows, 0);
+            any = false;
+        }
+        void Mark(int y, int x0, int x1) override {
+            if (x1 <= x0) return;
+            uint8_t* row = marked.data() + size_t(y / Size) * columns;
+            std::fill(row + x0 / Size, row + (x1 - 1) / Size + 1, uint8_t(1));
+            any = true;
+        }
+        // Runs of marked tiles along each row of tiles, runs of the same width one under the
+        // other joined.
+        std::vector<SDL_Rect> Areas(int w, int h) const {
+            std::vector<SDL_Rect> out;
+            std::vector<size_t> open;  // rectangles that reach the row above
+            for (int ty = 0; ty < rows; ++ty) {
+                std::vector<size_t> next;
+                for (int tx = 0; tx < columns;) {
+                    if (!marked[size_t(ty) * columns + tx]) { ++tx; continue; }
+                    int end = tx;
+                    while (end < columns && marked[size_t(ty) * columns + end]) ++end;
+                    const SDL_Rect r{tx * Size, ty * Size, std::min(w, end * Size) - tx * Size,
+                                     std::min(h, (ty + 1) * Size) - ty * Size};
+                    bool joined = false;
+                    for (size_t i : open)
+                        if (out[i].x == r.x && out[i].w == r.w) {
+                            out[i].h = r.y + r.h - out[i].y;
+                            next.push_back(i);
+                            joined = true;
+                            break;
+                        }
+                    if (!joined) {
+                        next.push_back(out.size());
+                        out.push_back(r);
+                    }
+                    tx = end;
+                }
+                open = std::move(next);
+            }
+            return out;
+        }
+    };
+    mutable Tiles tiles;
+    static constexpr size_t MaxFineAreas = 400;
+
+    static bool Axis(const DrawCommand& c) {
+        return Near(c.v[0].y, c.v[1].y) && Near(c.v[2].y, c.v[3].y) && Near(c.v[0].x, c.v[3].x) &&
+               Near(c.v[1].x, c.v[2].x);
+    }
+    raster::Box ClipOf(const DrawCommand& c) const {
+        if (!c.clipped) return {0, 0, width, height};
+        return {int(std::lround(c.clip.x)), int(std::lround(c.clip.y)), int(std::lround(c.clip.x + c.clip.w)),
+                int(std::lround(c.clip.y + c.clip.h))};
+    }
+    // A picture that only moved or changed size: marks the pixels its drawing changes and says true; false
+    // when the change is of another kind (the caller redraws all it covers).
+    bool MarkMoved(const DrawCommand& a, const DrawCommand& b) const {
+        if (a.kind != DrawCommand::Kind::Textured || b.kind != a.kind || a.texture != b.texture || !a.texture ||
+            a.textureId != b.textureId || a.textureVersion != b.textureVersion || !(a.uv == b.uv) ||
+            !(a.color == b.color) || a.clipped != b.clipped || (a.clipped && !(a.clip == b.clip)))
+            return false;
+        SDL_Surface* pic = a.texture->surface();
+        if (!pic) return false;
+        // Turned pictures are redrawn where they lie: finding their changed pixels costs
+        // about what drawing them does.
+        if (!Axis(a) || !Axis(b)) return false;
+        const int tw = a.texture->width(), th = a.texture->height();
+        const float u0 = a.uv.x * tw, v0 = a.uv.y * th, u1 = (a.uv.x + a.uv.w) * tw, v1 = (a.uv.y + a.uv.h) * th;
+        if (std::fabs(u1 - u0) < 0.5f || std::fabs(v1 - v0) < 0.5f) return true;  // neither draws
+        const raster::Pixels src{static_cast<uint8_t*>(pic->pixels), pic->w, pic->h, pic->pitch};
+        const float ra[4] = {a.v[0].x, a.v[0].y, a.v[1].x, a.v[3].y}, rb[4] = {b.v[0].x, b.v[0].y, b.v[1].x, b.v[3].y};
+        raster::DiffCopies(width, height, ClipOf(a), src, u0, v0, u1, v1, ra, rb, tiles);
+        return true;
+    }
+
     std::vector<SDL_Rect> Damage() const {
         SDL_Rect all{0, 0, width, height};
         if (redraw || !(current.clear == previous.clear)) return {all};
         const auto& a = previous.commands;
         const auto& b = current.commands;
         std::vector<SDL_Rect> areas;
+        tiles.Reset(width, height);
         if (a.size() == b.size()) {
             for (size_t i = 0; i < a.size(); ++i)
-                if (!(a[i] == b[i])) {
+                if (!(a[i] == b[i]) && !MarkMoved(a[i], b[i])) {
                     Add(areas, Bounds(a[i]));
                     Add(areas, Bounds(b[i]));
                 }
@@ -186,6 +271,22 @@ struct Renderer::Impl {
             SDL_Rect u = out[0];
             for (const SDL_Rect& r : out) SDL_UnionRect(&u, &r, &u);
             out = {u};
+        }
+        if (tiles.any) {
+            std::vector<SDL_Rect> fine = tiles.Areas(width, height);
+            if (fine.size() > MaxFineAreas) {
+                SDL_Rect u = fine[0];
+                for (const SDL_Rect& r : fine) SDL_UnionRect(&u, &r, &u);
+                fine = {u};
+            }
+            for (const SDL_Rect& r : fine) {
+                bool inside = false;
+                for (size_t i = 0; i < out.size() && !inside; ++i) {
+                    SDL_Rect both;
+                    inside = SDL_IntersectRect(&r, &out[i], &both) && both.w == r.w && both.h == r.h;
+                }
+                if (!inside) out.push_back(r);
+            }
         }
         return out;
     }
@@ -249,10 +350,10 @@ struct Renderer::Impl {
     // Whether the first command drawn in `box` is an opaque picture copied over all of it (a
     // full-screen background): then clearing it first would be overdrawn at once.
     bool CoveredByFirst(raster::Box box) const {
-        for (const DrawCommand& c : current.commands) {
-            SDL_Rect bounds = Bounds(c), visible;
-            const SDL_Rect area{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-            if (!SDL_IntersectRect(&bounds, &area, &visible)) continue;
+        const SDL_Rect area{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+        for (size_t i = 0; i < current.commands.size(); ++i) {
+            const DrawCommand& c = current.commands[i];
+            if (!SDL_HasIntersection(&bounds[i], &area)) continue;
             if (c.kind != DrawCommand::Kind::Textured || c.clipped || !c.texture || !c.texture->opaque()) return false;
             const SDL_Color col = ToSdl(c.color);
             if (col.r != 255 || col.g != 255 || col.b != 255 || col.a != 255) return false;
@@ -278,14 +379,16 @@ struct Renderer::Impl {
         std::unordered_map<const Texture*, const std::shared_ptr<Texture>*> owners;
         for (auto& t : current.textures) owners.emplace(t.get(), &t);
         const SDL_Color clear = ToSdl(current.clear);
+        bounds.resize(current.commands.size());
+        for (size_t i = 0; i < current.commands.size(); ++i) bounds[i] = Bounds(current.commands[i]);
         for (const SDL_Rect& area : damage) {
             const raster::Box box{area.x, area.y, area.x + area.w, area.y + area.h};
             if (!CoveredByFirst(box))
                 raster::FillRect(frame, box, float(area.x), float(area.y), float(area.x + area.w),
                                  float(area.y + area.h), {clear.r, clear.g, clear.b, 255});
-            for (const DrawCommand& c : current.commands) {
-                SDL_Rect bounds = Bounds(c), visible;
-                if (!SDL_IntersectRect(&bounds, &area, &visible)) continue;  // untouched by the change
+            for (size_t i = 0; i < current.commands.size(); ++i) {
+                const DrawCommand& c = current.commands[i];
+                if (!SDL_HasIntersection(&bounds[i], &area)) continue;  // untouched by the change
                 raster::Box clip = box;
                 if (c.clipped) {
                     const raster::Box own{int(std::lround(c.clip.x)), int(std::lround(c.clip.y)),
