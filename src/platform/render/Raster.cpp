@@ -496,16 +496,22 @@ void DiffCopies(int frameW, int frameH, Box clip, const Pixels& src, float u0, f
 
 void ConvertRow(const uint32_t* from, const int* columns, uint32_t* to, int n, int rs, int gs, int bs,
                 uint32_t fixed) {
-    if (!columns) {
-        for (int i = 0; i < n; ++i) {
-            const uint32_t p = from[i];
-            to[i] = (p & 0xFFu) << rs | ((p >> 8) & 0xFFu) << gs | ((p >> 16) & 0xFFu) << bs | fixed;
+    auto straight = [&](const uint32_t* f, uint32_t* t, int count) {
+        for (int i = 0; i < count; ++i) {
+            const uint32_t p = f[i];
+            t[i] = (p & 0xFFu) << rs | ((p >> 8) & 0xFFu) << gs | ((p >> 16) & 0xFFu) << bs | fixed;
         }
+    };
+    if (!columns) {
+        straight(from, to, n);
         return;
     }
-    for (int i = 0; i < n; ++i) {
-        const uint32_t p = from[columns[i]];
-        to[i] = (p & 0xFFu) << rs | ((p >> 8) & 0xFFu) << gs | ((p >> 16) & 0xFFu) << bs | fixed;
+    // A slightly scaled frame picks mostly neighbouring columns: those runs are straight copies.
+    for (int i = 0; i < n;) {
+        int j = i + 1;
+        while (j < n && columns[j] == columns[j - 1] + 1) ++j;
+        straight(from + columns[i], to + i, j - i);
+        i = j;
     }
 }
 
