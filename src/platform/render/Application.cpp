@@ -83,6 +83,7 @@ struct Application::Impl {
         const Uint32 alpha = f.Amask;
         auto firstShowing = [](int at, int shown, int logical) { return int((int64_t(at) * shown + logical - 1) / logical); };
         std::vector<int> columns;
+        raster::ColumnRuns runs;
         std::vector<SDL_Rect> updated;
         for (const SDL_Rect& a : areas) {
             SDL_Rect on{box.x + firstShowing(a.x, box.w, lw), box.y + firstShowing(a.y, box.h, lh), 0, 0};
@@ -96,12 +97,13 @@ struct Application::Impl {
             columns.resize(oneToOne ? 0 : size_t(visible.w));
             for (int i = 0; i < int(columns.size()); ++i)
                 columns[size_t(i)] = std::min(lw - 1, int(int64_t(visible.x + i - box.x) * lw / box.w));
+            runs.Set(columns.data(), int(columns.size()));
             for (int y = visible.y; y < visible.y + visible.h; ++y) {
                 const int sy = std::min(lh - 1, int(int64_t(y - box.y) * lh / box.h));
                 const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) + size_t(sy) * frame->pitch);
                 Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + size_t(y) * target->pitch) + visible.x;
                 if (oneToOne) raster::ConvertRow(from + firstColumn, nullptr, to, visible.w, rs, gs, bs, alpha);
-                else raster::ConvertRow(from, columns.data(), to, visible.w, rs, gs, bs, alpha);
+                else raster::ConvertRow(from, &runs, to, visible.w, rs, gs, bs, alpha);
             }
             updated.push_back(visible);
         }

@@ -494,7 +494,7 @@ void DiffCopies(int frameW, int frameH, Box clip, const Pixels& src, float u0, f
     }
 }
 
-void ConvertRow(const uint32_t* from, const int* columns, uint32_t* to, int n, int rs, int gs, int bs,
+void ConvertRow(const uint32_t* from, const ColumnRuns* columns, uint32_t* to, int n, int rs, int gs, int bs,
                 uint32_t fixed) {
     auto straight = [&](const uint32_t* f, uint32_t* t, int count) {
         for (int i = 0; i < count; ++i) {
@@ -506,11 +506,20 @@ void ConvertRow(const uint32_t* from, const int* columns, uint32_t* to, int n, i
         straight(from, to, n);
         return;
     }
+    for (const auto& [at, count] : columns->runs) {
+        straight(from + columns->first[size_t(at)], to + at, count);
+    }
+    (void)n;
+}
+
+void ColumnRuns::Set(const int* columns, int n) {
+    first.assign(columns, columns + n);
+    runs.clear();
     // A slightly scaled frame picks mostly neighbouring columns: those runs are straight copies.
     for (int i = 0; i < n;) {
         int j = i + 1;
         while (j < n && columns[j] == columns[j - 1] + 1) ++j;
-        straight(from + columns[i], to + i, j - i);
+        runs.emplace_back(i, j - i);
         i = j;
     }
 }

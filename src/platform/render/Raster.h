@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -61,10 +63,17 @@ protected:
 // any is shown) changes, and of them only those showing another colour.
 void DiffCopies(int frameW, int frameH, Box clip, const Pixels& src, float u0, float v0, float u1, float v1,
                 const float a[4], const float b[4], DiffSink& sink);
+// The frame column each output column shows, kept as runs of neighbouring columns.
+struct ColumnRuns {
+    std::vector<int> first;                 // the column of each output column
+    std::vector<std::pair<int, int>> runs;  // output column, length: columns one after another
+    void Set(const int* columns, int n);
+};
+
 // `n` frame pixels (bytes R,G,B,A) into a 32-bit format whose channels sit at bit `rs`, `gs`,
 // `bs`, with the bits `fixed` set in each (a window's opaque alpha); `columns` names the frame
 // pixel of each output pixel (null: the next one each time).
-void ConvertRow(const uint32_t* from, const int* columns, uint32_t* to, int n, int rs, int gs, int bs,
+void ConvertRow(const uint32_t* from, const ColumnRuns* columns, uint32_t* to, int n, int rs, int gs, int bs,
                 uint32_t fixed);
 
 }  // namespace platform::raster

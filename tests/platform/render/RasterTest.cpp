@@ -162,8 +162,11 @@ TEST(RasterTest, ConvertedRowsPutEachChannelWhereTheWindowWantsIt) {
         std::vector<uint32_t> out(frame.size());
         ConvertRow(frame.data(), nullptr, out.data(), int(frame.size()), k.rs, k.gs, k.bs, k.fixed);
         for (size_t i = 0; i < frame.size(); ++i) EXPECT_EQ(out[i], expect(frame[i])) << i;
-        const std::vector<int> columns = {4, 4, 0, 2};
-        ConvertRow(frame.data(), columns.data(), out.data(), int(columns.size()), k.rs, k.gs, k.bs, k.fixed);
+        const std::vector<int> columns = {4, 4, 0, 1, 2, 2, 3};
+        ColumnRuns runs;
+        runs.Set(columns.data(), int(columns.size()));
+        out.assign(columns.size(), 0);
+        ConvertRow(frame.data(), &runs, out.data(), int(columns.size()), k.rs, k.gs, k.bs, k.fixed);
         for (size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(out[i], expect(frame[size_t(columns[i])])) << i;
     }
 }
@@ -231,7 +234,9 @@ TEST(RasterTest, ChangedPixelsOfAMovedCopyAreAllMarked) {
                                      << c.b[3];
         }
         EXPECT_GT(changed, 0);
-        if (c.small) EXPECT_LT(marked, 90 * 120 / 10) << "to " << c.b[2] << "," << c.b[3];
+        if (c.small) {
+            EXPECT_LT(marked, 90 * 120 / 10) << "to " << c.b[2] << "," << c.b[3];
+        }
     }
 }
 
