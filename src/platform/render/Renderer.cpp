@@ -53,6 +53,7 @@ struct Renderer::Impl {
         uint64_t lastUsed = 0;
         raster::Box box;
         std::vector<int32_t> spans;
+        std::vector<uint32_t> translucent;  // summed counts, made when first asked
     };
     std::unordered_map<uint64_t, Content> contents;
     std::vector<WorldDrawable*> world;
@@ -76,10 +77,11 @@ struct Renderer::Impl {
         redraw = true;
         return true;
     }
-    const Content& ContentFor(const DrawCommand& c, const raster::Pixels& src) {
+    Content& ContentFor(const DrawCommand& c, const raster::Pixels& src) {
         Content& k = contents[c.textureId];
         if (k.spans.size() != size_t(src.height) * 2 || k.version != c.textureVersion) {
             k.version = c.textureVersion;
+            k.translucent.clear();
             k.spans.assign(size_t(src.height) * 2, 0);
             k.box = raster::ContentOf(src, k.spans.data());
         }
@@ -371,6 +373,73 @@ struct Renderer::Impl {
         return false;
     }
 
+    // The pixels a command surely paints opaque, independent of what is under them: an
+    // untinted-alpha copy of a part of a picture whose texels are all opaque. Empty otherwise.
+    SDL_Rect OpaqueBox(const DrawCommand& c) {
+        if (c.kind != DrawCommand::Kind::Textured || !c.texture || ToSdl(c.color).a != 255 || !Axis(c)) return {};
+        SDL_Surface* pic = c.texture->surface();
+        if (!pic) return {};
+        const int tw = c.texture->width(), th = c.texture->height();
+        const float u0 = c.uv.x * tw, v0 = c.uv.y * th, u1 = (c.uv.x + c.uv.w) * tw, v1 = (c.uv.y + c.uv.h) * th;
+        if (std::fabs(u1 - u0) < 0.5f || std::fabs(v1 - v0) < 0.5f || c.v[0].x == c.v[1].x || c.v[0].y == c.v[3].y)
+            return {};
+        if (!c.texture->opaque()) {
+            const raster::Pixels src{static_cast<uint8_t*>(pic->pixels), pic->w, pic->h, pic->pitch};
+            Content& k = ContentFor(c, src);
+            if (k.translucent.empty()) {
+                // Counts of texels that are not fully opaque, summed from the top-left.
+                const size_t stride = size_t(pic->w) + 1;
+                k.translucent.assign(stride * (size_t(pic->h) + 1), 0);
+                for (int y = 0; y < pic->h; ++y) {
+                    const uint32_t* row = reinterpret_cast<const uint32_t*>(src.data + size_t(y) * src.pitch);
+                    uint32_t line = 0;
+                    for (int x = 0; x < pic->w; ++x) {
+                        line += (row[x] >> 24) != 255;
+                        k.translucent[size_t(y + 1) * stride + x + 1] = k.translucent[size_t(y) * stride + x + 1] + line;
+                    }
+                }
+            }
+            // The texels the copy can show (as CopyRect clamps them).
+            const int x0 = std::clamp(int(std::floor(std::min(u0, u1))), 0, tw - 1);
+            const int x1 = std::clamp(int(std::ceil(std::max(u0, u1))) - 1, x0, tw - 1);
+            const int y0 = std::clamp(int(std::floor(std::min(v0, v1))), 0, th - 1);
+            const int y1 = std::clamp(int(std::ceil(std::max(v0, v1))) - 1, y0, th - 1);
+            const size_t stride = size_t(pic->w) + 1;
+            const auto& t = k.translucent;
+            if (t[size_t(y1 + 1) * stride + x1 + 1] - t[size_t(y0) * stride + x1 + 1] - t[size_t(y1 + 1) * stride + x0] +
+                    t[size_t(y0) * stride + x0] != 0)
+                return {};
+        }
+        // The pixels whose centres the copy covers, within its clip.
+        auto span = [](float a, float b, int& from, int& to) {
+            if (b < a) std::swap(a, b);
+            from = int(std::ceil(a - 0.5f));
+            to = int(std::ceil(b - 0.5f));
+        };
+        int x0, x1, y0, y1;
+        span(c.v[0].x, c.v[1].x, x0, x1);
+        span(c.v[0].y, c.v[3].y, y0, y1);
+        const raster::Box clip = ClipOf(c);
+        const SDL_Rect box{x0, y0, x1 - x0, y1 - y0}, within{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+        SDL_Rect out{};
+        if (!SDL_IntersectRect(&box, &within, &out)) return {};
+        return out;
+    }
+    // The last command that paints at least a third of `area` opaque (0 when none): there only
+    // it and the commands after it need drawing.
+    size_t TopCover(const SDL_Rect& area, SDL_Rect& covered) {
+        for (size_t i = current.commands.size(); i-- > 1;) {
+            if (!SDL_HasIntersection(&bounds[i], &area)) continue;
+            const SDL_Rect box = OpaqueBox(current.commands[i]);
+            SDL_Rect on;
+            if (box.w > 0 && SDL_IntersectRect(&box, &area, &on) && int64_t(on.w) * on.h * 3 >= int64_t(area.w) * area.h) {
+                covered = on;
+                return i;
+            }
+        }
+        return 0;
+    }
+
     void Rasterize(const std::vector<SDL_Rect>& damage) {
         ++rasterized;
         lastDamage = damage;
@@ -381,12 +450,13 @@ struct Renderer::Impl {
         const SDL_Color clear = ToSdl(current.clear);
         bounds.resize(current.commands.size());
         for (size_t i = 0; i < current.commands.size(); ++i) bounds[i] = Bounds(current.commands[i]);
-        for (const SDL_Rect& area : damage) {
+        // Draws commands [first, ...) over `area`, from the clear colour when first is 0.
+        auto drawArea = [&](const SDL_Rect& area, size_t first) {
             const raster::Box box{area.x, area.y, area.x + area.w, area.y + area.h};
-            if (!CoveredByFirst(box))
+            if (first == 0 && !CoveredByFirst(box))
                 raster::FillRect(frame, box, float(area.x), float(area.y), float(area.x + area.w),
                                  float(area.y + area.h), {clear.r, clear.g, clear.b, 255});
-            for (size_t i = 0; i < current.commands.size(); ++i) {
+            for (size_t i = first; i < current.commands.size(); ++i) {
                 const DrawCommand& c = current.commands[i];
                 if (!SDL_HasIntersection(&bounds[i], &area)) continue;  // untouched by the change
                 raster::Box clip = box;
@@ -399,6 +469,22 @@ struct Renderer::Impl {
                 }
                 Draw(c, owners, frame, clip);
             }
+        };
+        for (const SDL_Rect& area : damage) {
+            // What lies under an opaque picture covering much of the area is not drawn there.
+            SDL_Rect covered{};
+            const size_t cover = TopCover(area, covered);
+            if (cover == 0) {
+                drawArea(area, 0);
+                continue;
+            }
+            drawArea(covered, cover);
+            const SDL_Rect rest[4] = {{area.x, area.y, area.w, covered.y - area.y},
+                                      {area.x, covered.y + covered.h, area.w, area.y + area.h - covered.y - covered.h},
+                                      {area.x, covered.y, covered.x - area.x, covered.h},
+                                      {covered.x + covered.w, covered.y, area.x + area.w - covered.x - covered.w, covered.h}};
+            for (const SDL_Rect& r : rest)
+                if (r.w > 0 && r.h > 0) drawArea(r, 0);
         }
         SDL_RenderFlush(sdl);
         for (auto it = contents.begin(); it != contents.end();) {
