@@ -53,7 +53,7 @@ struct Renderer::Impl {
         uint64_t lastUsed = 0;
         raster::Box box;
         std::vector<int32_t> spans;
-        std::vector<uint32_t> translucent;  // summed counts, made when first asked
+        std::vector<std::pair<int, int>> opaqueRuns;  // made when first asked
     };
     std::unordered_map<uint64_t, Content> contents;
     std::vector<WorldDrawable*> world;
@@ -81,7 +81,7 @@ struct Renderer::Impl {
         Content& k = contents[c.textureId];
         if (k.spans.size() != size_t(src.height) * 2 || k.version != c.textureVersion) {
             k.version = c.textureVersion;
-            k.translucent.clear();
+            k.opaqueRuns.clear();
             k.spans.assign(size_t(src.height) * 2, 0);
             k.box = raster::ContentOf(src, k.spans.data());
         }
@@ -155,9 +155,6 @@ struct Renderer::Impl {
         }
         areas.push_back(r);
     }
-    // The parts of the screen that differ from the last frame: where both recordings hold the
-    // same number of commands, those that differ pairwise; otherwise every command between the
-    // common beginning and the common end, old and new. Empty when nothing visible changed.
     // Screen tiles holding a pixel that a moved picture changes.
     struct Tiles final : raster::DiffSink {
         static constexpr int Size = 16;
@@ -220,8 +217,8 @@ struct Renderer::Impl {
         return {int(std::lround(c.clip.x)), int(std::lround(c.clip.y)), int(std::lround(c.clip.x + c.clip.w)),
                 int(std::lround(c.clip.y + c.clip.h))};
     }
-    // A picture that only moved or changed size: marks the pixels its drawing changes and says true; false
-    // when the change is of another kind (the caller redraws all it covers).
+    // A picture that only moved or changed size: marks the pixels its drawing changes and says
+    // true; false when the change is of another kind (the caller redraws all it covers).
     bool MarkMoved(const DrawCommand& a, const DrawCommand& b) const {
         if (a.kind != DrawCommand::Kind::Textured || b.kind != a.kind || a.texture != b.texture || !a.texture ||
             a.textureId != b.textureId || a.textureVersion != b.textureVersion || !(a.uv == b.uv) ||
@@ -241,6 +238,10 @@ struct Renderer::Impl {
         return true;
     }
 
+    // The parts of the screen that differ from the last frame: where both recordings hold the
+    // same number of commands, those that differ pairwise (of a picture that only moved or
+    // changed size, just the pixels it changes); otherwise every command between the common
+    // beginning and the common end, old and new. Empty when nothing visible changed.
     std::vector<SDL_Rect> Damage() const {
         SDL_Rect all{0, 0, width, height};
         if (redraw || !(current.clear == previous.clear)) return {all};
@@ -386,29 +387,31 @@ struct Renderer::Impl {
         if (!c.texture->opaque()) {
             const raster::Pixels src{static_cast<uint8_t*>(pic->pixels), pic->w, pic->h, pic->pitch};
             Content& k = ContentFor(c, src);
-            if (k.translucent.empty()) {
-                // Counts of texels that are not fully opaque, summed from the top-left.
-                const size_t stride = size_t(pic->w) + 1;
-                k.translucent.assign(stride * (size_t(pic->h) + 1), 0);
+            if (k.opaqueRuns.empty()) {
+                // The longest run of opaque texels in each row.
+                k.opaqueRuns.resize(size_t(pic->h));
                 for (int y = 0; y < pic->h; ++y) {
                     const uint32_t* row = reinterpret_cast<const uint32_t*>(src.data + size_t(y) * src.pitch);
-                    uint32_t line = 0;
-                    for (int x = 0; x < pic->w; ++x) {
-                        line += (row[x] >> 24) != 255;
-                        k.translucent[size_t(y + 1) * stride + x + 1] = k.translucent[size_t(y) * stride + x + 1] + line;
+                    int best = 0, bestAt = 0;
+                    for (int x = 0; x < pic->w;) {
+                        if ((row[x] >> 24) != 255) { ++x; continue; }
+                        int e = x;
+                        while (e < pic->w && (row[e] >> 24) == 255) ++e;
+                        if (e - x > best) { best = e - x; bestAt = x; }
+                        x = e;
                     }
+                    k.opaqueRuns[size_t(y)] = {bestAt, bestAt + best};
                 }
             }
-            // The texels the copy can show (as CopyRect clamps them).
+            // The texels the copy can show (as CopyRect clamps them) all lie in opaque runs.
             const int x0 = std::clamp(int(std::floor(std::min(u0, u1))), 0, tw - 1);
             const int x1 = std::clamp(int(std::ceil(std::max(u0, u1))) - 1, x0, tw - 1);
             const int y0 = std::clamp(int(std::floor(std::min(v0, v1))), 0, th - 1);
             const int y1 = std::clamp(int(std::ceil(std::max(v0, v1))) - 1, y0, th - 1);
-            const size_t stride = size_t(pic->w) + 1;
-            const auto& t = k.translucent;
-            if (t[size_t(y1 + 1) * stride + x1 + 1] - t[size_t(y0) * stride + x1 + 1] - t[size_t(y1 + 1) * stride + x0] +
-                    t[size_t(y0) * stride + x0] != 0)
-                return {};
+            for (int y = y0; y <= y1; ++y) {
+                const auto [a, e] = k.opaqueRuns[size_t(y)];
+                if (x0 < a || x1 >= e) return {};
+            }
         }
         // The pixels whose centres the copy covers, within its clip.
         auto span = [](float a, float b, int& from, int& to) {
