@@ -428,14 +428,14 @@ struct Renderer::Impl {
         if (!SDL_IntersectRect(&box, &within, &out)) return {};
         return out;
     }
-    // The last command that paints at least a third of `area` opaque (0 when none): there only
+    // The last command that paints at least a sixth of `area` opaque (0 when none): there only
     // it and the commands after it need drawing.
     size_t TopCover(const SDL_Rect& area, SDL_Rect& covered) {
         for (size_t i = current.commands.size(); i-- > 1;) {
             if (!SDL_HasIntersection(&bounds[i], &area)) continue;
             const SDL_Rect box = OpaqueBox(current.commands[i]);
             SDL_Rect on;
-            if (box.w > 0 && SDL_IntersectRect(&box, &area, &on) && int64_t(on.w) * on.h * 3 >= int64_t(area.w) * area.h) {
+            if (box.w > 0 && SDL_IntersectRect(&box, &area, &on) && int64_t(on.w) * on.h * 6 >= int64_t(area.w) * area.h) {
                 covered = on;
                 return i;
             }
