@@ -1,6 +1,7 @@
 // The figures of whole runs of the program built beside this one, each next to its budget:
 // start of the process to the first home frame, peak memory headless and in a window, and the
-// CPU a window uses on a still story screen waiting for a tap. Window figures need a display:
+// CPU a window uses on a still story screen waiting for a tap, without and with the heroine
+// breathing on stage. Window figures need a display:
 // without DISPLAY this program runs itself again under xvfb-run for them.
 //   bench_process [--runs N] [--window-seconds S]
 #include <dirent.h>
@@ -196,7 +197,8 @@ void Window(int runs, double seconds, const fs::path& scratch) {
     Run breathing = Start({"--content", alive.string(), "--chapter", bench::StillChapter, "--seconds", "12",
                            "--data-dir", (scratch / "walive").string()},
                           {}, 6, 11);
-    Note("CPU, the same screen with the heroine idling on stage", breathing.idleCpu * 100, "%");
+    if (breathing.idleCpu < 0) ++failures;
+    Figure("idle CPU, the same screen with the heroine on stage", breathing.idleCpu * 100, "%", 2);
     // The shipped chapter's first phrase, with whatever its scene animates.
     Run first = Start({"--chapter", "Book_1_Chapter_1", "--seconds", "12", "--data-dir", (scratch / "wfirst").string()},
                       {}, 6, 11);

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Tween.h"
 #include "platform/render/Input.h"
+#include "platform/render/Raster.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 
@@ -88,7 +89,14 @@ struct Application::Impl {
         }
         std::vector<SDL_Rect> areas;
         if (whole) {
-            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+            // Only the bars: the frame covers the rest.
+            const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+            const SDL_Rect bars[4] = {{0, 0, target->w, box.y},
+                                      {0, box.y + box.h, target->w, target->h - box.y - box.h},
+                                      {0, box.y, box.x, box.h},
+                                      {box.x + box.w, box.y, target->w - box.x - box.w, box.h}};
+            for (const SDL_Rect& bar : bars)
+                if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
             areas.push_back({0, 0, lw, lh});
         } else {
             for (const Rect& r : renderer->lastRedrawnAreas()) areas.push_back({int(r.x), int(r.y), int(r.w), int(r.h)});
@@ -98,6 +106,7 @@ struct Application::Impl {
         const Uint32 alpha = f.Amask;
         auto firstShowing = [](int at, int shown, int logical) { return int((int64_t(at) * shown + logical - 1) / logical); };
         std::vector<int> columns;
+        raster::ColumnRuns runs;
         std::vector<SDL_Rect> updated;
         for (const SDL_Rect& a : areas) {
             SDL_Rect on{box.x + firstShowing(a.x, box.w, lw), box.y + firstShowing(a.y, box.h, lh), 0, 0};
@@ -105,17 +114,19 @@ struct Application::Impl {
             on.h = box.y + firstShowing(a.y + a.h, box.h, lh) - on.y;
             SDL_Rect visible, screen{0, 0, target->w, target->h};
             if (!SDL_IntersectRect(&on, &screen, &visible)) continue;
-            columns.resize(size_t(visible.w));
-            for (int i = 0; i < visible.w; ++i)
+            // At one to one each row is a straight run of the frame's row.
+            const bool oneToOne = box.w == lw;
+            const int firstColumn = std::min(lw - 1, int(int64_t(visible.x - box.x) * lw / box.w));
+            columns.resize(oneToOne ? 0 : size_t(visible.w));
+            for (int i = 0; i < int(columns.size()); ++i)
                 columns[size_t(i)] = std::min(lw - 1, int(int64_t(visible.x + i - box.x) * lw / box.w));
+            runs.Set(columns.data(), int(columns.size()));
             for (int y = visible.y; y < visible.y + visible.h; ++y) {
                 const int sy = std::min(lh - 1, int(int64_t(y - box.y) * lh / box.h));
-                const Uint8* from = static_cast<const Uint8*>(frame->pixels) + size_t(sy) * frame->pitch;
+                const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) + size_t(sy) * frame->pitch);
                 Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + size_t(y) * target->pitch) + visible.x;
-                for (int i = 0; i < visible.w; ++i) {
-                    const Uint8* p = from + size_t(columns[size_t(i)]) * 4;
-                    to[i] = Uint32(p[0]) << rs | Uint32(p[1]) << gs | Uint32(p[2]) << bs | alpha;
-                }
+                if (oneToOne) raster::ConvertRow(from + firstColumn, nullptr, to, visible.w, rs, gs, bs, alpha);
+                else raster::ConvertRow(from, &runs, to, visible.w, rs, gs, bs, alpha);
             }
             updated.push_back(visible);
         }
@@ -280,6 +291,9 @@ bool Application::headless() const { return impl_->options.headless; }
 void Application::RequestQuit() { impl_->quit = true; }
 bool Application::quitRequested() const { return impl_->quit; }
 Renderer& Application::renderer() { return *impl_->renderer; }
+void Application::PresentFrame() {
+    if (impl_->window && impl_->renderer) impl_->Present(true);
+}
 
 void Application::PollInput() {
     Impl& m = *impl_;

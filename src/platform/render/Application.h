@@ -74,6 +74,8 @@ public:
     PixelImage ReadScreenPixels() const;
 
     Renderer& renderer();
+    // Shows the whole last drawn frame in the window again (benchmarks); nothing when headless.
+    void PresentFrame();
     // What the window shows now, in window pixels (tests); empty when headless.
     PixelImage ReadWindowPixels() const;
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -33,6 +35,8 @@ struct Rgba8 { uint32_t r = 255, g = 255, b = 255, a = 255; };
 
 // Solid colour (blended "over" unless it is opaque) over an axis-aligned rectangle.
 void FillRect(Pixels& dst, Box clip, float x0, float y0, float x1, float y1, Rgba8 color);
+// `count` pixels in a row blended with one colour, exactly as FillRect blends each of them.
+void BlendUniform(uint32_t* pixels, size_t count, Rgba8 color);
 // A picture part [u0,u1) x [v0,v1) (texels) stretched over an axis-aligned rectangle; a
 // rectangle given right to left or bottom to top shows the picture mirrored. `opaque`: every
 // texel of the picture is opaque, so an opaque untinted copy needs no blending.
@@ -43,5 +47,33 @@ void CopyRect(Pixels& dst, Box clip, const Pixels& src, bool opaque, float u0, f
 // corners are not a parallelogram (the caller draws it another way).
 bool DrawParallelogram(Pixels& dst, Box clip, const Pixels& src, float u0, float v0, float u1, float v1,
                        const Vec2 corners[4], Rgba8 tint);
+
+// Receives the runs [x0, x1) of row y where two drawings differ.
+class DiffSink {
+public:
+    virtual void Mark(int y, int x0, int x1) = 0;
+
+protected:
+    ~DiffSink() = default;
+};
+
+// The pixels of a frame `frameW` x `frameH`, within `clip`, that drawing a picture part
+// [u0,u1) x [v0,v1) over the rectangle `a` (x0, y0, x1, y1, as CopyRect takes them) leaves
+// otherwise than drawing it over `b`, with the same tint: only those whose texel (or whether
+// any is shown) changes, and of them only those showing another colour.
+void DiffCopies(int frameW, int frameH, Box clip, const Pixels& src, float u0, float v0, float u1, float v1,
+                const float a[4], const float b[4], DiffSink& sink);
+// The frame column each output column shows, kept as runs of neighbouring columns.
+struct ColumnRuns {
+    std::vector<int> first;                 // the column of each output column
+    std::vector<std::pair<int, int>> runs;  // output column, length: columns one after another
+    void Set(const int* columns, int n);
+};
+
+// `n` frame pixels (bytes R,G,B,A) into a 32-bit format whose channels sit at bit `rs`, `gs`,
+// `bs`, with the bits `fixed` set in each (a window's opaque alpha); `columns` names the frame
+// pixel of each output pixel (null: the next one each time).
+void ConvertRow(const uint32_t* from, const ColumnRuns* columns, uint32_t* to, int n, int rs, int gs, int bs,
+                uint32_t fixed);
 
 }  // namespace platform::raster

@@ -42,6 +42,7 @@ struct Renderer::Impl {
     bool redraw = true;
     uint64_t recorded = 0, rasterized = 0;
     std::vector<SDL_Rect> lastDamage;
+    std::vector<SDL_Rect> bounds;  // of each current command, while rasterizing
     struct DeviceTexture {
         std::weak_ptr<Texture> owner;
         SDL_Texture* texture = nullptr;
@@ -55,6 +56,7 @@ struct Renderer::Impl {
         uint64_t lastUsed = 0;
         raster::Box box;
         std::vector<int32_t> spans;
+        std::vector<std::pair<int, int>> opaqueRuns;  // made when first asked
     };
     std::unordered_map<uint64_t, Content> contents;
     std::vector<WorldDrawable*> world;
@@ -78,10 +80,11 @@ struct Renderer::Impl {
         redraw = true;
         return true;
     }
-    const Content& ContentFor(const DrawCommand& c, const raster::Pixels& src) {
+    Content& ContentFor(const DrawCommand& c, const raster::Pixels& src) {
         Content& k = contents[c.textureId];
         if (k.spans.size() != size_t(src.height) * 2 || k.version != c.textureVersion) {
             k.version = c.textureVersion;
+            k.opaqueRuns.clear();
             k.spans.assign(size_t(src.height) * 2, 0);
             k.box = raster::ContentOf(src, k.spans.data());
         }
@@ -155,18 +158,103 @@ struct Renderer::Impl {
         }
         areas.push_back(r);
     }
+    // Screen tiles holding a pixel that a moved picture changes.
+    struct Tiles final : raster::DiffSink {
+        static constexpr int Size = 16;
+        int columns = 0, rows = 0;
+        std::vector<uint8_t> marked;
+        bool any = false;
+        void Reset(int w, int h) {
+            columns = (w + Size - 1) / Size;
+            rows = (h + Size - 1) / Size;
+            marked.assign(size_t(columns) * rows, 0);
+            any = false;
+        }
+        void Mark(int y, int x0, int x1) override {
+            if (x1 <= x0) return;
+            uint8_t* row = marked.data() + size_t(y / Size) * columns;
+            std::fill(row + x0 / Size, row + (x1 - 1) / Size + 1, uint8_t(1));
+            any = true;
+        }
+        // Runs of marked tiles along each row of tiles, runs of the same width one under the
+        // other joined.
+        std::vector<SDL_Rect> Areas(int w, int h) const {
+            std::vector<SDL_Rect> out;
+            std::vector<size_t> open;  // rectangles that reach the row above
+            for (int ty = 0; ty < rows; ++ty) {
+                std::vector<size_t> next;
+                for (int tx = 0; tx < columns;) {
+                    if (!marked[size_t(ty) * columns + tx]) { ++tx; continue; }
+                    int end = tx;
+                    while (end < columns && marked[size_t(ty) * columns + end]) ++end;
+                    const SDL_Rect r{tx * Size, ty * Size, std::min(w, end * Size) - tx * Size,
+                                     std::min(h, (ty + 1) * Size) - ty * Size};
+                    bool joined = false;
+                    for (size_t i : open)
+                        if (out[i].x == r.x && out[i].w == r.w) {
+                            out[i].h = r.y + r.h - out[i].y;
+                            next.push_back(i);
+                            joined = true;
+                            break;
+                        }
+                    if (!joined) {
+                        next.push_back(out.size());
+                        out.push_back(r);
+                    }
+                    tx = end;
+                }
+                open = std::move(next);
+            }
+            return out;
+        }
+    };
+    mutable Tiles tiles;
+    static constexpr size_t MaxFineAreas = 400;
+
+    static bool Axis(const DrawCommand& c) {
+        return Near(c.v[0].y, c.v[1].y) && Near(c.v[2].y, c.v[3].y) && Near(c.v[0].x, c.v[3].x) &&
+               Near(c.v[1].x, c.v[2].x);
+    }
+    raster::Box ClipOf(const DrawCommand& c) const {
+        if (!c.clipped) return {0, 0, width, height};
+        return {int(std::lround(c.clip.x)), int(std::lround(c.clip.y)), int(std::lround(c.clip.x + c.clip.w)),
+                int(std::lround(c.clip.y + c.clip.h))};
+    }
+    // A picture that only moved or changed size: marks the pixels its drawing changes and says
+    // true; false when the change is of another kind (the caller redraws all it covers).
+    bool MarkMoved(const DrawCommand& a, const DrawCommand& b) const {
+        if (a.kind != DrawCommand::Kind::Textured || b.kind != a.kind || a.texture != b.texture || !a.texture ||
+            a.textureId != b.textureId || a.textureVersion != b.textureVersion || !(a.uv == b.uv) ||
+            !(a.color == b.color) || a.clipped != b.clipped || (a.clipped && !(a.clip == b.clip)))
+            return false;
+        SDL_Surface* pic = a.texture->surface();
+        if (!pic) return false;
+        // Turned pictures are redrawn where they lie: finding their changed pixels costs
+        // about what drawing them does.
+        if (!Axis(a) || !Axis(b)) return false;
+        const int tw = a.texture->width(), th = a.texture->height();
+        const float u0 = a.uv.x * tw, v0 = a.uv.y * th, u1 = (a.uv.x + a.uv.w) * tw, v1 = (a.uv.y + a.uv.h) * th;
+        if (std::fabs(u1 - u0) < 0.5f || std::fabs(v1 - v0) < 0.5f) return true;  // neither draws
+        const raster::Pixels src{static_cast<uint8_t*>(pic->pixels), pic->w, pic->h, pic->pitch};
+        const float ra[4] = {a.v[0].x, a.v[0].y, a.v[1].x, a.v[3].y}, rb[4] = {b.v[0].x, b.v[0].y, b.v[1].x, b.v[3].y};
+        raster::DiffCopies(width, height, ClipOf(a), src, u0, v0, u1, v1, ra, rb, tiles);
+        return true;
+    }
+
     // The parts of the screen that differ from the last frame: where both recordings hold the
-    // same number of commands, those that differ pairwise; otherwise every command between the
-    // common beginning and the common end, old and new. Empty when nothing visible changed.
+    // same number of commands, those that differ pairwise (of a picture that only moved or
+    // changed size, just the pixels it changes); otherwise every command between the common
+    // beginning and the common end, old and new. Empty when nothing visible changed.
     std::vector<SDL_Rect> Damage() const {
         SDL_Rect all{0, 0, width, height};
         if (redraw || !(current.clear == previous.clear)) return {all};
         const auto& a = previous.commands;
         const auto& b = current.commands;
         std::vector<SDL_Rect> areas;
+        tiles.Reset(width, height);
         if (a.size() == b.size()) {
             for (size_t i = 0; i < a.size(); ++i)
-                if (!(a[i] == b[i])) {
+                if (!(a[i] == b[i]) && !MarkMoved(a[i], b[i])) {
                     Add(areas, Bounds(a[i]));
                     Add(areas, Bounds(b[i]));
                 }
@@ -189,6 +277,22 @@ struct Renderer::Impl {
             SDL_Rect u = out[0];
             for (const SDL_Rect& r : out) SDL_UnionRect(&u, &r, &u);
             out = {u};
+        }
+        if (tiles.any) {
+            std::vector<SDL_Rect> fine = tiles.Areas(width, height);
+            if (fine.size() > MaxFineAreas) {
+                SDL_Rect u = fine[0];
+                for (const SDL_Rect& r : fine) SDL_UnionRect(&u, &r, &u);
+                fine = {u};
+            }
+            for (const SDL_Rect& r : fine) {
+                bool inside = false;
+                for (size_t i = 0; i < out.size() && !inside; ++i) {
+                    SDL_Rect both;
+                    inside = SDL_IntersectRect(&r, &out[i], &both) && both.w == r.w && both.h == r.h;
+                }
+                if (!inside) out.push_back(r);
+            }
         }
         return out;
     }
@@ -252,10 +356,10 @@ struct Renderer::Impl {
     // Whether the first command drawn in `box` is an opaque picture copied over all of it (a
     // full-screen background): then clearing it first would be overdrawn at once.
     bool CoveredByFirst(raster::Box box) const {
-        for (const DrawCommand& c : current.commands) {
-            SDL_Rect bounds = Bounds(c), visible;
-            const SDL_Rect area{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
-            if (!SDL_IntersectRect(&bounds, &area, &visible)) continue;
+        const SDL_Rect area{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+        for (size_t i = 0; i < current.commands.size(); ++i) {
+            const DrawCommand& c = current.commands[i];
+            if (!SDL_HasIntersection(&bounds[i], &area)) continue;
             if (c.kind != DrawCommand::Kind::Textured || c.clipped || !c.texture || !c.texture->opaque()) return false;
             const SDL_Color col = ToSdl(c.color);
             if (col.r != 255 || col.g != 255 || col.b != 255 || col.a != 255) return false;
@@ -273,6 +377,75 @@ struct Renderer::Impl {
         return false;
     }
 
+    // The pixels a command surely paints opaque, independent of what is under them: an
+    // untinted-alpha copy of a part of a picture whose texels are all opaque. Empty otherwise.
+    SDL_Rect OpaqueBox(const DrawCommand& c) {
+        if (c.kind != DrawCommand::Kind::Textured || !c.texture || ToSdl(c.color).a != 255 || !Axis(c)) return {};
+        SDL_Surface* pic = c.texture->surface();
+        if (!pic) return {};
+        const int tw = c.texture->width(), th = c.texture->height();
+        const float u0 = c.uv.x * tw, v0 = c.uv.y * th, u1 = (c.uv.x + c.uv.w) * tw, v1 = (c.uv.y + c.uv.h) * th;
+        if (std::fabs(u1 - u0) < 0.5f || std::fabs(v1 - v0) < 0.5f || c.v[0].x == c.v[1].x || c.v[0].y == c.v[3].y)
+            return {};
+        if (!c.texture->opaque()) {
+            const raster::Pixels src{static_cast<uint8_t*>(pic->pixels), pic->w, pic->h, pic->pitch};
+            Content& k = ContentFor(c, src);
+            if (k.opaqueRuns.empty()) {
+                // The longest run of opaque texels in each row.
+                k.opaqueRuns.resize(size_t(pic->h));
+                for (int y = 0; y < pic->h; ++y) {
+                    const uint32_t* row = reinterpret_cast<const uint32_t*>(src.data + size_t(y) * src.pitch);
+                    int best = 0, bestAt = 0;
+                    for (int x = 0; x < pic->w;) {
+                        if ((row[x] >> 24) != 255) { ++x; continue; }
+                        int e = x;
+                        while (e < pic->w && (row[e] >> 24) == 255) ++e;
+                        if (e - x > best) { best = e - x; bestAt = x; }
+                        x = e;
+                    }
+                    k.opaqueRuns[size_t(y)] = {bestAt, bestAt + best};
+                }
+            }
+            // The texels the copy can show (as CopyRect clamps them) all lie in opaque runs.
+            const int x0 = std::clamp(int(std::floor(std::min(u0, u1))), 0, tw - 1);
+            const int x1 = std::clamp(int(std::ceil(std::max(u0, u1))) - 1, x0, tw - 1);
+            const int y0 = std::clamp(int(std::floor(std::min(v0, v1))), 0, th - 1);
+            const int y1 = std::clamp(int(std::ceil(std::max(v0, v1))) - 1, y0, th - 1);
+            for (int y = y0; y <= y1; ++y) {
+                const auto [a, e] = k.opaqueRuns[size_t(y)];
+                if (x0 < a || x1 >= e) return {};
+            }
+        }
+        // The pixels whose centres the copy covers, within its clip.
+        auto span = [](float a, float b, int& from, int& to) {
+            if (b < a) std::swap(a, b);
+            from = int(std::ceil(a - 0.5f));
+            to = int(std::ceil(b - 0.5f));
+        };
+        int x0, x1, y0, y1;
+        span(c.v[0].x, c.v[1].x, x0, x1);
+        span(c.v[0].y, c.v[3].y, y0, y1);
+        const raster::Box clip = ClipOf(c);
+        const SDL_Rect box{x0, y0, x1 - x0, y1 - y0}, within{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+        SDL_Rect out{};
+        if (!SDL_IntersectRect(&box, &within, &out)) return {};
+        return out;
+    }
+    // The last command that paints at least a sixth of `area` opaque (0 when none): there only
+    // it and the commands after it need drawing.
+    size_t TopCover(const SDL_Rect& area, SDL_Rect& covered) {
+        for (size_t i = current.commands.size(); i-- > 1;) {
+            if (!SDL_HasIntersection(&bounds[i], &area)) continue;
+            const SDL_Rect box = OpaqueBox(current.commands[i]);
+            SDL_Rect on;
+            if (box.w > 0 && SDL_IntersectRect(&box, &area, &on) && int64_t(on.w) * on.h * 6 >= int64_t(area.w) * area.h) {
+                covered = on;
+                return i;
+            }
+        }
+        return 0;
+    }
+
     void Rasterize(const std::vector<SDL_Rect>& damage) {
         ++rasterized;
         lastDamage = damage;
@@ -281,14 +454,17 @@ struct Renderer::Impl {
         std::unordered_map<const Texture*, const std::shared_ptr<Texture>*> owners;
         for (auto& t : current.textures) owners.emplace(t.get(), &t);
         const SDL_Color clear = ToSdl(current.clear);
-        for (const SDL_Rect& area : damage) {
+        bounds.resize(current.commands.size());
+        for (size_t i = 0; i < current.commands.size(); ++i) bounds[i] = Bounds(current.commands[i]);
+        // Draws commands [first, ...) over `area`, from the clear colour when first is 0.
+        auto drawArea = [&](const SDL_Rect& area, size_t first) {
             const raster::Box box{area.x, area.y, area.x + area.w, area.y + area.h};
-            if (!CoveredByFirst(box))
+            if (first == 0 && !CoveredByFirst(box))
                 raster::FillRect(frame, box, float(area.x), float(area.y), float(area.x + area.w),
                                  float(area.y + area.h), {clear.r, clear.g, clear.b, 255});
-            for (const DrawCommand& c : current.commands) {
-                SDL_Rect bounds = Bounds(c), visible;
-                if (!SDL_IntersectRect(&bounds, &area, &visible)) continue;  // untouched by the change
+            for (size_t i = first; i < current.commands.size(); ++i) {
+                const DrawCommand& c = current.commands[i];
+                if (!SDL_HasIntersection(&bounds[i], &area)) continue;  // untouched by the change
                 raster::Box clip = box;
                 if (c.clipped) {
                     const raster::Box own{int(std::lround(c.clip.x)), int(std::lround(c.clip.y)),
@@ -299,6 +475,22 @@ struct Renderer::Impl {
                 }
                 Draw(c, owners, frame, clip);
             }
+        };
+        for (const SDL_Rect& area : damage) {
+            // What lies under an opaque picture covering much of the area is not drawn there.
+            SDL_Rect covered{};
+            const size_t cover = TopCover(area, covered);
+            if (cover == 0) {
+                drawArea(area, 0);
+                continue;
+            }
+            drawArea(covered, cover);
+            const SDL_Rect rest[4] = {{area.x, area.y, area.w, covered.y - area.y},
+                                      {area.x, covered.y + covered.h, area.w, area.y + area.h - covered.y - covered.h},
+                                      {area.x, covered.y, covered.x - area.x, covered.h},
+                                      {covered.x + covered.w, covered.y, area.x + area.w - covered.x - covered.w, covered.h}};
+            for (const SDL_Rect& r : rest)
+                if (r.w > 0 && r.h > 0) drawArea(r, 0);
         }
         SDL_RenderFlush(sdl);
         for (auto it = contents.begin(); it != contents.end();) {

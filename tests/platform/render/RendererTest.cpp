@@ -258,3 +258,52 @@ TEST_F(RendererTest, TurnedPicturesCoverTheirShapeAndBlend) {
 }
 
 }  // namespace
+
+namespace {
+
+// A change under an opaque picture (a speech bubble over a character) redraws the rest of the
+// area and gives exactly the full redraw's picture; the picture on top may be a part of one
+// whose other texels are transparent.
+TEST_F(RendererTest, AChangeUnderAnOpaquePictureMatchesAFullRedraw) {
+    AddSprite("Back", Solid({0.2f, 0.3f, 0.4f, 1}, 720, 1280), {0, 0, 0});
+    std::vector<uint8_t> stripes(size_t(300) * 300 * 4);
+    for (size_t i = 0; i < stripes.size(); i += 4) {
+        const size_t x = i / 4 % 300, y = i / 4 / 300;
+        stripes[i] = uint8_t(x * 37 % 256);
+        stripes[i + 1] = uint8_t(y * 11 % 256);
+        stripes[i + 2] = 90;
+        stripes[i + 3] = 160;
+    }
+    Node* moving = AddSprite("Moving", Texture::FromPixels(300, 300, stripes.data(), "stripes"), {0, 0, 0}, 1);
+    AddSprite("Cover", Solid({0, 1, 0, 1}, 200, 200), {0.4f, -0.3f, 0}, 2);
+    std::vector<uint8_t> px(size_t(100) * 100 * 4, 0);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (x >= 10 && x < 90 && y >= 10 && y < 90) {
+                uint8_t* p = &px[(size_t(y) * 100 + x) * 4];
+                p[0] = 250; p[1] = uint8_t(x); p[2] = uint8_t(y); p[3] = 255;
+            }
+    // Its opaque middle drawn alone, over the moving picture's path.
+    class Part : public WorldDrawable {
+    public:
+        std::shared_ptr<Texture> picture;
+        void Draw(RenderContext& context) override {
+            context.DrawTexture(picture, {300.3f, 520.6f, 160, 170}, Color::White(), {0.1f, 0.1f, 0.8f, 0.8f});
+        }
+    };
+    Part* part = MakeNode("Part")->AddComponent<Part>();
+    part->picture = Texture::FromPixels(100, 100, px.data(), "framed");
+    part->SetSortingOrder(3);
+    Step(2);
+    for (int i = 0; i < 6; ++i) {
+        moving->localPosition.x += 0.137f;
+        moving->localPosition.y -= 0.071f;
+        Step();
+        const PixelImage partial = app->renderer().ReadPixels();
+        RequestRedraw();
+        Step();
+        ASSERT_EQ(app->renderer().ReadPixels().rgb, partial.rgb) << "step " << i;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The heroine breathing on a background: each frame redraws only part of the screen, and what
+// it leaves on screen is exactly what drawing the whole frame gives.
+#include <gtest/gtest.h>
+
+#include "platform/render/RenderFixture.h"
+#include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/skeleton/Skin.h"
+
+using namespace platform;
+
+namespace {
+
+class BreathingRedrawTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        StartHeadless();
+        AddCamera(6.4f, {0, 0, 0, 1});
+        auto background = Texture::Load("Backgrounds/OP_attic");
+        ASSERT_NE(background, nullptr);
+        AddSprite("Background", background, {0, 0, 0});
+        Node* node = MakeNode("Velmora");
+        node->localPosition = {0, -3.2f, 0};
+        heroine = node->AddComponent<SkeletonAnimation>();
+        heroine->SetSortingOrder(1);
+        ASSERT_TRUE(heroine->Initialize("Skeletons/Velmora.json"));
+        outfit = std::make_unique<Skin>("outfit");
+        for (const char* part : {"body", "face", "hair/long", "dress/red", "necklace"}) {
+            const Skin* skin = heroine->skeletonData()->FindSkin(part);
+            ASSERT_NE(skin, nullptr) << part;
+            outfit->AddSkin(*skin);
+        }
+        heroine->skeleton()->SetSkin(outfit.get());
+        heroine->skeleton()->SetSlotsToSetupPose();
+        ASSERT_NE(heroine->state()->SetAnimation(0, "normal", true), nullptr);
+    }
+    // The screen as a whole redraw of the same recording leaves it.
+    PixelImage WholeRedraw() {
+        app->renderer().RequestRedraw();
+        app->renderer().DrawFrame();
+        return app->renderer().ReadPixels();
+    }
+
+    SkeletonAnimation* heroine = nullptr;
+    std::unique_ptr<Skin> outfit;
+};
+
+TEST_F(BreathingRedrawTest, EachFrameRedrawsPartOfHerAndMatchesAWholeRedraw) {
+    Step(3);
+    // Where she lies on screen.
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const auto& drawn : heroine->WorldQuads())
+        for (const Vec2& corner : drawn.quad.corners) {
+            const Vec2 p{corner.x * 100 + 360, 640 - corner.y * 100};
+            x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+        }
+    const double herArea = double(x1 - x0) * double(y1 - y0);
+    ASSERT_GT(herArea, 200.0 * 400.0);
+    double redrawn = 0;
+    int frames = 0;
+    // Frames across a whole breath, including its turn and a blink.
+    for (int frame = 0; frame < 250; ++frame) {
+        const uint64_t before = app->renderer().rasterizedFrames();
+        Step();
+        if (app->renderer().rasterizedFrames() == before) continue;
+        ++frames;
+        for (const Rect& r : app->renderer().lastRedrawnAreas()) redrawn += double(r.w) * r.h;
+        const PixelImage partial = app->renderer().ReadPixels();
+        if (frame % 5 == 0 || frame > 180) {  // the blink falls late in the breath
+            ASSERT_EQ(partial.rgb, WholeRedraw().rgb) << "frame " << frame;
+        }
+    }
+    ASSERT_GT(frames, 100);
+    // Her body only changes size a little: most of it keeps its pixels.
+    EXPECT_LT(redrawn / frames, 0.8 * herArea);
+}
+
+}  // namespace
