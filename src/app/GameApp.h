@@ -8,6 +8,7 @@
 namespace platform {
 class Application;
 class AudioSystem;
+class DataFolderLock;
 class Engine;
 class PreferencesStore;
 class PreferencesFlushHook;
@@ -16,8 +17,9 @@ class GameContent;
 
 // One run of the game from its launch options: content, saves, engine, window or offscreen
 // target, audio and device services, then the frame loop. Exit status: 0 on a normal end,
-// 1 when the content or the platform cannot be set up or autoplay finds the story stuck,
-// 2 for a chapter that no book has.
+// 1 when the content or the platform cannot be set up, autoplay finds the story stuck, the
+// screenshot cannot be written or the progress cannot be saved at the end, 2 for a chapter that
+// no book has.
 class GameApp {
 public:
     explicit GameApp(platform::LaunchOptions options);
@@ -34,10 +36,11 @@ private:
     void AddPlayers();
     bool SetUpSaves();
     bool SetUpPlatform();
-    void TearDown();
+    bool TearDown();  // false when the progress could not be saved (said on the console)
 
     platform::LaunchOptions options_;
     std::optional<std::filesystem::path> dataFolder_;
+    std::unique_ptr<platform::DataFolderLock> folderLock_;
     std::unique_ptr<platform::PreferencesStore> store_;
     std::unique_ptr<platform::PreferencesFlushHook> flushHook_;
     std::unique_ptr<platform::Engine> engine_;
