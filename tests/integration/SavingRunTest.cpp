@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -101,6 +102,11 @@ TEST_F(SavingRun, AReadOnlyDataFolderIsPlayedFromAndSaysOnceThatNothingWillBeSav
     for (const auto& entry : fs::directory_iterator(data)) fs::permissions(entry.path(), fs::perms(0444));
     fs::permissions(data, fs::perms(0555));
 
+    const std::string probe = WithoutFileOverrides() + " touch '" + (data / "probe").string() + "' 2>/dev/null";
+    if (std::system(probe.c_str()) == 0) {
+        fs::permissions(data, fs::perms(0755));
+        GTEST_SKIP() << "this user writes to read-only folders";
+    }
     VelmoraRun run = RunVelmora({"--headless", "--data-dir", data.string(), "--autoplay", "--transcript"},
                                 scratch / "run", WithoutFileOverrides());
     fs::permissions(data, fs::perms(0755));

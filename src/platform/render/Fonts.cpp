@@ -17,9 +17,28 @@ namespace {
 
 std::mutex gMutex;
 
+// The open fonts, closed with the font library when the program ends (or CloseAll is called).
+struct OpenFonts {
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    std::set<std::string> failed;
+
+    void Close() {
+        for (auto& [key, font] : fonts) TTF_CloseFont(font);
+        fonts.clear();
+        failed.clear();
+        if (TTF_WasInit()) TTF_Quit();
+    }
+    ~OpenFonts() { Close(); }
+};
+
+OpenFonts& Open() {
+    static OpenFonts open;
+    return open;
+}
+
 TTF_Font* OpenFont(const std::string& resource, int size) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    static std::set<std::string> failed;
+    auto& fonts = Open().fonts;
+    auto& failed = Open().failed;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         if (failed.insert("").second) Log::Error(std::string("Text cannot be drawn: ") + TTF_GetError());
         return nullptr;
@@ -120,6 +139,11 @@ Fonts::Layout Fonts::LayOut(std::string_view utf8, const TextStyle& style, float
     std::lock_guard lock(gMutex);
     TTF_Font* font = nullptr;
     return LayOutLocked(utf8, style, width, font);
+}
+
+void Fonts::CloseAll() {
+    std::lock_guard lock(gMutex);
+    Open().Close();
 }
 
 Vec2 Fonts::Measure(std::string_view utf8, const TextStyle& style, float width) {

@@ -28,6 +28,9 @@ public:
     static Vec2 Measure(std::string_view utf8, const TextStyle& style, float width);
     // White glyphs on transparent, each line aligned by style.horizontal within the block.
     static std::shared_ptr<Texture> Render(std::string_view utf8, const TextStyle& style, float width);
+    // Closes every font and the font library (also done when the program ends); the next text
+    // opens them again.
+    static void CloseAll();
 };
 
 }  // namespace platform
