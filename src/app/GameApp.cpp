@@ -21,6 +21,7 @@
 #include "platform/services/Services.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/DataFolderLock.h"
 #include "platform/store/LocalizationTable.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesFlushHook.h"
@@ -102,7 +103,7 @@ int GameApp::Run() {
     if (marking) engine_->RemoveHooks(&mark);
     int status = autoplayStuck_ ? 1 : 0;
     if (!options_.screenshot.empty() && !application_->SaveScreenshot(options_.screenshot)) status = 1;
-    TearDown();
+    if (!TearDown()) status = 1;
     return status;
 }
 
@@ -191,7 +192,17 @@ void GameApp::SetUpLog() {
 }
 
 bool GameApp::SetUpSaves() {
-    if (dataFolder_) store_ = PreferencesStore::Open(DataFolder::PreferencesFile(*dataFolder_));
+    if (dataFolder_) {
+        // A second game on the same folder would overwrite the first one's progress with its own.
+        folderLock_ = std::make_unique<DataFolderLock>(*dataFolder_);
+        PreferencesStore::Access access = PreferencesStore::Access::ReadWrite;
+        if (folderLock_->state() == DataFolderLock::State::HeldElsewhere) {
+            std::cerr << "velmora: another velmora is playing from " << dataFolder_->string()
+                      << "; this one plays from the saved progress but saves nothing\n";
+            access = PreferencesStore::Access::ReadOnly;
+        }
+        store_ = PreferencesStore::Open(DataFolder::PreferencesFile(*dataFolder_), access);
+    }
     if (!store_) {
         Log::Error("No data folder for saves: this run keeps its progress in memory only");
         store_ = PreferencesStore::OpenInMemory();
@@ -251,7 +262,7 @@ bool GameApp::SetUpPlatform() {
     return true;
 }
 
-void GameApp::TearDown() {
+bool GameApp::TearDown() {
     if (engine_) {
         engine_->Quit();
         Services::Detach(*engine_);
@@ -263,10 +274,17 @@ void GameApp::TearDown() {
     application_.reset();
     engine_.reset();
     flushHook_.reset();
+    bool saved = true;
     if (store_) {
-        store_->Commit();
+        if (!store_->Commit()) {
+            saved = false;
+            std::cerr << "velmora: the progress of this run could not be saved to " << store_->file().string()
+                      << " (" << store_->lastError() << ")\n";
+        }
         if (PlayerPrefs::current() == store_.get()) PlayerPrefs::SetCurrent(nullptr);
         store_.reset();
     }
     Log::CloseFile();
+    folderLock_.reset();
+    return saved;
 }

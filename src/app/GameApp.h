@@ -8,6 +8,7 @@
 namespace platform {
 class Application;
 class AudioSystem;
+class DataFolderLock;
 class Engine;
 class PreferencesStore;
 class PreferencesFlushHook;
@@ -18,7 +19,8 @@ class GameContent;
 // One run of the game from its launch options: the runtime context (made first, gone last),
 // content, saves, engine, window or offscreen target, audio and device services, then the
 // frame loop. Exit status: 0 on a normal end, 1 when the content or the platform cannot be set
-// up or autoplay finds the story stuck, 2 for a chapter that no book has or an ad application key that is none.
+// up, autoplay finds the story stuck, the screenshot cannot be written or the progress cannot be
+// saved at the end, 2 for a chapter that no book has or an ad application key that is none.
 class GameApp {
 public:
     // In the data folder, beside the saves; the previous run's log is kept as velmora.log.1.
@@ -40,12 +42,13 @@ private:
     bool SetUpAdKey();
     bool SetUpSaves();
     bool SetUpPlatform();
-    void TearDown();
+    bool TearDown();  // false when the progress could not be saved (said on the console)
 
     // First member: everything below (and all the statics they use) lives inside it.
     std::unique_ptr<platform::RuntimeContext> context_;
     platform::LaunchOptions options_;
     std::optional<std::filesystem::path> dataFolder_;
+    std::unique_ptr<platform::DataFolderLock> folderLock_;
     std::unique_ptr<platform::PreferencesStore> store_;
     std::unique_ptr<platform::PreferencesFlushHook> flushHook_;
     std::unique_ptr<platform::Engine> engine_;

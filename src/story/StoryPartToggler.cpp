@@ -76,8 +76,35 @@ void StoryPartToggler::OnStoryLoading() {
     }
     if (saver) saver->SaveScene();
     Log::Info("load index = " + std::to_string(found));
+    if (ResumeAtAlternative(found)) return;
     _index = found - 1;
     OnNewPartNeeded();
+}
+
+// The sequence never saves an alternative, but a store from another content version can name
+// one. Played as a plain part it would be followed by its sibling alternatives; it is played as
+// the choice's pick instead, so the part after the alternatives follows it.
+bool StoryPartToggler::ResumeAtAlternative(int position) {
+    const StoryPart* saved = _storyParts[static_cast<size_t>(position)];
+    for (int k = position - 1; k >= 0; --k) {
+        const StoryPart* part = _storyParts[static_cast<size_t>(k)];
+        const VariantUnit* unit = part && part->Variable() ? part->GetVariantUnit() : nullptr;
+        if (!unit) continue;
+        // Only the nearest choice before the part can own it, and only when it stands among
+        // that choice's alternatives.
+        const int alternatives = unit->NextPartsLength();
+        if (alternatives < 2 || position - k > alternatives) return false;
+        std::vector<const StoryPart*> variants;
+        for (int i = 0; i < alternatives; ++i) variants.push_back(unit->GetNextPart(i));
+        auto chosen = std::find(variants.begin(), variants.end(), saved);
+        if (chosen == variants.end()) return false;
+        const int choice = static_cast<int>(chosen - variants.begin());
+        _variablePartVariants = std::move(variants);
+        _index = k;
+        OnNewVariantPartNeeded(choice);
+        return true;
+    }
+    return false;
 }
 
 bool StoryPartToggler::EndStoryVerification(int index) const {

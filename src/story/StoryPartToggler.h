@@ -55,6 +55,9 @@ private:
     void Subscribe();
     // Fork value and fork resolution of an entered part; returns the part to play.
     const StoryPart* EnterPart(const StoryPart* part) const;
+    // Resumes at a saved alternative of a choice as that choice's pick; false when the part at
+    // `position` is no alternative.
+    bool ResumeAtAlternative(int position);
     void Play(const StoryPart& part);
 
     std::vector<const StoryPart*> _storyParts;

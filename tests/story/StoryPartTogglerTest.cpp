@@ -142,6 +142,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ResumeCase{"SavedPartNoLongerListed", "Gone", "One", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct AlternativeResumeCase {
+    const char* savedPart;
+    const char* played;
+    std::vector<std::string> listedAfter;
+};
+void PrintTo(const AlternativeResumeCase& c, std::ostream* os) { *os << c.savedPart; }
+
+class ResumedAtAlternative : public StoryPartTogglerTest, public ::testing::WithParamInterface<AlternativeResumeCase> {};
+
+// A store written by another content version (or edited) names an alternative of a choice.
+TEST_P(ResumedAtAlternative, PlaysItAsTheChoicesPickAndGoesOnAfterTheAlternatives) {
+    Saved("Test", GetParam().savedPart, "theme2");
+    ASSERT_NO_FATAL_FAILURE(Build(Content({Plain("Intro", "one"), Choice("Ask", {"yes", "no"}, {"A", "B"}),
+                                           Plain("A", "three"), Plain("B", "four"), Plain("After", "five")}),
+                                  {"Intro", "Ask", "A", "B", "After"}));
+    StepUntil([&] { return Shown() == GetParam().played; });
+    EXPECT_EQ(music->activeClip(), "theme2");
+    EXPECT_EQ(ListedParts(), GetParam().listedAfter);
+    EXPECT_EQ(toggler->Index(), 2);
+
+    PlayUntil([&] { return Shown() == "Five"; });
+    EXPECT_EQ(reads, (std::vector<std::string>{GetParam().played, "Five"})) << "never both alternatives";
+    EXPECT_EQ(SavedPart(), "After");
+}
+
+INSTANTIATE_TEST_SUITE_P(Toggler, ResumedAtAlternative,
+                         ::testing::Values(AlternativeResumeCase{"A", "Three", {"Intro", "Ask", "A", "After"}},
+                                           AlternativeResumeCase{"B", "Four", {"Intro", "Ask", "B", "After"}}),
+                         [](const auto& info) { return std::string(info.param.savedPart); });
+
 TEST_F(StoryPartTogglerTest, ResumingLogsThePartFoundAndSavesItAgain) {
     Saved("Test", "Second", "theme1");
     ASSERT_NO_FATAL_FAILURE(Build(Content({Plain("First", "one"), Plain("Second", "two")}), {"First", "Second"}));
@@ -323,6 +353,17 @@ TEST_F(ChapterEnd, AStruckAlternativeIsNotPlayedAfterTheChosenOne) {
     ASSERT_NO_FATAL_FAILURE(Build(Content({Choice("Ask", {"yes", "no"}, {"A", "B"}), Plain("A", "one"), Plain("B", "two")}),
                                   {"Ask", "A", "B"}));
     Choose(0);
+    PlayUntil([&] { return Shown() == "One"; });
+    Tap();
+    StepUntil([&] { return log->Contains(LogLevel::Info, "Chapter ends"); });
+    EXPECT_EQ(reads, std::vector<std::string>{"One"});
+    StepUntil([&] { return Active() == "Home"; });
+}
+
+TEST_F(ChapterEnd, ResumingAtTheLastAlternativeEndsTheChapterAfterIt) {
+    Saved("Test", "A", "theme1");
+    ASSERT_NO_FATAL_FAILURE(Build(Content({Choice("Ask", {"yes", "no"}, {"A", "B"}), Plain("A", "one"), Plain("B", "two")}),
+                                  {"Ask", "A", "B"}));
     PlayUntil([&] { return Shown() == "One"; });
     Tap();
     StepUntil([&] { return log->Contains(LogLevel::Info, "Chapter ends"); });

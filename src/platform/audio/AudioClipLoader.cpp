@@ -150,7 +150,11 @@ int AudioClipLoader::UnloadUnused() {
 }
 
 void AudioClipLoader::StartWorker() {
-    if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
+    if (!worker_.joinable())
+        worker_ = std::thread([this] {
+            WorkerLoop();
+            AudioDevice::ReleaseThreadState();
+        });
 }
 
 void AudioClipLoader::WorkerLoop() {

@@ -137,6 +137,8 @@ bool AudioDevice::OpenOutput(std::string& error) {
     return true;
 }
 
+void AudioDevice::ReleaseThreadState() { SDL_TLSCleanup(); }
+
 void AudioDevice::Close() {
     if (!open_) return;
     mixer().Mix_HaltChannel(-1);

@@ -28,6 +28,9 @@ public:
     // Decodes a whole OGG or WAV file held in memory. Safe on a worker thread while open.
     Decoded Decode(const std::string& bytes) const;
     static void FreeSound(void* sound);
+    // Frees what SDL keeps for the calling thread (its error text and other per-thread state);
+    // a thread of ours that called into SDL calls it just before it ends.
+    static void ReleaseThreadState();
 
     // Channels (output only). Acquire gives -1 when every channel is taken and no more can be
     // allocated; Release halts the channel and frees it.

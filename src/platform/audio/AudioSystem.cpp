@@ -64,6 +64,7 @@ void AudioSystem::StartOpening() {
     try {
         opener_ = std::thread([o] {
             o->opened = o->device->OpenOutput(o->error);
+            AudioDevice::ReleaseThreadState();
             o->done.store(true, std::memory_order_release);
         });
     } catch (const std::system_error& e) {

@@ -19,20 +19,29 @@ namespace {
 // SDL_ttf is not thread-safe: every call into it holds this.
 std::mutex gMutex;
 
-// Opened fonts by resource name under the content root, which belongs to the RuntimeContext.
+// Opened fonts by resource name under the content root, which belongs to the RuntimeContext;
+// closed with the font library when the context goes (or CloseAll is called).
 struct OpenFonts {
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     std::set<std::string> failed;
+
+    void Close() {
+        for (auto& [key, font] : fonts) TTF_CloseFont(font);
+        fonts.clear();
+        failed.clear();
+        if (TTF_WasInit()) TTF_Quit();
+    }
     ~OpenFonts() {
         std::lock_guard lock(gMutex);
-        for (auto& [key, font] : fonts) TTF_CloseFont(font);
+        Close();
     }
 };
 
+OpenFonts& Open() { return RuntimeContext::State<OpenFonts>(); }
+
 TTF_Font* OpenFont(const std::string& resource, int size) {
-    OpenFonts& open = RuntimeContext::State<OpenFonts>();
-    auto& fonts = open.fonts;
-    auto& failed = open.failed;
+    auto& fonts = Open().fonts;
+    auto& failed = Open().failed;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         if (failed.insert("").second) Log::Error(std::string("Text cannot be drawn: ") + TTF_GetError());
         return nullptr;
@@ -133,6 +142,11 @@ Fonts::Layout Fonts::LayOut(std::string_view utf8, const TextStyle& style, float
     std::lock_guard lock(gMutex);
     TTF_Font* font = nullptr;
     return LayOutLocked(utf8, style, width, font);
+}
+
+void Fonts::CloseAll() {
+    std::lock_guard lock(gMutex);
+    Open().Close();
 }
 
 Vec2 Fonts::Measure(std::string_view utf8, const TextStyle& style, float width) {

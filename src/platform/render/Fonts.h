@@ -30,6 +30,9 @@ public:
     static std::shared_ptr<Texture> Render(std::string_view utf8, const TextStyle& style, float width);
     // Why the font resource cannot be opened, or "" when it opens. Keeps nothing open.
     static std::string Check(std::string_view resource);
+    // Closes every font and the font library (also done when the program ends); the next text
+    // opens them again.
+    static void CloseAll();
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/store/AtomicFile.h"
 
 namespace platform {
 namespace {
@@ -47,15 +48,14 @@ std::vector<uint8_t> PixelImage::EncodeToPNG() const {
 }
 
 bool PixelImage::SavePNG(const std::filesystem::path& file) const {
-    SDL_Surface* s = Wrap(*this);
-    if (!s) {
-        Log::Error("Cannot write " + file.string() + ": no picture");
+    std::vector<uint8_t> png = EncodeToPNG();
+    if (png.empty()) {
+        Log::Error("Cannot write " + file.string() + ": " + (empty() ? "no picture" : "the picture cannot be encoded"));
         return false;
     }
-    int rc = IMG_SavePNG(s, file.string().c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        Log::Error("Cannot write " + file.string() + ": " + IMG_GetError());
+    std::string error;
+    if (!AtomicFile::Write(file, png.data(), png.size(), error)) {
+        Log::Error("Cannot write " + file.string() + ": " + error);
         return false;
     }
     return true;

@@ -20,7 +20,7 @@ struct PixelImage {
 
     // PNG bytes (empty on failure).
     std::vector<uint8_t> EncodeToPNG() const;
-    // Writes a PNG file; false, with an error logged, on failure.
+    // Writes a PNG file, whole or not at all; false, with an error logged, on failure.
     bool SavePNG(const std::filesystem::path& file) const;
     // Reads a PNG (or any picture) file into RGB; empty on failure.
     static PixelImage LoadFile(const std::filesystem::path& file);

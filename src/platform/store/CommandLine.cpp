@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <string>
 
 namespace platform {
 
@@ -53,6 +54,17 @@ bool ParseWhole(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+// A whole number, written in digits, above `limit` (however many digits it has).
+bool TooLarge(const std::string& text, long long limit) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ptr == end && (ec == std::errc::result_out_of_range || (ec == std::errc() && value > limit));
+}
+
+constexpr double kMaxSeconds = 7 * 24 * 3600;
+
 }  // namespace
 
 std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error,
@@ -78,14 +90,20 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
     };
     if (app->count("--frames")) {
         int frames = 0;
+        if (TooLarge(raw.frames, std::numeric_limits<int>::max()))
+            return bad("--frames: at most " + std::to_string(std::numeric_limits<int>::max()) +
+                       " frames (fewer than 2^31), got \"" + raw.frames + "\"");
         if (!ParseWhole(raw.frames, frames) || frames < 0)
             return bad("--frames: expected a whole number of frames, 0 or more, got \"" + raw.frames + "\"");
         o.frames = frames;
     }
     if (app->count("--seconds")) {
         double seconds = 0;
-        if (!ParseWhole(raw.seconds, seconds) || !std::isfinite(seconds) || seconds < 0)
+        if (!ParseWhole(raw.seconds, seconds) || std::isnan(seconds) || seconds < 0)
             return bad("--seconds: expected a number of seconds, 0 or more, got \"" + raw.seconds + "\"");
+        if (seconds > kMaxSeconds)
+            return bad("--seconds: at most " + std::to_string(int(kMaxSeconds)) +
+                       " seconds (a week of game time), got \"" + raw.seconds + "\"");
         o.seconds = seconds;
     }
     if (app->count("--seed")) {

@@ -7,7 +7,7 @@ namespace platform {
 
 void PreferencesFlushHook::EndOfFrame() {
     PreferencesStore* store = PlayerPrefs::current();
-    if (store && store->dirty()) store->Commit();
+    if (store && store->dirty() && store->changedSinceLastCommit()) store->Commit();
 }
 
 }  // namespace platform

@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -16,8 +19,15 @@ namespace platform {
 
 namespace {
 
+// Opening waits up to 5 s for another process that holds the file (1000 x 5 ms); a commit, on
+// the frame loop, waits up to 1 s.
+constexpr int kBusyAttempts = 1000;
+constexpr auto kBusyPause = std::chrono::milliseconds(5);
+constexpr int kOpenBusyTimeoutMs = 5000;
+constexpr int kCommitBusyTimeoutMs = 1000;
+
 constexpr const char* kCreateTable =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
 
 const char* TypeName(const PreferencesStore::Value& v) {
     switch (v.index()) {
@@ -65,25 +75,79 @@ std::filesystem::path WithSuffix(const std::filesystem::path& p, const std::stri
     return std::filesystem::path(p.string() + suffix);
 }
 
+// A "file:" name for the path, so that query parameters can follow it.
+std::string FileUri(const std::filesystem::path& file, bool immutable) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return immutable ? uri + "?immutable=1" : uri;
+}
+
+// Keys come from the file: control bytes are shown as escapes, not written to the log raw.
+std::string Printable(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::unique_ptr<PreferencesStore> PreferencesStore::OpenInMemory() {
     return std::unique_ptr<PreferencesStore>(new PreferencesStore());
 }
 
-std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::path& file) {
+std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::path& file, Access access) {
     std::unique_ptr<PreferencesStore> store(new PreferencesStore());
     store->file_ = file;
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-
     std::string problem;
-    LoadResult result = store->Load(problem);
+    if (access == Access::ReadOnly) {
+        store->readOnly_ = true;
+        LoadResult result = store->LoadReadOnly(problem);
+        store->CloseDatabase();
+        if (result != LoadResult::Loaded) {
+            store->values_.clear();
+            if (std::filesystem::exists(file, ec))
+                Log::Error("Preferences: cannot read " + file.string() + ": " + problem);
+        }
+        return store;
+    }
+
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    LoadResult result = store->Load(true, false, problem);
     if (result == LoadResult::Loaded) return store;
     store->CloseDatabase();
     store->values_.clear();
 
     if (result == LoadResult::Unavailable) {
+        // A file that cannot be written may still hold the player's progress: play from it.
+        std::string readProblem;
+        if (std::filesystem::is_regular_file(file, ec) && store->LoadReadOnly(readProblem) == LoadResult::Loaded) {
+            store->CloseDatabase();
+            store->readOnly_ = true;
+            Log::Warning("Preferences: " + file.string() + " cannot be written (" + problem +
+                         "); the game plays from it, but nothing will be saved");
+            return store;
+        }
+        store->CloseDatabase();
+        store->values_.clear();
         Log::Error("Preferences: cannot open " + file.string() + ": " + problem +
                    "; values are kept in memory only");
         return store;
@@ -109,7 +173,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::
                aside.string() + " and started a fresh store");
 
     problem.clear();
-    if (store->Load(problem) != LoadResult::Loaded) {
+    if (store->Load(true, false, problem) != LoadResult::Loaded) {
         store->CloseDatabase();
         store->values_.clear();
         Log::Error("Preferences: cannot create " + file.string() + ": " + problem +
@@ -118,15 +182,32 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::
     return store;
 }
 
-PreferencesStore::LoadResult PreferencesStore::Load(std::string& problem) {
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+PreferencesStore::LoadResult PreferencesStore::LoadReadOnly(std::string& problem) {
+    LoadResult result = Load(false, false, problem);
+    if (result != LoadResult::Unavailable) return result;
+    // A folder where SQLite cannot make its shared-memory file still lets the file itself be read
+    // as it stands; only a journal left by a killed process is then out of reach.
+    CloseDatabase();
+    values_.clear();
+    std::error_code ec;
+    const std::filesystem::path wal = WithSuffix(file_, "-wal");
+    if (std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0 && !ec)
+        Log::Warning("Preferences: " + wal.string() + " cannot be read; the last changes it holds are missing");
+    problem.clear();
+    return Load(false, true, problem);
+}
+
+PreferencesStore::LoadResult PreferencesStore::Load(bool writable, bool immutable, std::string& problem) {
+    const int flags = SQLITE_OPEN_URI | (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
+    int rc = sqlite3_open_v2(FileUri(file_, immutable).c_str(), &db_, flags, nullptr);
     auto fail = [&](int code, const std::string& what) {
         problem = what.empty() ? ErrorText(db_, code) : what;
         return IsDamage(code) ? LoadResult::Damaged : LoadResult::Unavailable;
     };
     if (rc != SQLITE_OK) return fail(rc, "");
-    sqlite3_busy_timeout(db_, 1000);
+    sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
     sqlite3_extended_result_codes(db_, 1);
+    if (writable && sqlite3_db_readonly(db_, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
 
     // Everything is checked before the first write, so a damaged file is moved aside unchanged.
     {
@@ -181,71 +262,114 @@ PreferencesStore::LoadResult PreferencesStore::Load(std::string& problem) {
         }
     }
 
+    if (writable) {
+        {
+            // Changing the journal of a new file races with another process doing the same,
+            // and SQLite answers "busy" at once there instead of waiting: wait here.
+            Statement s;
+            rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &s.stmt, nullptr);
+            for (int attempt = 0; rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY; ++attempt) {
+                rc = sqlite3_step(s.stmt);
+                if ((rc & 0xff) != SQLITE_BUSY || attempt == kBusyAttempts) break;
+                sqlite3_reset(s.stmt);
+                std::this_thread::sleep_for(kBusyPause);
+            }
+            if (rc != SQLITE_ROW) return fail(rc, "");
+        }
+        // A killed process cannot lose a committed transaction in WAL mode with NORMAL sync;
+        // only a power cut may roll back the last few, and never half of one.
+        if ((rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "");
+        if (!hasPrefs) {
+            if (!Create(problem)) return LoadResult::Unavailable;
+            hasPrefs = true;
+        }
+    }
+
     if (hasPrefs) {
         Statement s;
         rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &s.stmt, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "");
         while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
-            if (sqlite3_column_type(s.stmt, 0) != SQLITE_TEXT || sqlite3_column_type(s.stmt, 1) != SQLITE_TEXT) {
-                problem = "a row without a text key and type";
-                return LoadResult::Damaged;
+            // One bad value costs that value alone; it stays in the file until the game writes
+            // the key again.
+            if (sqlite3_column_type(s.stmt, 0) != SQLITE_TEXT) {
+                Log::Error("Preferences: dropped a row of " + file_.string() + " whose key is not text");
+                continue;
             }
             std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0)),
                             size_t(sqlite3_column_bytes(s.stmt, 0)));
+            auto drop = [&](const std::string& why) {
+                Log::Error("Preferences: dropped the value of \"" + Printable(key) + "\" in " + file_.string() +
+                           ": " + why);
+            };
+            if (sqlite3_column_type(s.stmt, 1) != SQLITE_TEXT) {
+                drop("its type is not text");
+                continue;
+            }
             std::string type(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1)),
                              size_t(sqlite3_column_bytes(s.stmt, 1)));
             int kind = sqlite3_column_type(s.stmt, 2);
-            auto bad = [&](const std::string& why) {
-                problem = "key \"" + key + "\": " + why;
-                return LoadResult::Damaged;
-            };
             if (type == "int") {
-                if (kind != SQLITE_INTEGER) return bad("int value is not an integer");
+                if (kind != SQLITE_INTEGER) {
+                    drop("int value is not an integer");
+                    continue;
+                }
                 sqlite3_int64 v = sqlite3_column_int64(s.stmt, 2);
-                if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-                    return bad("int value out of range");
+                if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+                    drop("int value out of range");
+                    continue;
+                }
                 values_.emplace(std::move(key), static_cast<int>(v));
             } else if (type == "float") {
                 float f;
                 if (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER) {
                     double d = sqlite3_column_double(s.stmt, 2);
-                    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
-                        return bad("float value out of range");
+                    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) {
+                        drop("float value out of range");
+                        continue;
+                    }
                     f = static_cast<float>(d);
                 } else if (kind == SQLITE_BLOB && sqlite3_column_bytes(s.stmt, 2) == 4) {
                     f = FloatFromBits(static_cast<const unsigned char*>(sqlite3_column_blob(s.stmt, 2)));
                 } else {
-                    return bad("float value is not a number");
+                    drop("float value is not a number");
+                    continue;
                 }
                 values_.emplace(std::move(key), f);
             } else if (type == "string") {
-                if (kind != SQLITE_TEXT) return bad("string value is not text");
+                if (kind != SQLITE_TEXT) {
+                    drop("string value is not text");
+                    continue;
+                }
                 std::string v(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 2)),
                               size_t(sqlite3_column_bytes(s.stmt, 2)));
                 values_.emplace(std::move(key), std::move(v));
             } else {
-                return bad("unknown type \"" + type + "\"");
+                drop("unknown type \"" + Printable(type) + "\"");
             }
         }
         if (rc != SQLITE_DONE) return fail(rc, "");
     }
-
-    {
-        Statement s;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &s.stmt, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(s.stmt);
-        if (rc != SQLITE_ROW) return fail(rc, "");
-    }
-    // A killed process cannot lose a committed transaction in WAL mode with NORMAL sync;
-    // only a power cut may roll back the last few, and never half of one.
-    if ((rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "");
-    if (!hasPrefs && (rc = Exec(db_, kCreateTable)) != SQLITE_OK) return fail(rc, "");
+    if (!writable) return LoadResult::Loaded;
 
     rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1,
                             &upsert_, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &erase_, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "");
+    sqlite3_busy_timeout(db_, kCommitBusyTimeoutMs);
     return LoadResult::Loaded;
+}
+
+// Another process may be creating the same new file: the write lock makes one of them create the
+// table and the other wait for it, then find it there.
+bool PreferencesStore::Create(std::string& problem) {
+    int rc = Exec(db_, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = Exec(db_, kCreateTable);
+    if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
+    if (rc == SQLITE_OK) return true;
+    problem = ErrorText(db_, rc);
+    if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    return false;
 }
 
 void PreferencesStore::CloseDatabase() {
@@ -262,6 +386,7 @@ PreferencesStore::~PreferencesStore() {
 }
 
 void PreferencesStore::MarkChanged(std::string_view key, std::optional<Value> value) {
+    changedSinceAttempt_ = true;
     auto it = pending_.find(key);
     if (it == pending_.end()) pending_.emplace(std::string(key), std::move(value));
     else it->second = std::move(value);
@@ -315,13 +440,15 @@ void PreferencesStore::DeleteAll() {
     values_.clear();
     pending_.clear();
     deleteAll_ = true;
+    changedSinceAttempt_ = true;
 }
 
 bool PreferencesStore::dirty() const { return deleteAll_ || !pending_.empty(); }
 
 bool PreferencesStore::Commit() {
     if (!dirty()) return true;
-    if (!db_) {  // memory only: nothing to write
+    changedSinceAttempt_ = false;
+    if (!db_) {  // memory only or read-only: nothing to write
         pending_.clear();
         deleteAll_ = false;
         return true;
@@ -358,16 +485,17 @@ bool PreferencesStore::Commit() {
     if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
 
     if (rc != SQLITE_OK) {
-        std::string text = ErrorText(db_, rc);
+        lastError_ = ErrorText(db_, rc);
         if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
         if (!failing_)
-            Log::Error("Preferences: commit to " + file_.string() + " failed: " + text +
+            Log::Error("Preferences: commit to " + file_.string() + " failed: " + lastError_ +
                        "; the changes are kept and retried");
         failing_ = true;
         return false;
     }
     if (failing_) Log::Info("Preferences: commit to " + file_.string() + " works again");
     failing_ = false;
+    lastError_.clear();
     pending_.clear();
     deleteAll_ = false;
     return true;

@@ -44,6 +44,11 @@ TEST(CommandLineTest, GoodArgumentLists) {
              EXPECT_EQ(o.seconds, 2.5);
              EXPECT_EQ(o.seed, 18446744073709551615ull);
          }},
+        // The largest values taken: fewer than 2^31 frames, a week of game time.
+        {{"--frames", "2147483647", "--seconds", "604800"}, [](const LaunchOptions& o) {
+             EXPECT_EQ(o.frames, 2147483647);
+             EXPECT_EQ(o.seconds, 604800.0);
+         }},
         {{"--size", "360x640", "--lang", "es"}, [](const LaunchOptions& o) {
              ASSERT_TRUE(o.size);
              EXPECT_EQ(o.size->width, 360);
@@ -83,10 +88,14 @@ TEST(CommandLineTest, BadArgumentListsGiveOneLineErrors) {
         {{"--frames", "-3"}, "--frames"},
         {{"--frames", "ten"}, "--frames"},
         {{"--frames", "1.5"}, "--frames"},
-        {{"--frames", "99999999999"}, "--frames"},
+        {{"--frames", "2147483648"}, "--frames: at most 2147483647 frames"},
+        {{"--frames", "99999999999"}, "--frames: at most 2147483647 frames"},
+        {{"--frames", "99999999999999999999999999"}, "--frames: at most 2147483647 frames"},
         {{"--seconds", "-1"}, "--seconds"},
         {{"--seconds", "nan"}, "--seconds"},
-        {{"--seconds", "inf"}, "--seconds"},
+        {{"--seconds", "604800.5"}, "--seconds: at most 604800 seconds (a week of game time)"},
+        {{"--seconds", "1e300"}, "--seconds: at most 604800 seconds"},
+        {{"--seconds", "inf"}, "--seconds: at most 604800 seconds"},
         {{"--seed", "-1"}, "--seed"},
         {{"--size", "720"}, "--size"},
         {{"--size", "0x100"}, "--size"},

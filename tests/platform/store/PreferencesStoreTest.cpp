@@ -14,6 +14,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/RuntimeContext.h"
 #include "platform/store/PlayerPrefs.h"
+#include "FullDiskVfs.h"
+#include "ReadOnlyFolder.h"
 #include "StoreTestFolder.h"
 
 using platform::LogCapture;
@@ -151,6 +153,79 @@ TEST_F(PreferencesStoreTest, FailedCommitKeepsTheChangesAndRetries) {
     EXPECT_EQ(reopened->GetInt("pending", 0), 2);
 }
 
+// Budgets: no room at all, room for the journal's header and a page, room for a few pages.
+class PreferencesStoreFullDiskTest : public PreferencesStoreTest, public ::testing::WithParamInterface<int64_t> {
+protected:
+    FullDiskVfs disk;
+};
+
+TEST_P(PreferencesStoreFullDiskTest, FailedCommitsKeepTheValuesUntilOneSucceeds) {
+    auto store = PreferencesStore::Open(file);
+    store->SetInt("Crystals_save_key", 35);
+    ASSERT_TRUE(store->Commit());
+
+    disk.SetBudget(GetParam());
+    LogCapture log;
+    store->SetInt("Crystals_save_key", 41);
+    for (int i = 0; i < 300; ++i) store->SetString("filler" + std::to_string(i), std::string(200, 'f'));
+    EXPECT_FALSE(store->Commit());
+    EXPECT_GT(disk.failedWrites(), 0);
+    EXPECT_NE(store->lastError().find("full"), std::string::npos) << store->lastError();
+    EXPECT_FALSE(store->changedSinceLastCommit());
+    store->SetString("Book_1", "Part_3");
+    EXPECT_TRUE(store->changedSinceLastCommit());
+    EXPECT_FALSE(store->Commit());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "a failing store logs once, not every commit";
+    EXPECT_EQ(store->GetInt("Crystals_save_key", 0), 41) << "the game plays on with its values";
+    EXPECT_EQ(store->GetString("Book_1", ""), "Part_3");
+
+    {
+        // Another start while the disk is full finds what was committed before it filled.
+        LogCapture other;
+        auto reader = PreferencesStore::Open(file);
+        EXPECT_EQ(other.Count(LogLevel::Error), 0u);
+        EXPECT_EQ(reader->GetInt("Crystals_save_key", 0), 35);
+        EXPECT_FALSE(reader->HasKey("Book_1"));
+        EXPECT_FALSE(reader->HasKey("filler0"));
+    }
+
+    disk.Unlimited();
+    EXPECT_TRUE(store->Commit()) << "every change kept since the disk filled is written at once";
+    EXPECT_TRUE(log.ContainsSubstring("works again"));
+    store.reset();
+    auto reopened = PreferencesStore::Open(file);
+    EXPECT_EQ(reopened->GetInt("Crystals_save_key", 0), 41);
+    EXPECT_EQ(reopened->GetString("Book_1", ""), "Part_3");
+    EXPECT_EQ(reopened->GetString("filler299", ""), std::string(200, 'f'));
+}
+
+TEST_P(PreferencesStoreFullDiskTest, AStoreClosedWhileTheDiskIsFullLeavesTheLastCommitIntact) {
+    {
+        auto store = PreferencesStore::Open(file);
+        store->SetInt("Crystals_save_key", 35);
+        store->SetString("Book_1", "Part_2");
+        ASSERT_TRUE(store->Commit());
+        disk.SetBudget(GetParam());
+        LogCapture log;
+        store->SetInt("Crystals_save_key", 41);
+        for (int i = 0; i < 300; ++i) store->SetString("filler" + std::to_string(i), std::string(200, 'f'));
+        store->DeleteKey("Book_1");
+        EXPECT_FALSE(store->Commit());
+    }  // the closing commit fails too
+    disk.Unlimited();
+    LogCapture log;
+    auto store = PreferencesStore::Open(file);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "nothing damaged";
+    EXPECT_EQ(store->GetInt("Crystals_save_key", 0), 35);
+    EXPECT_EQ(store->GetString("Book_1", ""), "Part_2");
+    EXPECT_FALSE(store->HasKey("filler0")) << "no part of the failed commit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, PreferencesStoreFullDiskTest, ::testing::Values(0, 4200, 40000),
+                         [](const ::testing::TestParamInfo<int64_t>& info) {
+                             return "Bytes" + std::to_string(info.param);
+                         });
+
 struct DamageCase {
     const char* name;
     std::function<void(const std::filesystem::path&)> damage;
@@ -179,11 +254,6 @@ TEST_P(PreferencesStoreDamageTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) 
     EXPECT_EQ(store->GetInt("fresh", 0), 1);
 }
 
-void WithRows(const std::filesystem::path& file, const char* insert) {
-    RawSql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)");
-    RawSql(file, insert);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreferencesStoreDamageTest,
     ::testing::Values(
@@ -198,12 +268,6 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"KeyNotPrimary",
                    [](const std::filesystem::path& f) { RawSql(f, "CREATE TABLE prefs (key TEXT, type TEXT, value)"); }},
         DamageCase{"OtherTablesOnly", [](const std::filesystem::path& f) { RawSql(f, "CREATE TABLE saves (x)"); }},
-        DamageCase{"IntThatIsText", [](const std::filesystem::path& f) { WithRows(f, "INSERT INTO prefs VALUES ('a', 'int', 'abc')"); }},
-        DamageCase{"IntOutOfRange", [](const std::filesystem::path& f) { WithRows(f, "INSERT INTO prefs VALUES ('a', 'int', 1099511627776)"); }},
-        DamageCase{"FloatThatIsText", [](const std::filesystem::path& f) { WithRows(f, "INSERT INTO prefs VALUES ('a', 'float', 'x')"); }},
-        DamageCase{"FloatOutOfRange", [](const std::filesystem::path& f) { WithRows(f, "INSERT INTO prefs VALUES ('a', 'float', 1e300)"); }},
-        DamageCase{"StringThatIsBlob", [](const std::filesystem::path& f) { WithRows(f, "INSERT INTO prefs VALUES ('a', 'string', x'00ff')"); }},
-        DamageCase{"UnknownType", [](const std::filesystem::path& f) { WithRows(f, "INSERT INTO prefs VALUES ('a', 'date', 5)"); }},
         DamageCase{"CorruptPage",
                    [](const std::filesystem::path& f) {
                        {
@@ -218,6 +282,63 @@ INSTANTIATE_TEST_SUITE_P(
                        std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes;
                    }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+struct BadValueCase {
+    const char* name;
+    const char* row;  // the one bad row, under the key "bad"
+    const char* why;
+};
+void PrintTo(const BadValueCase& c, std::ostream* os) { *os << c.name; }
+
+class PreferencesStoreBadValueTest : public PreferencesStoreTest,
+                                     public ::testing::WithParamInterface<BadValueCase> {};
+
+TEST_P(PreferencesStoreBadValueTest, OnlyThatValueIsDroppedAndEveryOtherStays) {
+    RawSql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)");
+    RawSql(file, "INSERT INTO prefs VALUES ('Book_1', 'string', 'Part_7'), ('Crystals_save_key', 'int', 35), "
+                 "('MusicVolume', 'float', 2.5)");
+    RawSql(file, (std::string("INSERT INTO prefs VALUES ") + GetParam().row).c_str());
+    {
+        LogCapture log;
+        auto store = PreferencesStore::Open(file);
+        EXPECT_FALSE(log.ContainsSubstring("is damaged"));
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_TRUE(log.ContainsSubstring("\"bad\"")) << "the key is named";
+        EXPECT_TRUE(log.ContainsSubstring(GetParam().why));
+        EXPECT_FALSE(std::filesystem::exists(folder / "prefs.sqlite3.damaged-1"));
+        ASSERT_TRUE(store->persistent());
+        EXPECT_FALSE(store->HasKey("bad"));
+        EXPECT_EQ(store->GetString("Book_1", ""), "Part_7");
+        EXPECT_EQ(store->GetInt("Crystals_save_key", 20), 35);
+        EXPECT_EQ(store->GetFloat("MusicVolume", 10.f), 2.5f);
+        store->SetInt("bad", 4);  // the game's own write replaces the bad row
+    }
+    LogCapture log;
+    auto store = PreferencesStore::Open(file);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(store->GetInt("bad", 0), 4);
+    EXPECT_EQ(store->GetInt("Crystals_save_key", 20), 35);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreferencesStoreBadValueTest,
+    ::testing::Values(BadValueCase{"IntThatIsText", "('bad', 'int', 'abc')", "not an integer"},
+                      BadValueCase{"IntOutOfRange", "('bad', 'int', 1099511627776)", "out of range"},
+                      BadValueCase{"FloatThatIsText", "('bad', 'float', 'x')", "not a number"},
+                      BadValueCase{"FloatOutOfRange", "('bad', 'float', 1e300)", "out of range"},
+                      BadValueCase{"StringThatIsBlob", "('bad', 'string', x'00ff')", "not text"},
+                      BadValueCase{"UnknownType", "('bad', 'date', 5)", "unknown type \"date\""},
+                      BadValueCase{"TypeThatIsBlob", "('bad', x'696e74', 5)", "type is not text"}),
+    [](const ::testing::TestParamInfo<BadValueCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesStoreTest, ADroppedKeyIsLoggedWithItsControlBytesEscaped) {
+    RawSql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)");
+    RawSql(file, "INSERT INTO prefs VALUES (char(66, 10, 27, 91, 50, 74), 'int', 'x'), ('ok', 'int', 1)");
+    LogCapture log;
+    auto store = PreferencesStore::Open(file);
+    EXPECT_TRUE(log.ContainsSubstring("\"B\\x0a\\x1b[2J\"")) << "no raw newline or terminal escape reaches the log";
+    EXPECT_EQ(store->GetInt("ok", 0), 1);
+}
 
 TEST_F(PreferencesStoreTest, EachDamageGetsItsOwnAsideName) {
     for (int n = 1; n <= 2; ++n) {
@@ -240,6 +361,129 @@ TEST_F(PreferencesStoreTest, UnopenableFileGivesAMemoryStoreAndTouchesNothing) {
     EXPECT_EQ(store->GetInt("a", 0), 1);
     EXPECT_TRUE(std::filesystem::is_directory(file));
     EXPECT_FALSE(std::filesystem::exists(folder / "prefs.sqlite3.damaged-1"));
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    bool leaveJournal;  // the last writer was killed: its committed changes are in the -wal file
+    bool fileOnly;      // the folder stays writable, the file does not
+};
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+class PreferencesStoreReadOnlyTest : public PreferencesStoreTest,
+                                     public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(PreferencesStoreReadOnlyTest, TheGamePlaysFromTheFileAndSaysOnceThatNothingWillBeSaved) {
+    {
+        auto store = PreferencesStore::Open(file);
+        store->SetString("Book_1", "Part_4");
+        store->SetInt("Crystals_save_key", 35);
+    }
+    if (GetParam().leaveJournal) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            platform::Log::SetEchoEnabled(false);
+            auto store = PreferencesStore::Open(file);
+            store->SetString("Book_1", "Part_5");
+            _exit(store->Commit() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(std::filesystem::exists(folder / "prefs.sqlite3-wal"));
+    }
+    const std::string bytes = StoreTestFolder::Read(file);
+    const std::string journal = StoreTestFolder::Read(folder / "prefs.sqlite3-wal");
+    {
+        ReadOnlyPath readOnly(GetParam().fileOnly ? file : folder.path());
+        if (readOnly.writable()) GTEST_SKIP() << "this user writes to read-only files";
+        LogCapture log;
+        auto store = PreferencesStore::Open(file);
+        EXPECT_TRUE(store->readOnly());
+        EXPECT_EQ(store->GetString("Book_1", ""), GetParam().leaveJournal ? "Part_5" : "Part_4");
+        EXPECT_EQ(store->GetInt("Crystals_save_key", 20), 35);
+        store->SetInt("Crystals_save_key", 50);
+        EXPECT_EQ(store->GetInt("Crystals_save_key", 20), 50) << "the run plays on with its changes";
+        EXPECT_TRUE(store->Commit());
+        store.reset();
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.ContainsSubstring("nothing will be saved"));
+    }
+    EXPECT_TRUE(StoreTestFolder::Read(file) == bytes) << "the file is untouched";
+    EXPECT_TRUE(StoreTestFolder::Read(folder / "prefs.sqlite3-wal") == journal);
+    auto store = PreferencesStore::Open(file);
+    EXPECT_FALSE(store->readOnly());
+    EXPECT_EQ(store->GetInt("Crystals_save_key", 20), 35);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreferencesStoreReadOnlyTest,
+                         ::testing::Values(ReadOnlyCase{"Folder", false, false},
+                                           ReadOnlyCase{"FolderWithAKilledWritersJournal", true, false},
+                                           ReadOnlyCase{"File", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesStoreTest, ReadOnlyAccessSeesWhatTheOwnerCommitsAndNeverWrites) {
+    auto owner = PreferencesStore::Open(file);
+    owner->SetString("Book_1", "Part_4");
+    ASSERT_TRUE(owner->Commit());
+
+    LogCapture log;
+    auto second = PreferencesStore::Open(file, PreferencesStore::Access::ReadOnly);
+    EXPECT_TRUE(second->readOnly());
+    EXPECT_EQ(second->GetString("Book_1", ""), "Part_4");
+    second->SetString("Book_1", "Part_9");
+    EXPECT_TRUE(second->Commit());
+    second.reset();
+    EXPECT_EQ(log.entries().size(), 0u) << "the caller, who asked for it, tells the player";
+
+    owner->SetInt("Crystals_save_key", 40);
+    ASSERT_TRUE(owner->Commit());
+    owner.reset();
+    auto reopened = PreferencesStore::Open(file);
+    EXPECT_EQ(reopened->GetString("Book_1", ""), "Part_4");
+    EXPECT_EQ(reopened->GetInt("Crystals_save_key", 0), 40);
+}
+
+TEST(PreferencesStoreRaceTest, ProcessesStartingTogetherOnANewFolderAllSaveToOneStore) {
+    constexpr int kProcesses = 6;
+    for (int round = 0; round < 15; ++round) {
+        StoreTestFolder folder;
+        const std::filesystem::path file = folder / "prefs.sqlite3";
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kProcesses; ++i) {
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                close(gate[1]);
+                char go;
+                if (read(gate[0], &go, 1) != 0) _exit(5);  // all start when the gate closes
+                platform::Log::SetEchoEnabled(false);
+                auto store = PreferencesStore::Open(file);
+                if (!store->persistent() || store->readOnly()) _exit(3);
+                store->SetInt("process" + std::to_string(i), i);
+                _exit(store->Commit() ? 0 : 4);
+            }
+            children.push_back(pid);
+        }
+        close(gate[0]);
+        close(gate[1]);
+        for (size_t i = 0; i < children.size(); ++i) {
+            int status = 0;
+            waitpid(children[i], &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "round " << round << ": process " << i << " ended with " << status;
+        }
+        LogCapture log;
+        auto store = PreferencesStore::Open(file);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+        for (int i = 0; i < kProcesses; ++i)
+            EXPECT_EQ(store->GetInt("process" + std::to_string(i), -1), i) << "round " << round;
+        if (HasFailure()) break;
+    }
 }
 
 // The child writes groups of values and commits each group. Through the pipe it reports -g
