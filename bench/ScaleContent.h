@@ -3,7 +3,7 @@
 // chapter a tenth of the units, written the way the demo chapters are (parts of ten units
 // inline in the chapter, two phrases per unit with keys, types and emotions, a background from
 // the shared stage catalogue; every twentieth part a choice between two alternatives), with a
-// row in all three languages for every key. The stage data and the home's file are the shipped
+// row in all three languages for every key (a table per chapter). The stage data and the home's file are the shipped
 // ones, so opening a chapter needs its own file and the shared ones.
 #include <filesystem>
 #include <fstream>
@@ -101,14 +101,19 @@ inline ScaleContent MakeScaleContent(const std::filesystem::path& root, int unit
         for (int c = 0; c < kChapters; ++c) {
             const std::string name = "Scale_B" + std::to_string(b + 1) + "C" + std::to_string(c + 1);
             const int share = units / (kBooks * kChapters) + (b * kChapters + c < units % (kBooks * kChapters) ? 1 : 0);
-            std::ofstream(root / "Story" / (name + ".json")) << scale::Chapter(csv, name, slot, share);
+            // A table per chapter: one for all would pass the size a content file may have.
+            std::ofstream texts(root / "Localization" / (name + ".csv"));
+            texts << "Key,RU,EN,ES\n";
+            std::ofstream(root / "Story" / (name + ".json")) << scale::Chapter(texts, name, slot, share);
             made.chapters.push_back(name);
             list += (c ? ",\"" : "\"") + name + "\"";
         }
         books += std::string(b ? "," : "") + R"("Book)" + std::to_string(b + 1) + R"(":{"_bookName":"Book)" +
                  std::to_string(b + 1) + R"(","_bookSprite":"Books/Velmora_cover.png","_chapters":[)" + list +
                  R"(],"_startBuyedChapterNumber":0,"_isAvailable":true,"_bookProgressData":"P)" + std::to_string(b + 1) +
-                 R"(","_loadingSprite":"Books/Velmora_loading.png","_nameKey":"BOOK_001","_descriptionKey":"BOOK_002"})";
+                 R"(","_loadingSprite":"Books/Velmora_loading.png","_nameKey":"BOOK_001","_descriptionKey":"BOOK_002",)"
+                 R"("RU_EN_ESBookLabelSprites":["Books/Velmora_label_RU.png","Books/Velmora_label_EN.png",)"
+                 R"("Books/Velmora_label_ES.png"]})";
     }
     std::ofstream(root / "Books" / "Books.json") << books << "}}";
     made.firstChapter = made.chapters.front();

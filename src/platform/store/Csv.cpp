@@ -44,10 +44,22 @@ std::optional<Csv::Error> Csv::Read(std::string_view text, const RowHandler& onR
     // checking runs checks the whole text.
     auto badText = [&](size_t from, size_t to) { return utf8 && !Utf8::Valid(text.substr(from, to - from)); };
     const auto notUtf8 = [&] { return Error{line, "not valid UTF-8", true}; };
+    // The strings of the last row are written over, so a table of many rows takes its room once.
+    size_t count = 0;
+    auto nextField = [&]() -> std::string& {
+        if (count < row.fields.size()) {
+            row.fields[count].clear();
+            return row.fields[count];
+        }
+        return row.fields.emplace_back();
+    };
     auto endRow = [&]() -> std::optional<Error> {
         std::optional<Error> error;
-        if (rowOpen) error = onRow(row);
-        row.fields.clear();
+        if (rowOpen) {
+            row.fields.resize(count);
+            error = onRow(row);
+        }
+        count = 0;
         rowOpen = false;
         return error;
     };
@@ -69,7 +81,7 @@ std::optional<Csv::Error> Csv::Read(std::string_view text, const RowHandler& onR
         if (!rowOpen) row.line = line;
         size_t start = pos;
         while (pos < n && Blank(text[pos])) ++pos;
-        std::string field;
+        std::string& field = nextField();
         if (pos < n && text[pos] == '"') {
             const size_t quoteLine = line;
             ++pos;
@@ -114,12 +126,15 @@ std::optional<Csv::Error> Csv::Read(std::string_view text, const RowHandler& onR
                 continue;
             }
         }
-        row.fields.push_back(std::move(field));
+        ++count;
         rowOpen = true;
         if (pos < n && text[pos] == ',') {
             ++pos;
             // A comma at the very end of the text still leaves an empty last field.
-            if (pos >= n) row.fields.emplace_back();
+            if (pos >= n) {
+                nextField();
+                ++count;
+            }
             continue;
         }
         lineBreak();

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <unordered_map>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/RuntimeContext.h"
@@ -15,25 +16,95 @@ namespace platform {
 
 namespace {
 
-struct StringHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
+// Every key of every table, each once, with the text in the language read (empty when its table
+// has no column for it) and where the key was written. Keys and texts lie back to back in one
+// block; the index holds only offsets and hashes, so finding a key touches little memory however
+// many there are. The block grows by pieces, so what it holds is never copied to grow it.
+class Keys {
+    struct Piece {
+        uint32_t block = 0, at = 0, length = 0;
+    };
 
-// One entry per key of every table: the text in the language read (empty when its table has no
-// column for it) and where the key was written, for duplicates and for which languages it has.
-struct Entry {
-    std::string text;
-    uint32_t table = 0;
-    uint32_t line = 0;
+public:
+    struct Entry {
+        Piece key, text;
+        uint32_t table = 0, line = 0;
+    };
+
+    const Entry* Find(std::string_view key) const {
+        if (slots_.empty()) return nullptr;
+        const uint32_t hash = Hash(key);
+        for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[i];
+            if (!slot.entry) return nullptr;
+            if (slot.hash == hash && KeyOf(entries_[slot.entry - 1]) == key) return &entries_[slot.entry - 1];
+        }
+    }
+    // The entry of `key`, and whether it is new.
+    std::pair<Entry*, bool> Insert(std::string_view key) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+        const uint32_t hash = Hash(key);
+        for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[i];
+            if (slot.entry && slot.hash == hash && KeyOf(entries_[slot.entry - 1]) == key)
+                return {&entries_[slot.entry - 1], false};
+            if (slot.entry) continue;
+            Entry entry;
+            entry.key = Append(key);
+            entries_.push_back(entry);
+            slot = {hash, static_cast<uint32_t>(entries_.size())};
+            return {&entries_.back(), true};
+        }
+    }
+    void SetText(Entry& entry, std::string_view text) { entry.text = Append(text); }
+    std::string_view KeyOf(const Entry& e) const { return View(e.key); }
+    std::string_view TextOf(const Entry& e) const { return View(e.text); }
+    void Clear() { *this = Keys(); }
+
+private:
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t entry = 0;  // from 1; 0 is a free slot
+    };
+    static uint32_t Hash(std::string_view s) {
+        const size_t h = std::hash<std::string_view>{}(s);
+        return static_cast<uint32_t>(h ^ (h >> 32));
+    }
+    static constexpr size_t kBlock = size_t{1} << 20;
+    Piece Append(std::string_view s) {
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < s.size()) {
+            blocks_.emplace_back().reserve(std::max(kBlock, s.size()));
+        }
+        std::string& block = blocks_.back();
+        const Piece piece{static_cast<uint32_t>(blocks_.size() - 1), static_cast<uint32_t>(block.size()),
+                          static_cast<uint32_t>(s.size())};
+        block.append(s);
+        return piece;
+    }
+    std::string_view View(const Piece& p) const {
+        return std::string_view(blocks_[p.block]).substr(p.at, p.length);
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        for (const Slot& slot : old) {
+            if (!slot.entry) continue;
+            size_t i = slot.hash & (slots_.size() - 1);
+            while (slots_[i].entry) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<std::string> blocks_;
+    std::vector<Entry> entries_;
+    std::vector<Slot> slots_;
 };
-using Entries = std::unordered_map<std::string, Entry, StringHash, std::equal_to<>>;
 
 struct Tables {
     std::vector<std::string> files;                   // in reading order
     std::vector<std::vector<std::string>> columns;    // per file: its language codes
     std::vector<std::string> languages;               // every code, in column order
-    Entries entries;
+    Keys entries;
     std::string language;                             // whose texts `entries` hold
 };
 
@@ -114,13 +185,13 @@ std::optional<TableError> ReadTable(std::string_view text, Tables& into, const s
                 return refuse(std::to_string(row.fields.size()) + " fields where the header has " + std::to_string(width));
             std::string_view key = Utf8::Trim(row.fields[*keyColumn]);
             if (key.empty()) return refuse("empty key");
-            auto [seen, fresh] = into.entries.try_emplace(std::string(key));
+            auto [entry, fresh] = into.entries.Insert(key);
             if (!fresh)
-                return refuse("duplicate key \"" + std::string(key) + "\" (first at " + into.files[seen->second.table] +
-                              ":" + std::to_string(seen->second.line) + ")");
-            seen->second.table = table;
-            seen->second.line = static_cast<uint32_t>(row.line);
-            if (textColumn != SIZE_MAX) seen->second.text = std::move(row.fields[textColumn]);
+                return refuse("duplicate key \"" + std::string(key) + "\" (first at " + into.files[entry->table] + ":" +
+                              std::to_string(entry->line) + ")");
+            entry->table = table;
+            entry->line = static_cast<uint32_t>(row.line);
+            if (textColumn != SIZE_MAX) into.entries.SetText(*entry, row.fields[textColumn]);
             return std::nullopt;
         },
         true);
@@ -151,7 +222,7 @@ void FollowLanguage(TableState& s) {
     std::vector<std::string> files = s.tables.files;
     if (auto problem = ReadTables(files, *s.current, s.tables)) {
         Log::Error("Localization: " + problem->ToString() + "; the texts of " + *s.current + " are not loaded");
-        s.tables.entries.clear();
+        s.tables.entries.Clear();
         s.tables.language = *s.current;
     }
 }
@@ -198,9 +269,9 @@ std::optional<LocalizationTable::Problem> LocalizationTable::CheckTable(std::str
 
 bool LocalizationTable::Has(std::string_view language, std::string_view key) {
     const Tables& t = S().tables;
-    auto entry = t.entries.find(key);
-    if (entry == t.entries.end()) return false;
-    const auto& columns = t.columns[entry->second.table];
+    const Keys::Entry* entry = t.entries.Find(key);
+    if (!entry) return false;
+    const auto& columns = t.columns[entry->table];
     return std::find(columns.begin(), columns.end(), language) != columns.end();
 }
 
@@ -222,7 +293,7 @@ std::string LocalizationTable::Localize(std::string_view key) {
         Log::Error("Localization: no table for language \"" + language + "\"");
         return {};
     }
-    if (Has(language, trimmed)) return Utf8::UpperFirst(s.tables.entries.find(trimmed)->second.text);
+    if (Has(language, trimmed)) return Utf8::UpperFirst(s.tables.entries.TextOf(*s.tables.entries.Find(trimmed)));
     Log::Error("Localization: no text for key \"" + std::string(trimmed) + "\" in " + language);
     return std::string(trimmed);
 }
