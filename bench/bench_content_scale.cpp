@@ -232,7 +232,9 @@ int main(int argc, char** argv) {
     // A content of ten units: what every load costs whatever the size.
     const bench::ScaleContent tiny = bench::MakeScaleContent(scratch / "tiny", 10);
     std::map<std::string, Figures> base;
-    for (const char* mode : modes) base[mode] = Measure(mode, tiny, scratch / "tiny-data", runs);
+    // Small loads are over in milliseconds: more runs, so the median holds still.
+    auto runsFor = [runs](int units) { return units <= 10000 ? runs * 3 : runs; };
+    for (const char* mode : modes) base[mode] = Measure(mode, tiny, scratch / "tiny-data", runsFor(10));
 
     std::map<std::string, std::vector<std::pair<double, double>>> perUnit;  // per mode: us and bytes per unit
     for (int units : sizes) {
@@ -240,7 +242,7 @@ int main(int argc, char** argv) {
         const fs::path data = scratch / ("data" + std::to_string(units));
         std::printf("-- %d units (chapters of %d)\n", units, units / 10);
         for (size_t m = 0; m < std::size(modes); ++m) {
-            const Figures f = Measure(modes[m], made, data, runs);
+            const Figures f = Measure(modes[m], made, data, runsFor(units));
             Note(std::string(what[m]) + ": CPU", f.cpuMs, "ms");
             Note("  per 10 000 units", f.cpuMs * 10000.0 / units, "ms");
             Note("  memory it adds to the peak", f.grownMb, "MB");

@@ -8,6 +8,8 @@ namespace {
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
+constexpr size_t kLongField = size_t{64} << 10;
+
 // The first quote or line break from `pos` (n when none); a plain loop, which the compiler
 // keeps tight, where find_first_of compares every byte against a set.
 size_t FindQuoteOrBreak(std::string_view text, size_t pos, bool comma) {
@@ -92,6 +94,10 @@ std::optional<Csv::Error> Csv::Read(std::string_view text, const RowHandler& onR
                 if (stop == n) {
                     return Error{quoteLine, "a quoted field is not closed: it runs to the end of the file"};
                 }
+                // A long text takes room for the rest of the file once instead of growing step by
+                // step; only the part written is ever touched.
+                if (field.size() >= kLongField && field.capacity() - field.size() < stop - pos)
+                    field.reserve(field.size() + (n - pos));
                 field.append(text.data() + pos, stop - pos);
                 pos = stop;
                 const char c = text[pos];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ private:
     }
 
     std::vector<std::string> blocks_;
-    std::vector<Entry> entries_;
+    std::deque<Entry> entries_;  // grows without moving what it holds
     std::vector<Slot> slots_;
 };
 
