@@ -17,6 +17,9 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -54,6 +57,9 @@ double PeakKb() {
 
 // The child: one load of `mode`, then "cpu_ms <ms> grown_kb <kb>" on standard output.
 int Child(const std::string& mode, const fs::path& content, const fs::path& data, const std::string& chapter) {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // as the game's main() sets it
+#endif
     platform::RuntimeContext context;
     platform::ContentRoot::Set(content);
     const double before = PeakKb();
@@ -233,7 +239,7 @@ int main(int argc, char** argv) {
     const bench::ScaleContent tiny = bench::MakeScaleContent(scratch / "tiny", 10);
     std::map<std::string, Figures> base;
     // Small loads are over in milliseconds: more runs, so the median holds still.
-    auto runsFor = [runs](int units) { return units <= 10000 ? runs * 3 : runs; };
+    auto runsFor = [runs](int units) { return units <= 10000 ? runs * 5 : runs; };
     for (const char* mode : modes) base[mode] = Measure(mode, tiny, scratch / "tiny-data", runsFor(10));
 
     std::map<std::string, std::vector<std::pair<double, double>>> perUnit;  // per mode: us and bytes per unit
