@@ -56,6 +56,8 @@ std::optional<std::string> Fingerprint() {
         if (ec) return std::nullopt;
         std::error_code e;
         if (fs::is_directory(it->status(e))) {
+            // What lies behind a linked folder is not walked, so its changes would go unseen.
+            if (fs::is_symlink(link)) return std::nullopt;
             line += "folder";
         } else {
             const std::string size = stamp(it->path(), e);
