@@ -385,6 +385,7 @@ private:
         }
         const size_t index = decls_.size();
         decls_.push_back({family, unitType, asset, f, json, place, isInline});
+        if (family != Family::Unit) fileOf_.emplace(asset, f);
         if (family == Family::Unit && unitType != UnitType::Story) choiceDecls_.push_back({asset, static_cast<uint32_t>(index)});
         DeclareInline(index, name, path);
         return index;
@@ -652,10 +653,12 @@ private:
     // uses are the same few catalogues, so the last answer is kept.
     void NeedFileOf(uint32_t f, const void* asset) {
         if (asset != lastNamed_) {
-            const Decl* d = DeclOf(asset);
-            if (!d) return;
+            // Units are many and seldom named from another file: only they wait for DeclOf.
+            auto known = fileOf_.find(asset);
+            const Decl* d = known == fileOf_.end() ? DeclOf(asset) : nullptr;
+            if (known == fileOf_.end() && !d) return;
             lastNamed_ = asset;
-            lastNamedFile_ = d->file;
+            lastNamedFile_ = d ? d->file : known->second;
         }
         if (lastNamedFile_ == f) return;
         if (needs_.size() < files_.size()) needs_.resize(files_.size());
@@ -1177,6 +1180,7 @@ private:
     std::vector<std::pair<const void*, uint32_t>> choiceDecls_;  // choice units only, sorted when first asked
     bool choiceDeclsSorted_ = false;
     std::vector<std::vector<uint32_t>> needs_;  // per file: the files it names assets of
+    std::unordered_map<const void*, uint32_t> fileOf_;  // every asset but the units: its file
     const void* lastNamed_ = nullptr;
     uint32_t lastNamedFile_ = 0;
 };
