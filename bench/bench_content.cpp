@@ -1,12 +1,26 @@
 // Loading story content: a chapter of N units written the way the demo chapter is (parts and
 // units inline in the chapter, two phrases per unit with keys, types and emotions, a
-// background from a catalogue), generated in memory and loaded whole.
+// background from a catalogue), generated in memory and loaded whole; in the warm loop of the
+// benchmarks below, and first of all (BM_FirstLoadFreshProcess) as a start does it: in a fresh
+// process (this program run again), the chapter with its localization table of the same units.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/core/RuntimeContext.h"
+#include "platform/store/ContentRoot.h"
 #include "platform/store/JsonDocument.h"
+#include "platform/store/LocalizationTable.h"
 #include "content/StoryContentLoader.h"
 
 namespace {
@@ -131,6 +145,73 @@ void BM_ParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The chapter's table: a row in three languages for every key the chapter names.
+std::string Table(int units) {
+    std::string s = "Key,RU,EN,ES\nc0,Налево,Left,Izquierda\nc1,Направо,Right,Derecha\n";
+    for (int u = 0; u < units; ++u) {
+        const std::string n = std::to_string(u);
+        s += "B9_" + n + "_0,Часы в зале остановились в полночь.,The hall clock stopped at midnight.,El reloj se paró.\n";
+        s += "B9_" + n + "_1,Велмора считала ступени.,Velmora counted the steps.,Velmora contaba los escalones.\n";
+    }
+    return s;
+}
+
+double ProcessCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// The child: the files are on disk already; reads them once and prints its CPU milliseconds.
+int FirstLoadChild(const char* root) {
+    platform::RuntimeContext context;
+    platform::ContentRoot::Set(root);
+    const double start = ProcessCpu();
+    StoryContentLoadResult result = StoryContentLoader::LoadFiles({"Story/Bench.json"});
+    const bool tables = !platform::LocalizationTable::TryLoadTables("Localization");
+    const double cpu = ProcessCpu() - start;
+    if (!result.ok() || !tables) return 1;
+    std::printf("%.4f\n", cpu * 1e3);
+    return 0;
+}
+
+// Each iteration is one fresh process; the figure is the CPU the load takes in it.
+void BM_FirstLoadFreshProcess(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const int units = static_cast<int>(state.range(0));
+    const fs::path root = fs::temp_directory_path() / ("velmora-bench-first-" + std::to_string(getpid()));
+    fs::create_directories(root / "Story");
+    fs::create_directories(root / "Localization");
+    std::ofstream(root / "Story" / "Bench.json") << Chapter(units);
+    std::ofstream(root / "Localization" / "Bench.csv") << Table(units);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::vector<double> runs;
+    for (auto _ : state) {
+        const std::string command = "'" + self + "' --first-load '" + root.string() + "'";
+        FILE* child = popen(command.c_str(), "r");
+        double ms = -1;
+        if (!child || std::fscanf(child, "%lf", &ms) != 1) ms = -1;
+        if (child && pclose(child) != 0) ms = -1;
+        if (ms < 0) {
+            state.SkipWithError("the fresh process did not load the chapter");
+            break;
+        }
+        runs.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
+    }
+    fs::remove_all(root);
+    if (runs.empty()) return;
+    std::sort(runs.begin(), runs.end());
+    state.counters["median_ms_per_10k_units"] = runs[runs.size() / 2] * 10000.0 / units;
+}
+BENCHMARK(BM_FirstLoadFreshProcess)->Arg(1000)->Arg(10000)->Arg(20000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--first-load") == 0) return FirstLoadChild(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

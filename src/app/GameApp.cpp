@@ -74,7 +74,15 @@ int GameApp::Run() {
     SetUpLog();
     if (!SetUpContentRoot()) return 1;
     if (options_.list) return ListChapters();
-    content_ = LoadContent();
+    if (!options_.language.empty()) {
+        // The flag stands for the player's choice: the game-wide index and the table move
+        // together. Chosen before the content is read, so the texts are read in it once.
+        ConstantKeys::Languages language = ConstantKeys::Languages::RU;
+        if (ConstantKeys::TryParse(options_.language, language))
+            Velmora2::UI::SettingsMenu::SetCurrentLanguage(language);
+        LocalizationTable::SetCurrentLanguage(options_.language);
+    }
+    content_ = LoadContent(dataFolder_);
     if (!content_) return 1;
     if (!SetUpAdKey()) return 2;
     if (!SetUpSaves() || !SetUpPlatform()) return 1;
@@ -125,9 +133,11 @@ bool GameApp::SetUpContentRoot() {
     return true;
 }
 
-std::shared_ptr<GameContent> GameApp::LoadContent() {
+std::shared_ptr<GameContent> GameApp::LoadContent(const std::optional<std::filesystem::path>& checkedIn) {
     std::vector<ContentProblem> problems;
-    std::shared_ptr<GameContent> content = GameContent::Load(problems);
+    // Listing checks everything every time; a start checks what changed since the last one.
+    std::shared_ptr<GameContent> content =
+        options_.list ? GameContent::Load(problems) : GameContent::Open(problems, checkedIn);
     if (!content) {
         std::cerr << "velmora: the content in " << ContentRoot::Get().string() << " cannot be played:\n";
         for (const ContentProblem& p : problems) std::cerr << "  " << p.ToString() << "\n";
@@ -136,7 +146,7 @@ std::shared_ptr<GameContent> GameApp::LoadContent() {
 }
 
 int GameApp::ListChapters() {
-    std::shared_ptr<GameContent> content = LoadContent();
+    std::shared_ptr<GameContent> content = LoadContent(std::nullopt);
     if (!content) return 1;
     for (const GameContent::ChapterEntry& chapter : content->Chapters())
         std::cout << chapter.book->name() << '\t' << chapter.number << '\t' << chapter.scene << '\n';
@@ -252,13 +262,6 @@ bool GameApp::SetUpPlatform() {
     ads.autoClose = options_.headless;
     AdPlaceholderPanel::AttachTo(*Services::UseDesktop(dataFolder_, ads));
     Services::Attach(*engine_);
-    if (!options_.language.empty()) {
-        // The flag stands for the player's choice: the game-wide index and the table move together.
-        ConstantKeys::Languages language = ConstantKeys::Languages::RU;
-        if (ConstantKeys::TryParse(options_.language, language))
-            Velmora2::UI::SettingsMenu::SetCurrentLanguage(language);
-        LocalizationTable::SetCurrentLanguage(options_.language);
-    }
     return true;
 }
 

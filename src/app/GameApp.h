@@ -35,7 +35,7 @@ public:
 
 private:
     bool SetUpContentRoot();
-    std::shared_ptr<GameContent> LoadContent();
+    std::shared_ptr<GameContent> LoadContent(const std::optional<std::filesystem::path>& checkedIn);
     int ListChapters();
     void AddPlayers();
     void SetUpLog();

@@ -268,6 +268,8 @@ public:
                     result.chapterFiles.emplace(static_cast<const StoryChapter*>(d.asset)->name(), files_[d.file]);
                 else if (d.family == Family::SkinBase && !d.isInline)
                     result.skinDataBaseFiles.emplace(static_cast<const SkinDataBase*>(d.asset)->name(), files_[d.file]);
+            for (uint32_t f = 0; f < needs_.size(); ++f)
+                for (uint32_t other : needs_[f]) result.fileNeeds[files_[f]].push_back(files_[other]);
             result.content = std::shared_ptr<const StoryContent>(std::move(content_));
         }
         return result;
@@ -383,6 +385,7 @@ private:
         }
         const size_t index = decls_.size();
         decls_.push_back({family, unitType, asset, f, json, place, isInline});
+        if (family != Family::Unit) fileOf_.emplace(asset, f);
         if (family == Family::Unit && unitType != UnitType::Story) choiceDecls_.push_back({asset, static_cast<uint32_t>(index)});
         DeclareInline(index, name, path);
         return index;
@@ -599,6 +602,7 @@ private:
         if (v.IsString()) {
             const T* found = StoryContent::Find(family, v.AsString());
             if (!found) Problem(f, p, std::string("there is no ") + FamilyName(target) + " named " + Quoted(v.AsString()));
+            else NeedFileOf(f, found);
             return found;
         }
         if (v.IsObject()) {
@@ -643,6 +647,23 @@ private:
     void Missing(const Decl& d, const char* field, const char* why = nullptr) {
         Problem(d.file, BaseOf(d),
                 std::string("the field ") + Quoted(field) + " is missing" + (why ? std::string("; ") + why : std::string()));
+    }
+
+    // A file naming an asset of another file needs that file read with it. Most names a file
+    // uses are the same few catalogues, so the last answer is kept.
+    void NeedFileOf(uint32_t f, const void* asset) {
+        if (asset != lastNamed_) {
+            // Units are many and seldom named from another file: only they wait for DeclOf.
+            auto known = fileOf_.find(asset);
+            const Decl* d = known == fileOf_.end() ? DeclOf(asset) : nullptr;
+            if (known == fileOf_.end() && !d) return;
+            lastNamed_ = asset;
+            lastNamedFile_ = d ? d->file : known->second;
+        }
+        if (lastNamedFile_ == f) return;
+        if (needs_.size() < files_.size()) needs_.resize(files_.size());
+        std::vector<uint32_t>& needs = needs_[f];
+        if (std::find(needs.begin(), needs.end(), lastNamedFile_) == needs.end()) needs.push_back(lastNamedFile_);
     }
 
     // ---- filling
@@ -1158,6 +1179,10 @@ private:
     std::vector<std::pair<const void*, uint32_t>> declOfAsset_;  // by asset, then declaration
     std::vector<std::pair<const void*, uint32_t>> choiceDecls_;  // choice units only, sorted when first asked
     bool choiceDeclsSorted_ = false;
+    std::vector<std::vector<uint32_t>> needs_;  // per file: the files it names assets of
+    std::unordered_map<const void*, uint32_t> fileOf_;  // every asset but the units: its file
+    const void* lastNamed_ = nullptr;
+    uint32_t lastNamedFile_ = 0;
 };
 
 StoryContentLoadResult StoryContentLoader::LoadSources(const std::vector<Source>& sources) {

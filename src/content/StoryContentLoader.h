@@ -28,6 +28,8 @@ struct StoryContentLoadResult {
     std::unordered_map<std::string, std::string> chapterFiles;
     // The same for each outfit catalogue.
     std::unordered_map<std::string, std::string> skinDataBaseFiles;
+    // By file: the other files whose assets it names, so what one file needs can be read alone.
+    std::unordered_map<std::string, std::vector<std::string>> fileNeeds;
 
     bool ok() const { return content != nullptr; }
     // Every problem, one per line.

@@ -39,6 +39,7 @@
 #include "story/Bubble.h"
 #include "story/PhraseViewer.h"
 #include "content/StoryChapter.h"
+#include "content/StoryContent.h"
 #include "story/StoryPartToggler.h"
 #include "story/StoryTeller.h"
 #include "story/StoryUnitIndexer.h"
@@ -55,6 +56,19 @@
 
 using namespace platform;
 using Characters = ConstantKeys::Characters;
+
+namespace {
+
+// Keeps the story a chapter scene was built from for as long as the scene lives.
+class StoryHold final : public Component {
+public:
+    explicit StoryHold(std::shared_ptr<const StoryContent> story) : story_(std::move(story)) {}
+
+private:
+    std::shared_ptr<const StoryContent> story_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -478,7 +492,11 @@ void ChapterSceneBuilder::Build(Scene& scene, const std::shared_ptr<GameContent>
         Log::Error("No chapter \"" + sceneName + "\" in the books; its scene stays empty");
         return;
     }
-    BuildChapter(scene, {chapter->chapter->StoryParts(), chapter->book->ProgressData(), content->HeroineSkins()});
+    GameContent::ChapterStory story = content->ReadChapter(sceneName);
+    if (!story.chapter) return;  // the reason is logged; the scene stays empty
+    BuildChapter(scene, {story.chapter->StoryParts(), chapter->book->ProgressData(), story.heroineSkins});
+    // The scene's nodes point into the story it was read from.
+    if (Node* root = scene.FindRoot("Story")) root->AddComponent<StoryHold>(std::move(story.story));
 }
 
 void ChapterSceneBuilder::BuildChapter(Scene& scene, const ChapterStory& story) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <string>
 
 #include "content/BookCatalogue.h"
@@ -99,21 +100,27 @@ void CheckLocalization(const StoryContent* storyRead, const BookCatalogue* books
     if (!storyRead || !booksRead) return;
     const StoryContent& story = *storyRead;
     const BookCatalogue& books = *booksRead;
-    // Every key the game will look up, with who asks for it (the first one is enough).
-    std::map<std::string, std::string> keys;
+    // Every key the game will look up, with who asks for it (the first one is enough); the
+    // sentence naming who is only written for a key that is missing.
+    struct User {
+        const char* what;  // "unit ", "the prompt of unit ", ...
+        const std::string* name;
+    };
+    std::unordered_map<std::string_view, User> keys;
+    keys.reserve(story.Units().size() * 2);
     for (const StoryUnit* unit : story.Units()) {
         for (const std::string& key : unit->LocalizationKeys)
-            if (!key.empty()) keys.emplace(key, "unit " + Quoted(unit->name()));
+            if (!key.empty()) keys.emplace(key, User{"unit ", &unit->name()});
         if (const auto* choice = dynamic_cast<const VariantUnit*>(unit))
             if (!choice->PushUpLocalizationKey().empty())
-                keys.emplace(choice->PushUpLocalizationKey(), "the prompt of unit " + Quoted(unit->name()));
-        const std::string speaker(Bubble::FindNameToView(unit->Character()));
-        if (!speaker.empty()) keys.emplace(speaker, "the speaker of unit " + Quoted(unit->name()));
+                keys.emplace(choice->PushUpLocalizationKey(), User{"the prompt of unit ", &unit->name()});
+        const std::string_view speaker = Bubble::FindNameToView(unit->Character());
+        if (!speaker.empty()) keys.emplace(speaker, User{"the speaker of unit ", &unit->name()});
     }
     for (const auto& book : books.Books()) {
-        if (!book->NameKey().empty()) keys.emplace(book->NameKey(), "the name of book " + Quoted(book->name()));
+        if (!book->NameKey().empty()) keys.emplace(book->NameKey(), User{"the name of book ", &book->name()});
         if (!book->DescriptionKey().empty())
-            keys.emplace(book->DescriptionKey(), "the description of book " + Quoted(book->name()));
+            keys.emplace(book->DescriptionKey(), User{"the description of book ", &book->name()});
     }
     const std::vector<std::string> languages = platform::LocalizationTable::Languages();
     for (const auto& language : ConstantKeys::NamesOf<ConstantKeys::Languages>().names) {
@@ -122,9 +129,13 @@ void CheckLocalization(const StoryContent* storyRead, const BookCatalogue* books
             problems.push_back({"Localization", "", "no table has a column for the language " + Quoted(code)});
             continue;
         }
+        std::vector<std::pair<std::string_view, User>> missing;
         for (const auto& [key, user] : keys)
-            if (!platform::LocalizationTable::Has(code, key))
-                problems.push_back({"Localization", "", "no table has the key " + Quoted(key) + " (" + user + ") in " + code});
+            if (!platform::LocalizationTable::Has(code, key)) missing.emplace_back(key, user);
+        std::sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [key, user] : missing)
+            problems.push_back({"Localization", "", "no table has the key " + Quoted(key) + " (" + user.what +
+                                                        Quoted(*user.name) + ") in " + code});
     }
 }
 

@@ -124,12 +124,13 @@ void StoryTranscript::FollowStory() {
 void StoryTranscript::MapParts(const std::string& sceneName) {
     _partByFirstUnit.clear();
     if (!_content) return;
-    const GameContent::ChapterEntry* entry = _content->FindChapter(sceneName);
-    if (!entry) return;
+    if (!_content->FindChapter(sceneName)) return;
+    _story = _content->ReadChapter(sceneName);
+    if (!_story.chapter) return;
     auto add = [this](const StoryPart* part) {
         if (part && !part->GetUnits().empty()) _partByFirstUnit.emplace(part->GetUnits().front(), part);
     };
-    for (const StoryPart* part : entry->chapter->StoryParts()) {
+    for (const StoryPart* part : _story.chapter->StoryParts()) {
         add(part);
         if (const ForkPart* fork = part->ForkPart()) {
             add(fork->FirstLineFork());

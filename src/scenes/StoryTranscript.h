@@ -11,11 +11,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "scenes/GameContent.h"
 
 namespace platform {
 class Scene;
 }
-class GameContent;
 class MusicPlayer;
 class StoryPart;
 class StoryTeller;
@@ -61,6 +61,7 @@ private:
 
     std::ostream* _out = nullptr;
     std::shared_ptr<const GameContent> _content;
+    GameContent::ChapterStory _story;  // the chapter being told, kept while it is
     bool _rescan = true;
     platform::Ref<UnitReader> _reader;
     platform::Ref<UnitViewHandler> _viewer;

@@ -39,7 +39,6 @@ protected:
         content = scratch / "content";
         fs::create_directories(scratch);
         fs::copy(VELMORA_CONTENT_DIR, content, fs::copy_options::recursive);
-        GetParam().damage(content);
     }
     void TearDown() override { fs::remove_all(scratch); }
 
@@ -48,6 +47,13 @@ protected:
 };
 
 TEST_P(DamagedContentRun, ListAndStartExitNonZeroNamingFileAndPlace) {
+    // A start on the content as shipped remembers it passed; the damage done since is found all the same.
+    VelmoraRun clean = RunVelmora({"--headless", "--data-dir", (scratch / "data").string(), "--frames", "1"},
+                                  scratch / "clean", "", content);
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    ASSERT_TRUE(fs::exists(scratch / "data" / "content-checked.txt"));
+    GetParam().damage(content);
+
     VelmoraRun list = RunVelmora({"--list"}, scratch / "list", "", content);
     EXPECT_NE(list.status, 0);
     EXPECT_EQ(list.out, "") << "no chapter is listed from damaged content";

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "content/StoryChapter.h"
+#include "content/StoryPart.h"
+#include "platform/core/Log.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/LocalizationTable.h"
 #include "scenes/GameContent.h"
@@ -104,6 +107,63 @@ TEST_F(GameContentChecksTest, TheShippedContentPassesEveryCheck) {
     EXPECT_NE(loaded, nullptr);
     EXPECT_TRUE(problems.empty()) << text;
     EXPECT_TRUE(LocalizationTable::loaded());
+}
+
+// A start checks the content once and reads a chapter's story when it is asked for; content
+// changed since the check is checked again, and refused when damaged.
+TEST_F(GameContentChecksTest, AStartChecksOncePerContentAndReadsChaptersWhenAsked) {
+    const fs::path data = tempDir / "data";
+    fs::create_directories(data);
+    std::vector<ContentProblem> problems;
+    std::shared_ptr<GameContent> first = GameContent::Open(problems, data);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->CheckedBefore());
+    EXPECT_TRUE(fs::exists(data / GameContent::StampFile));
+    EXPECT_TRUE(problems.empty());
+
+    // The home's story holds no chapter; each is read with what it names when asked.
+    std::shared_ptr<GameContent> whole = GameContent::Load(problems);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_EQ(first->Chapters().size(), whole->Chapters().size());
+    EXPECT_NE(first->story().FindAudioData("Home_Music"), nullptr);
+    EXPECT_NE(first->HeroineSkins(), nullptr);
+    for (size_t i = 0; i < whole->Chapters().size(); ++i) {
+        const GameContent::ChapterEntry& entry = first->Chapters()[i];
+        EXPECT_EQ(entry.scene, whole->Chapters()[i].scene);
+        EXPECT_EQ(entry.chapter, nullptr);
+        EXPECT_EQ(first->story().FindChapter(entry.scene), nullptr);
+        GameContent::ChapterStory story = first->ReadChapter(entry.scene);
+        ASSERT_NE(story.chapter, nullptr) << entry.scene;
+        EXPECT_NE(story.heroineSkins, nullptr);
+        const auto& parts = story.chapter->StoryParts();
+        const auto& expected = whole->Chapters()[i].chapter->StoryParts();
+        ASSERT_EQ(parts.size(), expected.size()) << entry.scene;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            EXPECT_EQ(parts[k]->name(), expected[k]->name());
+            EXPECT_EQ(parts[k]->GetUnits().size(), expected[k]->GetUnits().size());
+        }
+        EXPECT_EQ(first->ReadChapter(entry.scene).story, story.story) << "the chapter read last is kept";
+    }
+    {
+        LogCapture log;
+        EXPECT_EQ(first->ReadChapter("No_Such_Chapter").chapter, nullptr);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    }
+
+    std::shared_ptr<GameContent> again = GameContent::Open(problems, data);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->CheckedBefore());
+    EXPECT_NE(again->ReadChapter("Book_1_Chapter_2").chapter, nullptr);
+
+    // A file changed since is checked again with the rest; no data folder checks every start.
+    Append(content / "Story/Home.json", "}");
+    problems.clear();
+    EXPECT_EQ(GameContent::Open(problems, data), nullptr);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems.front().file, "Story/Home.json");
+    problems.clear();
+    EXPECT_EQ(GameContent::Open(problems, std::nullopt), nullptr);
+    EXPECT_FALSE(problems.empty());
 }
 
 TEST_F(GameContentChecksTest, ProblemsOfEveryKindAreReportedAtOnce) {

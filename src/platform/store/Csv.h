@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +22,16 @@ public:
     struct Error {
         size_t line = 0;
         std::string what;
+        bool encoding = false;  // the text is not UTF-8 (only when Read is asked to check)
     };
     // The rows of `text`; a line with nothing on it is no row. Nothing is returned in `rows`
     // when the text is malformed.
     static std::optional<Error> Parse(std::string_view text, std::vector<Row>& rows);
+    // The rows of `text` handed to `onRow` one by one as they are read, in one pass; the row may
+    // be taken apart, and an error it returns ends the reading. With `utf8`, text that is not
+    // UTF-8 is an error too, found in the same pass.
+    using RowHandler = std::function<std::optional<Error>(Row&)>;
+    static std::optional<Error> Read(std::string_view text, const RowHandler& onRow, bool utf8 = false);
 };
 
 }  // namespace platform

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <optional>
-#include <unordered_map>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/RuntimeContext.h"
@@ -15,20 +17,100 @@ namespace platform {
 
 namespace {
 
-struct StringHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+// Every key of every table, each once, with the text in the language read (empty when its table
+// has no column for it) and where the key was written. Keys and texts lie back to back in one
+// block; the index holds only offsets and hashes, so finding a key touches little memory however
+// many there are. The block grows by pieces, so what it holds is never copied to grow it.
+class Keys {
+    struct Piece {
+        uint32_t block = 0, at = 0, length = 0;
+    };
+
+public:
+    struct Entry {
+        Piece key, text;
+        uint32_t table = 0, line = 0;
+    };
+
+    const Entry* Find(std::string_view key) const {
+        if (slots_.empty()) return nullptr;
+        const uint32_t hash = Hash(key);
+        for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[i];
+            if (!slot.entry) return nullptr;
+            if (slot.hash == hash && KeyOf(entries_[slot.entry - 1]) == key) return &entries_[slot.entry - 1];
+        }
+    }
+    // The entry of `key`, and whether it is new.
+    std::pair<Entry*, bool> Insert(std::string_view key) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+        const uint32_t hash = Hash(key);
+        for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[i];
+            if (slot.entry && slot.hash == hash && KeyOf(entries_[slot.entry - 1]) == key)
+                return {&entries_[slot.entry - 1], false};
+            if (slot.entry) continue;
+            Entry entry;
+            entry.key = Append(key);
+            entries_.push_back(entry);
+            slot = {hash, static_cast<uint32_t>(entries_.size())};
+            return {&entries_.back(), true};
+        }
+    }
+    void SetText(Entry& entry, std::string_view text) { entry.text = Append(text); }
+    std::string_view KeyOf(const Entry& e) const { return View(e.key); }
+    std::string_view TextOf(const Entry& e) const { return View(e.text); }
+    void Clear() { *this = Keys(); }
+
+private:
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t entry = 0;  // from 1; 0 is a free slot
+    };
+    static uint32_t Hash(std::string_view s) {
+        const size_t h = std::hash<std::string_view>{}(s);
+        return static_cast<uint32_t>(h ^ (h >> 32));
+    }
+    static constexpr size_t kBlock = size_t{1} << 20;
+    Piece Append(std::string_view s) {
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < s.size()) {
+            blocks_.emplace_back().reserve(std::max(kBlock, s.size()));
+        }
+        std::string& block = blocks_.back();
+        const Piece piece{static_cast<uint32_t>(blocks_.size() - 1), static_cast<uint32_t>(block.size()),
+                          static_cast<uint32_t>(s.size())};
+        block.append(s);
+        return piece;
+    }
+    std::string_view View(const Piece& p) const {
+        return std::string_view(blocks_[p.block]).substr(p.at, p.length);
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        for (const Slot& slot : old) {
+            if (!slot.entry) continue;
+            size_t i = slot.hash & (slots_.size() - 1);
+            while (slots_[i].entry) i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<std::string> blocks_;
+    std::deque<Entry> entries_;  // grows without moving what it holds
+    std::vector<Slot> slots_;
 };
-using Texts = std::unordered_map<std::string, std::string, StringHash, std::equal_to<>>;
-struct KeyOrigin {
-    const std::string* file;
-    size_t line;
+
+struct Tables {
+    std::vector<std::string> files;                   // in reading order
+    std::vector<std::vector<std::string>> columns;    // per file: its language codes
+    std::vector<std::string> languages;               // every code, in column order
+    Keys entries;
+    std::string language;                             // whose texts `entries` hold
 };
-using Origins = std::unordered_map<std::string, KeyOrigin, StringHash, std::equal_to<>>;
 
 struct TableState {
-    std::vector<std::string> languages;
-    std::map<std::string, Texts, std::less<>> tables;
+    Tables tables;
     bool loaded = false;
     bool autoLoadTried = false;  // Localize loads the default folder once, not on every call
     std::optional<std::string> current;
@@ -50,76 +132,100 @@ struct TableError {
     std::string what;
 };
 
-std::optional<TableError> ParseCsv(std::string_view text, std::vector<Csv::Row>& rows) {
+// Reads the table `file` (its text) into `into` in one pass, keeping the texts of
+// `into.language`; the keys seen so far are in `into.entries`.
+std::optional<TableError> ReadTable(std::string_view text, Tables& into, const std::string& file) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    if (!Utf8::Valid(text)) {
-        size_t line = 1;
-        char32_t c;
-        for (size_t pos = 0; pos < text.size();) {
-            size_t n = Utf8::Decode(text, pos, c);
-            if (n == 0) break;
-            if (c == '\n') ++line;
-            pos += n;
-        }
-        return TableError{line, "not valid UTF-8"};
-    }
-    if (auto error = Csv::Parse(text, rows)) return TableError{error->line, "malformed CSV: " + error->what};
+    const auto table = static_cast<uint32_t>(into.files.size());
+    into.files.push_back(file);
+    into.columns.emplace_back();
+    std::optional<size_t> keyColumn;
+    size_t textColumn = SIZE_MAX;
+    size_t width = 0;
+    bool header = true;
+    std::optional<TableError> problem;
+    auto error = Csv::Read(
+        text,
+        [&](Csv::Row& row) -> std::optional<Csv::Error> {
+            auto refuse = [&](std::string what) {
+                problem = TableError{row.line, std::move(what)};
+                return Csv::Error{row.line, "", false};
+            };
+            if (header) {
+                header = false;
+                std::vector<std::string> names;
+                for (size_t i = 0; i < row.fields.size(); ++i) {
+                    std::string name(Utf8::Trim(row.fields[i]));
+                    if (name == "Key") {
+                        if (keyColumn) return refuse("two Key columns");
+                        keyColumn = i;
+                    } else if (name.empty()) {
+                        return refuse("column " + std::to_string(i + 1) + " has no language code");
+                    } else if (std::find(names.begin(), names.end(), name) != names.end()) {
+                        return refuse("language column \"" + name + "\" appears twice");
+                    }
+                    names.push_back(name);
+                }
+                if (!keyColumn) return refuse("no Key column in the header row");
+                if (names.size() < 2) return refuse("no language column in the header row");
+                width = names.size();
+                for (size_t i = 0; i < names.size(); ++i) {
+                    if (i == *keyColumn) continue;
+                    if (names[i] == into.language) textColumn = i;
+                    if (std::find(into.languages.begin(), into.languages.end(), names[i]) == into.languages.end())
+                        into.languages.push_back(names[i]);
+                    into.columns.back().push_back(names[i]);
+                }
+                return std::nullopt;
+            }
+            // A row of empty cells is a blank line left by a spreadsheet.
+            if (std::all_of(row.fields.begin(), row.fields.end(),
+                            [](const std::string& f) { return Utf8::Trim(f).empty(); }))
+                return std::nullopt;
+            if (row.fields.size() != width)
+                return refuse(std::to_string(row.fields.size()) + " fields where the header has " + std::to_string(width));
+            std::string_view key = Utf8::Trim(row.fields[*keyColumn]);
+            if (key.empty()) return refuse("empty key");
+            auto [entry, fresh] = into.entries.Insert(key);
+            if (!fresh)
+                return refuse("duplicate key \"" + std::string(key) + "\" (first at " + into.files[entry->table] + ":" +
+                              std::to_string(entry->line) + ")");
+            entry->table = table;
+            entry->line = static_cast<uint32_t>(row.line);
+            if (textColumn != SIZE_MAX) into.entries.SetText(*entry, row.fields[textColumn]);
+            return std::nullopt;
+        },
+        true);
+    if (problem) return problem;
+    if (error) return TableError{error->line, error->encoding ? error->what : "malformed CSV: " + error->what};
+    if (header) return TableError{1, "no header row"};
     return std::nullopt;
 }
 
-// Reads one file into `tables`; `where` remembers where every key seen so far came from.
-std::optional<TableError> ReadTable(std::string_view text, std::vector<std::string>& languages,
-                                    std::map<std::string, Texts, std::less<>>& tables, Origins& where,
-                                    const std::string& file) {
-    std::vector<Csv::Row> rows;
-    if (auto error = ParseCsv(text, rows)) return error;
-    if (rows.empty()) return TableError{1, "no header row"};
-
-    const Csv::Row& header = rows.front();
-    std::optional<size_t> keyColumn;
-    std::vector<std::string> columns;
-    for (size_t i = 0; i < header.fields.size(); ++i) {
-        std::string name(Utf8::Trim(header.fields[i]));
-        if (name == "Key") {
-            if (keyColumn) return TableError{header.line, "two Key columns"};
-            keyColumn = i;
-        } else if (name.empty()) {
-            return TableError{header.line, "column " + std::to_string(i + 1) + " has no language code"};
-        } else if (std::find(columns.begin(), columns.end(), name) != columns.end()) {
-            return TableError{header.line, "language column \"" + name + "\" appears twice"};
-        }
-        columns.push_back(name);
+// Reads `files` whole for `language`; the first problem refuses them all.
+std::optional<LocalizationTable::Problem> ReadTables(const std::vector<std::string>& files, const std::string& language,
+                                                     Tables& out) {
+    Tables tables;
+    tables.language = language;
+    for (const std::string& file : files) {
+        std::string why;
+        auto text = Resources::ReadText(file, why);
+        if (!text) return LocalizationTable::Problem{file, 0, why};
+        if (auto error = ReadTable(*text, tables, file)) return LocalizationTable::Problem{file, error->line, error->what};
     }
-    if (!keyColumn) return TableError{header.line, "no Key column in the header row"};
-    if (columns.size() < 2) return TableError{header.line, "no language column in the header row"};
-
-    std::vector<Texts*> columnTables(columns.size(), nullptr);
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (i == *keyColumn) continue;
-        if (std::find(languages.begin(), languages.end(), columns[i]) == languages.end())
-            languages.push_back(columns[i]);
-        columnTables[i] = &tables[columns[i]];
-    }
-
-    for (size_t r = 1; r < rows.size(); ++r) {
-        Csv::Row& row = rows[r];
-        // A row of empty cells is a blank line left by a spreadsheet.
-        if (std::all_of(row.fields.begin(), row.fields.end(),
-                        [](const std::string& f) { return Utf8::Trim(f).empty(); }))
-            continue;
-        if (row.fields.size() != columns.size())
-            return TableError{row.line, std::to_string(row.fields.size()) + " fields where the header has " +
-                                            std::to_string(columns.size())};
-        std::string key(Utf8::Trim(row.fields[*keyColumn]));
-        if (key.empty()) return TableError{row.line, "empty key"};
-        auto [seen, fresh] = where.emplace(key, KeyOrigin{&file, row.line});
-        if (!fresh)
-            return TableError{row.line, "duplicate key \"" + key + "\" (first at " + *seen->second.file + ":" +
-                                            std::to_string(seen->second.line) + ")"};
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (columnTables[i]) columnTables[i]->emplace(key, std::move(row.fields[i]));
-    }
+    out = std::move(tables);
     return std::nullopt;
+}
+
+// The tables hold the current language's texts: read again when another one was chosen.
+void FollowLanguage(TableState& s) {
+    if (!s.loaded || !s.current || s.tables.language == *s.current) return;
+    std::vector<std::string> files = s.tables.files;
+    if (auto problem = ReadTables(files, *s.current, s.tables)) {
+        Log::Error("Localization: " + problem->ToString() + "; the texts of " + *s.current + " are not loaded");
+        s.tables.entries.Clear();
+        s.tables.language = *s.current;
+    }
 }
 
 }  // namespace
@@ -148,34 +254,26 @@ std::optional<LocalizationTable::Problem> LocalizationTable::TryLoadTables(std::
     std::vector<std::string> files = Resources::List(folder, ".csv");
     if (files.empty()) return Problem{std::string(folder), 0, "the folder holds no table (*.csv)"};
 
-    std::vector<std::string> languages;
-    std::map<std::string, Texts, std::less<>> tables;
-    Origins where;
-    for (const std::string& file : files) {
-        std::string why;
-        auto text = Resources::ReadText(file, why);
-        if (!text) return Problem{file, 0, why};
-        if (auto error = ReadTable(*text, languages, tables, where, file)) return Problem{file, error->line, error->what};
-    }
-    s.languages = std::move(languages);
-    s.tables = std::move(tables);
+    // The language a lookup would use, without settling it: the device may be known later.
+    const std::string language = s.current ? *s.current : SystemLanguage() == "ru" ? "RU" : "EN";
+    if (auto problem = ReadTables(files, language, s.tables)) return problem;
     s.loaded = true;
     return std::nullopt;
 }
 
 std::optional<LocalizationTable::Problem> LocalizationTable::CheckTable(std::string_view text, std::string_view file) {
-    std::vector<std::string> languages;
-    std::map<std::string, Texts, std::less<>> tables;
-    Origins where;
+    Tables tables;
     const std::string name(file);
-    if (auto error = ReadTable(text, languages, tables, where, name)) return Problem{name, error->line, error->what};
+    if (auto error = ReadTable(text, tables, name)) return Problem{name, error->line, error->what};
     return std::nullopt;
 }
 
 bool LocalizationTable::Has(std::string_view language, std::string_view key) {
-    TableState& s = S();
-    auto table = s.tables.find(language);
-    return table != s.tables.end() && table->second.find(key) != table->second.end();
+    const Tables& t = S().tables;
+    const Keys::Entry* entry = t.entries.Find(key);
+    if (!entry) return false;
+    const auto& columns = t.columns[entry->table];
+    return std::find(columns.begin(), columns.end(), language) != columns.end();
 }
 
 bool LocalizationTable::loaded() { return S().loaded; }
@@ -189,14 +287,14 @@ std::string LocalizationTable::Localize(std::string_view key) {
     }
     std::string_view trimmed = Utf8::Trim(key);
     if (!s.current) CurrentLanguage();
+    FollowLanguage(s);
     const std::string& language = *s.current;
-    auto table = s.tables.find(language);
-    if (table == s.tables.end()) {
+    const auto& languages = s.tables.languages;
+    if (std::find(languages.begin(), languages.end(), language) == languages.end()) {
         Log::Error("Localization: no table for language \"" + language + "\"");
         return {};
     }
-    auto text = table->second.find(trimmed);
-    if (text != table->second.end()) return Utf8::UpperFirst(text->second);
+    if (Has(language, trimmed)) return Utf8::UpperFirst(s.tables.entries.TextOf(*s.tables.entries.Find(trimmed)));
     Log::Error("Localization: no text for key \"" + std::string(trimmed) + "\" in " + language);
     return std::string(trimmed);
 }
@@ -208,11 +306,13 @@ std::string LocalizationTable::CurrentLanguage() {
 }
 
 void LocalizationTable::SetCurrentLanguage(std::string_view code) {
-    S().current = std::string(code);
+    TableState& s = S();
+    s.current = std::string(code);
+    FollowLanguage(s);
     languageChanged.Raise();
 }
 
-std::vector<std::string> LocalizationTable::Languages() { return S().languages; }
+std::vector<std::string> LocalizationTable::Languages() { return S().tables.languages; }
 
 void LocalizationTable::SetSystemLanguageProvider(std::function<std::string()> provider) {
     S().provider = std::move(provider);

@@ -12,7 +12,9 @@ namespace platform {
 
 // Keyed texts per language, loaded from the CSV tables under a resource folder of the content
 // root ("Localization/*.csv", header row `Key,RU,EN,ES`, quoted fields may hold commas and
-// newlines). One set of tables, language and language event per RuntimeContext.
+// newlines). One set of tables, language and language event per RuntimeContext. Only the texts
+// of the current language are kept, each key once: choosing another language reads the same
+// tables again for it.
 class LocalizationTable {
 public:
     // Loads every table of the folder unless tables are already loaded. Returns false (and logs

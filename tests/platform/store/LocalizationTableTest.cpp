@@ -83,6 +83,28 @@ TEST_F(LocalizationTableTest, FilesOfTheFolderAreMergedInNameOrder) {
     EXPECT_TRUE(log.ContainsSubstring("\"C\""));
 }
 
+TEST_F(LocalizationTableTest, ChoosingAnotherLanguageReadsTheSameTablesAgainForIt) {
+    content.Write("Localization/a.csv", "Key,RU,EN\nA,а,ay\n");
+    content.Write("Localization/b.csv", "Key,EN\nB,bee\n");
+    LocalizationTable::SetCurrentLanguage("RU");
+    ASSERT_TRUE(LocalizationTable::LoadTables("Localization"));
+    EXPECT_EQ(LocalizationTable::Localize("A"), "А");
+    // Which languages a key has comes from its table, whichever language is held.
+    EXPECT_TRUE(LocalizationTable::Has("EN", "B"));
+    EXPECT_FALSE(LocalizationTable::Has("RU", "B"));
+    EXPECT_TRUE(LocalizationTable::Has("RU", "A"));
+
+    // Only the held language was read: the other one comes from the files as they are now.
+    content.Write("Localization/a.csv", "Key,RU,EN\nA,а,changed\n");
+    content.Write("Localization/c.csv", "Key,EN\nC,sea\n");
+    LocalizationTable::SetCurrentLanguage("EN");
+    EXPECT_EQ(LocalizationTable::Localize("A"), "Changed");
+    EXPECT_EQ(LocalizationTable::Localize("B"), "Bee");
+    LogCapture log;
+    EXPECT_EQ(LocalizationTable::Localize("C"), "C") << "a table added later is not one of the loaded tables";
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
 TEST_F(LocalizationTableTest, EmptyKeyGivesEmptyTextWithoutLoading) {
     content.Write("Localization/Texts.csv", kQuotedTable);
     LogCapture log;
