@@ -268,6 +268,12 @@ public:
                     result.chapterFiles.emplace(static_cast<const StoryChapter*>(d.asset)->name(), files_[d.file]);
                 else if (d.family == Family::SkinBase && !d.isInline)
                     result.skinDataBaseFiles.emplace(static_cast<const SkinDataBase*>(d.asset)->name(), files_[d.file]);
+            result.places.reserve(decls_.size());
+            for (const Decl& d : decls_) {
+                std::string pointer;
+                WritePointer(this, static_cast<int64_t>(&d - decls_.data()), pointer);
+                result.places.emplace(d.asset, StoryContentLoadResult::Place{files_[d.file], std::move(pointer)});
+            }
             result.content = std::shared_ptr<const StoryContent>(std::move(content_));
         }
         return result;

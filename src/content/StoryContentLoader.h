@@ -28,6 +28,13 @@ struct StoryContentLoadResult {
     std::unordered_map<std::string, std::string> chapterFiles;
     // The same for each outfit catalogue.
     std::unordered_map<std::string, std::string> skinDataBaseFiles;
+    // Where each asset is written (file and JSON pointer), by its address in `content`; for
+    // tools that report on assets after loading.
+    struct Place {
+        std::string file;
+        std::string pointer;
+    };
+    std::unordered_map<const void*, Place> places;
 
     bool ok() const { return content != nullptr; }
     // Every problem, one per line.

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "content/BookCatalogue.h"
@@ -43,9 +44,13 @@ public:
     const std::vector<ChapterEntry>& Chapters() const { return _chapters; }
     const ChapterEntry* FindChapter(std::string_view scene) const;
 
+    // Where an asset of the story is written; null for one this content did not read.
+    const StoryContentLoadResult::Place* PlaceOf(const void* asset) const;
+
 private:
     std::shared_ptr<const StoryContent> _story;
     std::unique_ptr<BookCatalogue> _books;
     const Velmora2::Castomization::SkinDataBase* _heroineSkins = nullptr;
     std::vector<ChapterEntry> _chapters;
+    std::unordered_map<const void*, StoryContentLoadResult::Place> _places;
 };

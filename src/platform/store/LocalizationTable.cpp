@@ -29,6 +29,7 @@ using Origins = std::unordered_map<std::string, KeyOrigin, StringHash, std::equa
 struct TableState {
     std::vector<std::string> languages;
     std::map<std::string, Texts, std::less<>> tables;
+    std::vector<LocalizationTable::Row> rows;
     bool loaded = false;
     bool autoLoadTried = false;  // Localize loads the default folder once, not on every call
     std::optional<std::string> current;
@@ -159,6 +160,11 @@ std::optional<LocalizationTable::Problem> LocalizationTable::TryLoadTables(std::
     }
     s.languages = std::move(languages);
     s.tables = std::move(tables);
+    s.rows.clear();
+    for (const auto& [key, origin] : where) s.rows.push_back({*origin.file, origin.line, key});
+    std::sort(s.rows.begin(), s.rows.end(), [](const Row& a, const Row& b) {
+        return a.file != b.file ? a.file < b.file : a.line < b.line;
+    });
     s.loaded = true;
     return std::nullopt;
 }
@@ -179,6 +185,17 @@ bool LocalizationTable::Has(std::string_view language, std::string_view key) {
 }
 
 bool LocalizationTable::loaded() { return S().loaded; }
+
+std::vector<LocalizationTable::Row> LocalizationTable::Rows() { return S().rows; }
+
+std::optional<std::string> LocalizationTable::Text(std::string_view language, std::string_view key) {
+    TableState& s = S();
+    auto table = s.tables.find(language);
+    if (table == s.tables.end()) return std::nullopt;
+    auto text = table->second.find(key);
+    if (text == table->second.end()) return std::nullopt;
+    return text->second;
+}
 
 std::string LocalizationTable::Localize(std::string_view key) {
     if (key.empty()) return {};
