@@ -125,16 +125,24 @@ private:
         for (const StoryPart* part : content_.story().Parts())
             if (!reached_.count(part) && !unlisted.count(part))
                 Warn(At(part, "", "no path of any book reaches the part " + Quoted(part->name())));
+        // A choice unit offers its choices only as the first unit of a choice part; anywhere
+        // else its alternatives are never chosen.
+        std::set<const VariantUnit*> seen;
         for (const StoryPart* part : content_.story().Parts()) {
             if (!reached_.count(part)) continue;
-            const VariantUnit* unit = part->Variable() ? part->GetVariantUnit() : nullptr;
-            if (!unit) continue;
-            for (size_t i = 0; i < unit->NextParts().size(); ++i) {
-                const StoryPart* next = unit->NextParts()[i];
-                if (next && !chosen_.count(next))
+            for (const StoryUnit* member : part->GetUnits()) {
+                const auto* unit = dynamic_cast<const VariantUnit*>(member);
+                if (!unit || !seen.insert(unit).second) continue;
+                const bool offered = part->Variable() && part->GetVariantUnit() == unit;
+                for (size_t i = 0; i < unit->NextParts().size(); ++i) {
+                    const StoryPart* next = unit->NextParts()[i];
+                    if (!next || chosen_.count(next)) continue;
                     Warn(At(unit, "/_nextParts/" + std::to_string(i),
-                            "no choice leads to the alternative " + Quoted(next->name()) + " (the unit offers " +
-                                std::to_string(unit->Lenght()) + " choices)"));
+                            "no choice leads to the alternative " + Quoted(next->name()) +
+                                (offered ? " on any path"
+                                         : ": the unit is not the first unit of a choice part (\"_variable\"), so its "
+                                           "choices are read as phrases")));
+                }
             }
         }
     }
