@@ -22,6 +22,7 @@
 #include "scenes/GameContent.h"
 #include "story/Bubble.h"
 #include "tools/StoryWalk.h"
+#include "tools/TextFit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +49,7 @@ public:
         CheckForks();
         CheckLocalization();
         CheckFiles();
+        TextFit::Check(content_, [this](ContentProblem p) { Warn(std::move(p)); });
     }
 
 private:

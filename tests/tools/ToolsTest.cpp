@@ -170,6 +170,26 @@ TEST(CheckCommandTest, EachKindOfProblemIsReportedWithItsPlace) {
         {"unused file",
          [](const ContentCopy& c) { fs::copy_file(c.dir() / "Backgrounds/OP_attic.png", c.dir() / "Backgrounds/OP_old_attic.png"); },
          "warning", "Backgrounds/OP_old_attic.png", "", "nothing in the content uses this background picture"},
+        {"phrase too long",
+         [](const ContentCopy& c) {
+             const std::string line = "Grandma never left a light on. Never.";
+             std::string longer;
+             for (int i = 0; i < 6; ++i) longer += (i ? " " : "") + line;
+             c.Replace("Localization/Story.csv", "," + line + ",", ",\"" + longer + "\",");
+         },
+         "warning", kChapter1, "/StoryChapter/Book_1_Chapter_1/_storyParts/0/_units/1/LocalizationKeys/0",
+         "the text \"B1C1_003\" in EN does not fit its Thought bubble: it needs"},
+        {"choice too long",
+         [](const ContentCopy& c) {
+             c.Replace("Localization/Story.csv", ",Climb to the attic,",
+                       ",Climb the narrow creaking stairs all the way up to the dark and dusty attic under the roof,");
+         },
+         "warning", kChapter1, "/StoryChapter/Book_1_Chapter_1/_storyParts/1/_units/0/LocalizationKeys/0",
+         "the text \"B1C1_007\" in EN does not fit its choice button"},
+        {"name too long",
+         [](const ContentCopy& c) { c.Replace("Localization/Speakers.csv", ",Dimitriy,", ",Dimitriy Konstantinovich Aleksandrov,"); },
+         "warning", kChapter1, "/StoryChapter/Book_1_Chapter_1/_storyParts/7/_units/1/_character",
+         "the text \"dimitriy\" in EN does not fit the name plate: it needs"},
         {"price",
          [](const ContentCopy& c) {
              c.EditJson(kChapter1, [](ordered_json& d) {
