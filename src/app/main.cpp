@@ -1,5 +1,7 @@
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/GameApp.h"
 #include "platform/core/RuntimeContext.h"
@@ -28,6 +30,12 @@ std::filesystem::path DefaultContent() {
 int main(int argc, char** argv) {
     if (argc > 1 && ToolCommands::IsCommand(argv[1]))
         return ToolCommands::Run(argc, argv, DefaultContent(), std::cout, std::cerr);
+    // `velmora --content DIR <subcommand> ...` names the folder before the subcommand.
+    if (argc > 3 && std::string_view(argv[1]) == "--content" && ToolCommands::IsCommand(argv[3])) {
+        std::vector<const char*> args = {argv[0], argv[3], argv[1], argv[2]};
+        for (int i = 4; i < argc; ++i) args.push_back(argv[i]);
+        return ToolCommands::Run(static_cast<int>(args.size()), args.data(), DefaultContent(), std::cout, std::cerr);
+    }
 #if defined(__GLIBC__)
     // Decoded pictures are big and come and go with scenes. A fixed threshold keeps each in its
     // own mapping, so a freed one goes back to the system; the default one rises after the
