@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -41,10 +40,7 @@ std::string Escaped(std::string_view s) {
     return out;
 }
 
-std::string Id(const void* asset, const std::string& name) {
-    (void)asset;
-    return "\"" + Escaped(name) + "\"";
-}
+std::string Id(const StoryPart* part) { return "\"" + Escaped(part->name()) + "\""; }
 
 std::string TextOf(const StoryUnit& unit, int index, const std::string& language) {
     if (index < static_cast<int>(unit.LocalizationKeys.size()))
@@ -74,7 +70,7 @@ public:
         if (!part || !nodes_.insert(part).second) return;
         std::ostringstream& out = clusters_[cluster];
         if (const ForkPart* fork = part->ForkPart()) {
-            out << "    " << Id(part, part->name()) << " [shape=diamond, style=filled, fillcolor=\"#f3e3b5\", label=\""
+            out << "    " << Id(part) << " [shape=diamond, style=filled, fillcolor=\"#f3e3b5\", label=\""
                 << Escaped(part->name()) << "\\n" << Escaped(ConstantKeys::ToString(fork->Key())) << "\"];\n";
             AddPart(fork->FirstLineFork(), cluster);
             AddPart(fork->SecondLineFork(), cluster);
@@ -83,7 +79,7 @@ public:
             return;
         }
         const int units = part->Length();
-        out << "    " << Id(part, part->name()) << " [label=\"" << Escaped(part->name()) << "\\n" << units
+        out << "    " << Id(part) << " [label=\"" << Escaped(part->name()) << "\\n" << units
             << (units == 1 ? " unit" : " units") << "\"" << (part->Variable() ? ", fillcolor=\"#e8d8f0\"" : "") << "];\n";
         const VariantUnit* unit = part->Variable() ? part->GetVariantUnit() : nullptr;
         if (!unit) return;
@@ -120,7 +116,7 @@ public:
 private:
     void Edge(const StoryPart* from, const StoryPart* to, const std::string& label, const char* style, bool plain = false) {
         if (!from || !to) return;
-        edges_ << "  " << Id(from, from->name()) << " -> " << Id(to, to->name()) << " [style=" << style;
+        edges_ << "  " << Id(from) << " -> " << Id(to) << " [style=" << style;
         if (!label.empty()) edges_ << ", label=\"" << Escaped(label) << "\"";
         if (plain) edges_ << ", color=\"#777777\"";
         edges_ << "];\n";
@@ -183,7 +179,7 @@ std::string Dot(GameContent& content, const std::string& target, const std::stri
     return builder.Text(title);
 }
 
-bool Write(const std::string& dot, const std::string& file, std::string& error) {
+bool Write(const std::string& dot, const std::string& file, std::string& error, std::string& note) {
     const std::filesystem::path path(file);
     if (path.extension() != ".svg") {
         std::ofstream out(path, std::ios::binary);
@@ -206,8 +202,8 @@ bool Write(const std::string& dot, const std::string& file, std::string& error) 
                     const_cast<char*>(outArg.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "dot", nullptr, nullptr, argv, environ) != 0) {
-        error = "Graphviz's dot is not installed; the graph is written as DOT in " + in;
-        return false;
+        note = "Graphviz's dot is not installed; the graph is written as DOT in " + in;
+        return true;
     }
     int status = 0;
     if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {

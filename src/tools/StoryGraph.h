@@ -14,7 +14,8 @@ namespace StoryGraph {
 std::string Dot(GameContent& content, const std::string& target, const std::string& language, std::string& error);
 
 // Writes `dot` to `file`: as it stands for ".dot", through Graphviz's `dot -Tsvg` for ".svg".
-// False with `error` set when it cannot (no Graphviz, a file that cannot be written).
-bool Write(const std::string& dot, const std::string& file, std::string& error);
+// Without Graphviz the DOT text goes to "<file>.dot" instead and `note` says so. False with
+// `error` set when a file cannot be written or Graphviz fails.
+bool Write(const std::string& dot, const std::string& file, std::string& error, std::string& note);
 
 }  // namespace StoryGraph

@@ -161,10 +161,12 @@ int Graph(const Args& args, const std::filesystem::path& folder, std::ostream& o
         out << dot;
         return 0;
     }
-    if (!StoryGraph::Write(dot, file, error)) {
+    std::string note;
+    if (!StoryGraph::Write(dot, file, error, note)) {
         err << "velmora graph: " << error << "\n";
         return 1;
     }
+    if (!note.empty()) err << "velmora graph: " << note << "\n";
     return 0;
 }
 

@@ -244,15 +244,24 @@ TEST(GraphCommandTest, BookGraphHasItsPartsForksAndChoices) {
     // The picture is left beside the program for a person to look at.
     const fs::path svg = fs::path(VELMORA_BINARY).parent_path() / "book.svg";
     Result picture = Velmora({"graph", "Book_1", "-o", svg.string()});
-    if (picture.status == 0) {
+    ASSERT_EQ(picture.status, 0) << picture.err;
+    if (picture.err.empty()) {
         std::ifstream in(svg);
         std::stringstream text;
         text << in.rdbuf();
         EXPECT_NE(text.str().find("<svg"), std::string::npos);
         EXPECT_NE(text.str().find("B1C2_End_Dimitriy"), std::string::npos);
     } else {
+        // Without Graphviz the DOT text is left instead.
         EXPECT_NE(picture.err.find("Graphviz"), std::string::npos) << picture.err;
+        EXPECT_TRUE(fs::exists(svg.string() + ".dot"));
     }
+    const fs::path dotFile = fs::path(VELMORA_BINARY).parent_path() / "book.dot";
+    ASSERT_EQ(Velmora({"graph", "Book_1", "-o", dotFile.string()}).status, 0);
+    std::ifstream dotIn(dotFile);
+    std::stringstream dotText;
+    dotText << dotIn.rdbuf();
+    EXPECT_EQ(dotText.str(), dot);
     EXPECT_EQ(Velmora({"graph", "Book_9"}).status, 2);
 }
 
