@@ -50,6 +50,9 @@ public:
     const std::vector<AudioData*>& ClipLists() const { return _audio.list; }
     const std::vector<Velmora2::Castomization::SkinDataBase*>& SkinDataBases() const { return _skinBases.list; }
     size_t PartCount() const { return _parts.list.size(); }
+    const std::vector<StoryPart*>& Parts() const { return _parts.list; }
+    const std::vector<ForkData*>& ForkValues() const { return _forkData.list; }
+    const std::vector<ForkPart*>& Forks() const { return _forkParts.list; }
 
 private:
     friend class StoryContentLoader;

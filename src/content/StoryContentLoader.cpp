@@ -270,6 +270,12 @@ public:
                     result.skinDataBaseFiles.emplace(static_cast<const SkinDataBase*>(d.asset)->name(), files_[d.file]);
             for (uint32_t f = 0; f < needs_.size(); ++f)
                 for (uint32_t other : needs_[f]) result.fileNeeds[files_[f]].push_back(files_[other]);
+            result.places.reserve(decls_.size());
+            for (const Decl& d : decls_) {
+                std::string pointer;
+                WritePointer(this, static_cast<int64_t>(&d - decls_.data()), pointer);
+                result.places.emplace(d.asset, StoryContentLoadResult::Place{files_[d.file], std::move(pointer)});
+            }
             result.content = std::shared_ptr<const StoryContent>(std::move(content_));
         }
         return result;

@@ -30,6 +30,13 @@ struct StoryContentLoadResult {
     std::unordered_map<std::string, std::string> skinDataBaseFiles;
     // By file: the other files whose assets it names, so what one file needs can be read alone.
     std::unordered_map<std::string, std::vector<std::string>> fileNeeds;
+    // Where each asset is written (file and JSON pointer), by its address in `content`; for
+    // tools that report on assets after loading.
+    struct Place {
+        std::string file;
+        std::string pointer;
+    };
+    std::unordered_map<const void*, Place> places;
 
     bool ok() const { return content != nullptr; }
     // Every problem, one per line.

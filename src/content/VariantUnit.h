@@ -17,6 +17,9 @@ public:
     int GetPrice(int index) const;
     // None (logged) outside the list.
     const StoryPart* GetNextPart(int index) const;
+    // The authored lists, for content tools.
+    const std::vector<int>& Prices() const { return _price; }
+    const std::vector<const StoryPart*>& NextParts() const { return _nextParts; }
 
 private:
     friend class StoryContentLoader;

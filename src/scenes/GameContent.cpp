@@ -207,6 +207,7 @@ std::shared_ptr<GameContent> GameContent::LoadChecked(std::vector<ContentProblem
     content->_story = story.content;
     content->_books = std::move(books);
     content->_heroineSkins = content->_story->FindSkinDataBase(kHeroineSkins);
+    content->_places = std::move(story.places);
 
     const auto& bookList = content->_books->Books();
     for (size_t b = 0; b < bookList.size(); ++b) {
@@ -330,4 +331,9 @@ const GameContent::ChapterEntry* GameContent::FindChapter(std::string_view scene
     for (const ChapterEntry& entry : _chapters)
         if (entry.scene == scene) return &entry;
     return nullptr;
+}
+
+const StoryContentLoadResult::Place* GameContent::PlaceOf(const void* asset) const {
+    auto it = _places.find(asset);
+    return it == _places.end() ? nullptr : &it->second;
 }

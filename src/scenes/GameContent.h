@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "content/BookCatalogue.h"
@@ -68,6 +69,8 @@ public:
     ChapterStory ReadChapter(std::string_view scene) const;
     // Whether Open found the content already checked (for the benchmarks).
     bool CheckedBefore() const { return _checkedBefore; }
+    // Where an asset of the story is written; null for one this content did not read.
+    const StoryContentLoadResult::Place* PlaceOf(const void* asset) const;
 
 private:
     struct Checked;
@@ -82,4 +85,5 @@ private:
     bool _checkedBefore = false;
     mutable ChapterStory _lastChapter;
     mutable std::string _lastChapterScene;
+    std::unordered_map<const void*, StoryContentLoadResult::Place> _places;
 };

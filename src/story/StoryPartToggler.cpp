@@ -85,6 +85,7 @@ void StoryPartToggler::OnStoryLoading() {
 // one. Played as a plain part it would be followed by its sibling alternatives; it is played as
 // the choice's pick instead, so the part after the alternatives follows it.
 bool StoryPartToggler::ResumeAtAlternative(int position) {
+    if (position < 0 || static_cast<size_t>(position) >= _storyParts.size()) return false;
     const StoryPart* saved = _storyParts[static_cast<size_t>(position)];
     for (int k = position - 1; k >= 0; --k) {
         const StoryPart* part = _storyParts[static_cast<size_t>(k)];

@@ -103,11 +103,11 @@ TEST(IncludeMatrixTest, EachFolderMayUseItselfAndWhatLiesBelowOnly) {
 
 TEST(IncludeMatrixTest, AFileOutsideEveryFolderIsReported) {
     ScratchTree tree;
-    tree.Write("tools/Helper.cpp", "#include \"content/StoryUnit.h\"\n");
+    tree.Write("sketches/Helper.cpp", "#include \"content/StoryUnit.h\"\n");
     const auto violations = Layers().Check(tree.root());
     ASSERT_EQ(violations.size(), 1u) << Listed(violations);
-    EXPECT_EQ(violations[0].file, "tools/Helper.cpp");
-    EXPECT_EQ(violations[0].ToString(), "tools/Helper.cpp:1: the folder of this file is not in the layers");
+    EXPECT_EQ(violations[0].file, "sketches/Helper.cpp");
+    EXPECT_EQ(violations[0].ToString(), "sketches/Helper.cpp:1: the folder of this file is not in the layers");
 }
 
 TEST(IncludeMatrixTest, LayersThatCouldFormACycleAreRefused) {

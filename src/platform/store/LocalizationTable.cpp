@@ -1,6 +1,7 @@
 #include "platform/store/LocalizationTable.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <deque>
 #include <optional>
@@ -61,6 +62,10 @@ public:
     std::string_view KeyOf(const Entry& e) const { return View(e.key); }
     std::string_view TextOf(const Entry& e) const { return View(e.text); }
     void Clear() { *this = Keys(); }
+    template <class F>
+    void ForEach(F&& f) const {
+        for (const Entry& e : entries_) f(e);
+    }
 
 private:
     struct Slot {
@@ -111,6 +116,8 @@ struct Tables {
 
 struct TableState {
     Tables tables;
+    // Other languages' texts, read only when a tool asks for them (Text); the game never does.
+    std::map<std::string, Tables, std::less<>> others;
     bool loaded = false;
     bool autoLoadTried = false;  // Localize loads the default folder once, not on every call
     std::optional<std::string> current;
@@ -257,6 +264,7 @@ std::optional<LocalizationTable::Problem> LocalizationTable::TryLoadTables(std::
     // The language a lookup would use, without settling it: the device may be known later.
     const std::string language = s.current ? *s.current : SystemLanguage() == "ru" ? "RU" : "EN";
     if (auto problem = ReadTables(files, language, s.tables)) return problem;
+    s.others.clear();
     s.loaded = true;
     return std::nullopt;
 }
@@ -277,6 +285,36 @@ bool LocalizationTable::Has(std::string_view language, std::string_view key) {
 }
 
 bool LocalizationTable::loaded() { return S().loaded; }
+
+std::vector<LocalizationTable::Row> LocalizationTable::Rows() {
+    const Tables& t = S().tables;
+    std::vector<Row> rows;
+    t.entries.ForEach([&](const Keys::Entry& e) {
+        rows.push_back({t.files[e.table], e.line, std::string(t.entries.KeyOf(e))});
+    });
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return a.file != b.file ? a.file < b.file : a.line < b.line;
+    });
+    return rows;
+}
+
+std::optional<std::string> LocalizationTable::Text(std::string_view language, std::string_view key) {
+    TableState& s = S();
+    if (!s.loaded || !Has(language, key)) return std::nullopt;
+    const Tables* t = &s.tables;
+    if (t->language != language) {
+        auto it = s.others.find(language);
+        if (it == s.others.end()) {
+            Tables read;
+            if (ReadTables(s.tables.files, std::string(language), read)) return std::nullopt;
+            it = s.others.emplace(std::string(language), std::move(read)).first;
+        }
+        t = &it->second;
+    }
+    const Keys::Entry* entry = t->entries.Find(key);
+    if (!entry) return std::nullopt;
+    return std::string(t->entries.TextOf(*entry));
+}
 
 std::string LocalizationTable::Localize(std::string_view key) {
     if (key.empty()) return {};

@@ -35,6 +35,15 @@ public:
     // The loaded tables have a text (perhaps empty) for `key` in `language`.
     static bool Has(std::string_view language, std::string_view key);
     static bool loaded();
+    // Every key of the loaded tables and where it is written (file, line), in file order.
+    struct Row {
+        std::string file;
+        size_t line = 0;
+        std::string key;
+    };
+    static std::vector<Row> Rows();
+    // The text of `key` in `language` as written; nothing when the tables have none.
+    static std::optional<std::string> Text(std::string_view language, std::string_view key);
     // 1. loads "Localization" if nothing is loaded; 2. "" or missing key -> ""; 3. trims the key;
     // 4. no table for the current language -> error naming the language, ""; 5. found -> text
     // with its first character upper-cased; 6. absent -> logs an error, returns the trimmed key.
