@@ -6,10 +6,12 @@
 #include <chrono>
 #include <string>
 
-#include "story/JsonDocument.h"
-#include "story/StoryContentLoader.h"
+#include "platform/store/JsonDocument.h"
+#include "content/StoryContentLoader.h"
 
 namespace {
+
+using platform::JsonDocument;
 
 std::string Unit(int u, bool last) {
     const std::string n = std::to_string(u);

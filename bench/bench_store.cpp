@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/LocalizationTable.h"
 #include "platform/store/PreferencesStore.h"
@@ -68,12 +69,8 @@ public:
         }
         out.close();
         platform::ContentRoot::Set(folder.path);
-        platform::LocalizationTable::Reset();
     }
-    ~LocalizationFixture() {
-        platform::LocalizationTable::Reset();
-        platform::ContentRoot::Reset();
-    }
+    platform::RuntimeContext context;
     TempFolder folder;
     std::vector<std::string> keys;
 };
@@ -93,7 +90,10 @@ BENCHMARK(BM_Localize);
 void BM_LoadTableOf3000Keys(benchmark::State& state) {
     LocalizationFixture f;
     for (auto _ : state) {
-        platform::LocalizationTable::Reset();
+        state.PauseTiming();
+        platform::RuntimeContext run;  // a run with no table loaded yet
+        platform::ContentRoot::Set(f.folder.path);
+        state.ResumeTiming();
         if (!platform::LocalizationTable::LoadTables("Localization")) state.SkipWithError("load failed");
     }
 }

@@ -5,13 +5,19 @@
 #include <cstdlib>
 #include <iostream>
 
+<<<<<<< HEAD
 #include "ads/Ads.h"
-#include "books/BookCatalogue.h"
-#include "books/BookInformation.h"
+#include "content/BookCatalogue.h"
+#include "content/BookInformation.h"
+=======
+#include "content/BookCatalogue.h"
+#include "content/BookInformation.h"
+>>>>>>> main
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Application.h"
@@ -31,7 +37,7 @@
 #include "scenes/SceneNames.h"
 #include "scenes/StoryAutoplay.h"
 #include "scenes/StoryTranscript.h"
-#include "story/StoryContentLoader.h"
+#include "content/StoryContentLoader.h"
 
 using namespace platform;
 
@@ -54,9 +60,14 @@ private:
 };
 }  // namespace
 
-GameApp::GameApp(LaunchOptions options) : options_(std::move(options)) {}
+GameApp::GameApp(LaunchOptions options)
+    : context_(std::make_unique<RuntimeContext>()), options_(std::move(options)) {}
 
-GameApp::~GameApp() { TearDown(); }
+GameApp::~GameApp() {
+    TearDown();
+    content_.reset();
+    context_.reset();
+}
 
 int GameApp::Run() {
     if (!SetUpContentRoot()) return 1;

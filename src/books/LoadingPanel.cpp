@@ -13,8 +13,14 @@ void LoadingPanel::Awake() {
 
 void LoadingPanel::Open(std::shared_ptr<platform::Texture> loadingSprite,
                         std::shared_ptr<platform::Texture> bookLabelSprite, float /*anchorY*/) {
-    if (_loadingImage) _loadingImage->SetSprite(std::move(loadingSprite));
-    if (_bookLabelImage) _bookLabelImage->SetSprite(std::move(bookLabelSprite));
+    // An image without its picture would draw a bare rectangle of its colour: it stays hidden.
+    const auto show = [](platform::Image* image, std::shared_ptr<platform::Texture> sprite) {
+        if (!image) return;
+        image->SetEnabled(sprite != nullptr);
+        image->SetSprite(std::move(sprite));
+    };
+    show(_loadingImage.get(), std::move(loadingSprite));
+    show(_bookLabelImage.get(), std::move(bookLabelSprite));
     ProcessRender(0);
     if (_canvasGroup) {
         _canvasGroup->SetBlocksRaycasts(true);

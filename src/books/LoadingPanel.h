@@ -19,8 +19,9 @@ public:
         _bookLabelImage = bookLabelImage;
     }
 
-    // Shows the pictures with the bar at 0 and covers the screen. The title picture keeps its
-    // authored placement; anchorY is the book's authored title height, unused by this layout.
+    // Shows the pictures with the bar at 0 and covers the screen; an image given no picture is
+    // hidden. The title picture keeps its authored placement; anchorY is the book's authored
+    // title height, unused by this layout.
     void Open(std::shared_ptr<platform::Texture> loadingSprite, std::shared_ptr<platform::Texture> bookLabelSprite,
               float anchorY);
     // Hides the panel and frees its pictures' pixels until they are drawn again.

@@ -1,6 +1,6 @@
 #include "books/ProgressSaver.h"
 
-#include "books/BookProgressData.h"
+#include "content/BookProgressData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 

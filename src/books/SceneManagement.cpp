@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "books/BookInformation.h"
+#include "content/BookInformation.h"
+#include "books/IMenuLayer.h"
 #include "books/IPausableStory.h"
 #include "books/LoadingPanel.h"
 #include "foundation/ConstantKeys.h"
@@ -11,14 +12,12 @@
 #include "platform/core/Node.h"
 #include "platform/core/SceneManager.h"
 #include "stage/Fader.h"
-#include "ui/MainUIRouter.h"
 
 using platform::Log;
 using platform::NextFrame;
 using platform::Routine;
 using platform::Scene;
 using platform::WaitForSecondsRealtime;
-using Velmora2::UI::MainUIRouter;
 
 namespace {
 constexpr float kFadeDuration = ConstantKeys::GlobalKeys::SceneLoadFadingDuration;
@@ -34,7 +33,7 @@ void FadeOut() {
     if (Fader* fader = Fader::Instance()) fader->FadeOut(kFadeDuration);
 }
 
-MainUIRouter* Router() { return MainUIRouter::Instance(); }
+IMenuLayer* Router() { return IMenuLayer::Instance(); }
 
 std::shared_ptr<platform::Texture> LoadSprite(const std::string& name) {
     return name.empty() ? nullptr : platform::Texture::Load(name);
@@ -43,11 +42,7 @@ std::shared_ptr<platform::Texture> LoadSprite(const std::string& name) {
 
 void SceneManagement::Awake() {
     SimpleSingleton<SceneManagement>::Awake();
-    _unloadedToken = Scenes().sceneUnloaded.Add(*this, [this](Scene* scene) { OnSceneUnloaded(scene); });
-}
-
-void SceneManagement::OnDestroy() {
-    if (platform::Engine* engine = platform::Engine::CurrentOrNull()) engine->scenes().sceneUnloaded.Remove(_unloadedToken);
+    _sceneUnloaded = Scenes().sceneUnloaded.Connect(this, &SceneManagement::OnSceneUnloaded);
 }
 
 void SceneManagement::OnSceneUnloaded(Scene* scene) {
@@ -65,7 +60,7 @@ void SceneManagement::LoadCurrentBookChapter(BookInformation* book) {
     _currentBook = book;
     StartCoroutine(LoadChapterSceneAsync(book->CurrentChapterScene(), LoadSprite(book->LoadingSprite()),
                                          LoadSprite(book->BookLabelSprite()), book->LabelYAnchor()));
-    if (MainUIRouter* router = Router()) router->CloseAllMenus();
+    if (IMenuLayer* router = Router()) router->CloseAllMenus();
 }
 
 Routine SceneManagement::LoadChapterSceneAsync(std::string targetScene, std::shared_ptr<platform::Texture> loadingSprite,
@@ -97,7 +92,7 @@ Routine SceneManagement::LoadChapterSceneAsync(std::string targetScene, std::sha
     if (!operation->scene()) {
         // The menus were closed for the chapter; without it the player would face an empty home.
         Log::Error("Chapter scene '" + targetScene + "' could not be loaded; back to the home menu");
-        if (MainUIRouter* router = Router()) router->OpenHome();
+        if (IMenuLayer* router = Router()) router->OpenHome();
     }
 }
 
@@ -114,7 +109,7 @@ Routine SceneManagement::LoadSceneAsync(SceneReference targetScene, std::functio
 void SceneManagement::LoadHomeChapterFinished() {
     if (_currentBook) _currentBook->UpdateChapterLevel();
     StartCoroutine(LoadSceneAsync(_homeScene, [] {
-        if (MainUIRouter* router = Router()) router->OpenFinishedChapter(ConstantKeys::GlobalKeys::ChapterReward);
+        if (IMenuLayer* router = Router()) router->OpenFinishedChapter(ConstantKeys::GlobalKeys::ChapterReward);
     }));
 }
 
@@ -122,7 +117,7 @@ void SceneManagement::LoadHomeScene() {
     _currentBook = nullptr;
     Log::Info("testLoadHome");
     StartCoroutine(LoadSceneAsync(_homeScene, [] {
-        if (MainUIRouter* router = Router()) router->OpenHome();
+        if (IMenuLayer* router = Router()) router->OpenHome();
     }));
 }
 
@@ -141,7 +136,7 @@ Routine SceneManagement::LoadAdditiveScene(SceneReference targetScene) {
     if (_bufferedScene) {
         if (_homeScene.Matches(_bufferedScene)) {
             Log::Info("home scene");
-            if (MainUIRouter* router = Router()) router->CloseAllMenus();
+            if (IMenuLayer* router = Router()) router->CloseAllMenus();
         }
         for (platform::Node* root : _bufferedScene->GetRootNodes()) {
             if (auto* story = root->GetComponent<IPausableStory>())
@@ -184,7 +179,7 @@ void SceneManagement::RestoreBufferedScene() {
     }
     if (_homeScene.Matches(_bufferedScene)) {
         Log::Info("home scene");
-        if (MainUIRouter* router = Router()) router->OpenHome();
+        if (IMenuLayer* router = Router()) router->OpenHome();
     }
     for (platform::Node* root : _bufferedScene->GetRootNodes()) {
         if (auto* story = root->GetComponent<IPausableStory>())

@@ -7,6 +7,7 @@
 #include "books/SceneReference.h"
 #include "foundation/SimpleSingleton.h"
 #include "platform/core/AsyncOperation.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
@@ -56,7 +57,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void OnSceneUnloaded(platform::Scene* scene);
@@ -70,5 +70,5 @@ private:
     // Forgotten as soon as they unload, so no freed Scene is ever touched.
     platform::Scene* _bufferedScene = nullptr;
     platform::Scene* _currentScene = nullptr;
-    uint64_t _unloadedToken = 0;
+    platform::ScopedConnection _sceneUnloaded;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "customization/SkinDataExtention.h"
-#include "customization/SkinPreset.h"
+#include "content/SkinPreset.h"
 #include "platform/core/Log.h"
 #include "platform/store/Json.h"
 #include "platform/store/PlayerPrefs.h"

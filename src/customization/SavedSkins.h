@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "customization/SkinData.h"
-#include "customization/SkinDataBase.h"
+#include "content/SkinData.h"
+#include "content/SkinDataBase.h"
 
 namespace Velmora2::Castomization {
 

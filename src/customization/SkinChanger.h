@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "customization/SkinData.h"
-#include "customization/SkinDataBase.h"
-#include "customization/SkinPreset.h"
+#include "content/SkinData.h"
+#include "content/SkinDataBase.h"
+#include "content/SkinPreset.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "customization/SkinData.h"
+#include "content/SkinData.h"
 
 namespace Velmora2::Castomization {
 

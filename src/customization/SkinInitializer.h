@@ -1,7 +1,7 @@
 #pragma once
 #include "customization/SavedSkins.h"
-#include "customization/SkinDataBase.h"
-#include "customization/SkinPreset.h"
+#include "content/SkinDataBase.h"
+#include "content/SkinPreset.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"

@@ -15,16 +15,10 @@ void BaseButton::Awake() {
 }
 
 void BaseButton::OnEnable() {
-    // The flag keeps one listener however often enable and disable alternate.
-    if (!_selfButton || listening_) return;
-    _selfButton->onClick.Add(static_cast<BaseButton*>(this), &BaseButton::OnButtonClicked);
-    listening_ = true;
+    if (_selfButton)
+        _click = _selfButton->onClick.Connect(static_cast<BaseButton*>(this), &BaseButton::OnButtonClicked);
 }
 
-void BaseButton::OnDisable() {
-    if (!listening_) return;
-    listening_ = false;
-    if (_selfButton) _selfButton->onClick.Remove(static_cast<BaseButton*>(this), &BaseButton::OnButtonClicked);
-}
+void BaseButton::OnDisable() { _click.Disconnect(); }
 
 }  // namespace Velmora2::UI

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Button.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
 namespace Velmora2::UI {
@@ -20,7 +21,7 @@ protected:
     platform::Ref<platform::Button> _selfButton;
 
 private:
-    bool listening_ = false;
+    platform::ScopedConnection _click;
 };
 
 }  // namespace Velmora2::UI

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Containers.h"
+
 // Every list below is written once: the enumerations and their name tables are both expanded
 // from it, so a name and its number can never drift apart. FIRST carries the list's first
 // number; the rest follow contiguously.
@@ -137,16 +139,14 @@ struct ConstantKeys {
         static constexpr std::string_view SavedMusic = "_music";
     };
 
-    // The names of one enumeration: value `first + i` is called names[i]. `slots` is a hash
-    // table of name indexes (kEmptySlot where free) for parsing, which runs for every
-    // enumeration field of every loaded unit.
+    // The names of one enumeration: value `first + i` is called names[i]. Parsing runs for
+    // every enumeration field of every loaded unit, hence the hash table.
     struct NameTable {
         int32_t first = 0;
         std::span<const std::string_view> names;
-        std::vector<uint16_t> slots;  // size a power of two, at most half full
-        static constexpr uint16_t kEmptySlot = UINT16_MAX;
-        NameTable(int32_t first, std::span<const std::string_view> names);
-        static size_t Hash(std::string_view name);
+        platform::FixedNameTable lookup;
+        NameTable(int32_t first, std::span<const std::string_view> names)
+            : first(first), names(names), lookup(names) {}
     };
     // Defined for every enumeration above.
     template <class E>

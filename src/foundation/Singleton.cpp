@@ -4,29 +4,37 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RuntimeContext.h"
 
 namespace {
 
-bool quittingFlag = false;
-// Held only by the subscription on the watched engine's quit event: it expires when that
-// engine (and with it its event) is gone, which tells a new run apart from the old one.
-std::weak_ptr<int> watchedEngine;
+struct QuitWatch {
+    // Shared with the subscription on the watched engine's quit event, which sets it.
+    std::shared_ptr<bool> quitting;
+    // Held only by that subscription: it expires when that engine (and with it its event) is
+    // gone, which tells a new engine apart from the old one.
+    std::weak_ptr<int> watchedEngine;
+};
+
+QuitWatch& Watch() { return platform::RuntimeContext::State<QuitWatch>(); }
 
 }  // namespace
 
 bool Singleton<void>::Quitting() {
-    if (quittingFlag && !watchedEngine.expired()) return true;
+    QuitWatch& w = Watch();
+    if (w.quitting && *w.quitting && !w.watchedEngine.expired()) return true;
     platform::Engine* engine = platform::Engine::CurrentOrNull();
     return engine && engine->quitting();
 }
 
 void Singleton<void>::WatchQuit() {
     platform::Engine* engine = platform::Engine::CurrentOrNull();
-    if (!engine || !watchedEngine.expired()) return;
+    QuitWatch& w = Watch();
+    if (!engine || !w.watchedEngine.expired()) return;
     auto token = std::make_shared<int>(0);
-    watchedEngine = token;
-    quittingFlag = false;
-    engine->quitStarted.Add([token] { quittingFlag = true; });
+    w.watchedEngine = token;
+    w.quitting = std::make_shared<bool>(false);
+    engine->quitStarted.Add([token, flag = w.quitting] { *flag = true; });
 }
 
 std::string Singleton<void>::Message(std::string_view typeName, std::string_view text) {

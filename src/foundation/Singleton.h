@@ -11,8 +11,8 @@
 #include "platform/core/Node.h"
 #include "platform/core/Object.h"
 
-// Singleton<> holds what every locator shares (the quitting flag); Singleton<T> is the locator
-// of the scene component T: Singleton<PhraseViewer>::Instance().
+// Singleton<> holds what every locator shares (the quitting flag, kept in the RuntimeContext);
+// Singleton<T> is the locator of the scene component T: Singleton<PhraseViewer>::Instance().
 template <class T = void>
 class Singleton;
 

@@ -1,15 +1,13 @@
 #include "localization/ResolutionDefiner.h"
 
 #include "foundation/ConstantKeys.h"
+#include "foundation/ScreenShape.h"
 #include "platform/render/Screen.h"
 #include "platform/store/PlayerPrefs.h"
 
 using Keys = ConstantKeys::GlobalKeys;
 
-bool ResolutionDefiner::WideScreen() {
-    return !platform::PlayerPrefs::HasKey(Keys::WideResolutionKey) ||
-           platform::PlayerPrefs::GetInt(Keys::WideResolutionKey) == 0;
-}
+bool ResolutionDefiner::WideScreen() { return ScreenShape::WideScreen(); }
 
 void ResolutionDefiner::Start() {
     const int width = platform::Screen::width();

@@ -8,8 +8,8 @@
 // comes before any unit reads a background movement.
 class ResolutionDefiner : public platform::Component {
 public:
-    // True when the stored shape is 0 or was never measured: the screen is less than twice as
-    // tall as wide and shows more of a picture's width.
+    // The stored shape (ScreenShape::WideScreen): true when the screen is less than twice as
+    // tall as wide or was never measured.
     static bool WideScreen();
 
     // The last measured height / width (integer quotient), 0 before the first measurement.

@@ -2,11 +2,24 @@
 
 #include "foundation/Singleton.h"
 #include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
 #include "stage/SoundPlayer.h"
 
 namespace Velmora2::UI {
 
-ConstantKeys::Languages SettingsMenu::_currentLanguage = ConstantKeys::Languages::RU;
+namespace {
+struct ChosenLanguage {
+    ConstantKeys::Languages language = ConstantKeys::Languages::RU;
+};
+}  // namespace
+
+ConstantKeys::Languages SettingsMenu::CurrentLanguage() {
+    return platform::RuntimeContext::State<ChosenLanguage>().language;
+}
+
+void SettingsMenu::SetCurrentLanguage(ConstantKeys::Languages language) {
+    platform::RuntimeContext::State<ChosenLanguage>().language = language;
+}
 
 void SettingsMenu::Open() {
     if (_openClip)

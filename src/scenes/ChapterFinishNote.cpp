@@ -18,12 +18,10 @@ void ChapterFinishNote::OnEnable() {
     if (_rewardLabel)
         _rewardLabel->SetText(
             TextFormat::Fill(platform::LocalizationTable::Localize("SCN_FINISH_REWARD"), _shownReward));
-    if (_takeButton) _takeButton->onClick.Add(this, &ChapterFinishNote::Take);
+    if (_takeButton) _takeClick = _takeButton->onClick.Connect(this, &ChapterFinishNote::Take);
 }
 
-void ChapterFinishNote::OnDisable() {
-    if (_takeButton) _takeButton->onClick.Remove(this, &ChapterFinishNote::Take);
-}
+void ChapterFinishNote::OnDisable() { _takeClick.Disconnect(); }
 
 void ChapterFinishNote::Take() {
     node().SetActive(false);

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Button.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
 
@@ -28,4 +29,5 @@ private:
     platform::Ref<platform::Text> _rewardLabel;
     platform::Ref<platform::Button> _takeButton;
     int _shownReward = 0;
+    platform::ScopedConnection _takeClick;
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "books/BookInformation.h"
+#include "content/BookInformation.h"
 #include "books/SceneManagement.h"
 #include "platform/core/Log.h"
 #include "platform/store/PlayerPrefs.h"

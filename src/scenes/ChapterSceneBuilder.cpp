@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "books/BookInformation.h"
+#include "content/BookInformation.h"
 #include "books/ProgressSaver.h"
 #include "customization/SkinInitializer.h"
 #include "foundation/ConstantKeys.h"
@@ -28,7 +28,7 @@
 #include "stage/CameraZoomer.h"
 #include "stage/CharacterMover.h"
 #include "stage/CharacterViewer.h"
-#include "stage/CustomizationTutorialViewer.h"
+#include "story/CustomizationTutorialViewer.h"
 #include "stage/EmotionViewer.h"
 #include "stage/MusicPlayer.h"
 #include "stage/ReflectedLightViewer.h"
@@ -37,7 +37,7 @@
 #include "stage/SpineEffectViewer.h"
 #include "story/Bubble.h"
 #include "story/PhraseViewer.h"
-#include "story/StoryChapter.h"
+#include "content/StoryChapter.h"
 #include "story/StoryPartToggler.h"
 #include "story/StoryTeller.h"
 #include "story/StoryUnitIndexer.h"
@@ -96,7 +96,7 @@ std::vector<Characters> ShippedCast() {
     return cast;
 }
 
-Stage BuildStage(Scene& scene, const GameContent& content) {
+Stage BuildStage(Scene& scene, const Velmora2::Castomization::SkinDataBase* heroineSkins) {
     Stage stage;
     Node* root = scene.CreateRoot("Stage");
 
@@ -127,7 +127,7 @@ Stage BuildStage(Scene& scene, const GameContent& content) {
         character->localPosition = offStage->localPosition;
         movers.push_back(character->AddComponent<CharacterMover>(onStage, offStage));
         if (who == Characters::Velmora)
-            heroine = character->AddComponent<Velmora2::Castomization::SkinInitializer>(content.HeroineSkins());
+            heroine = character->AddComponent<Velmora2::Castomization::SkinInitializer>(heroineSkins);
     }
     stage.characters = castNode->AddComponent<CharacterViewer>(movers);
     stage.emotions = castNode->AddComponent<EmotionViewer>(stage.characters);
@@ -370,7 +370,7 @@ void BuildStoryCanvas(Scene& scene) {
     wardrobe->AddComponent<OpenWardrobeButton>();
 }
 
-void BuildStory(Scene& scene, const GameContent::ChapterEntry& chapter, const Stage& stage) {
+void BuildStory(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter, const Stage& stage) {
     Node* root = scene.CreateRoot("Story");
     root->SetActive(false);
     auto* indexer = root->AddComponent<StoryUnitIndexer>();
@@ -387,9 +387,9 @@ void BuildStory(Scene& scene, const GameContent::ChapterEntry& chapter, const St
     teller->SetReader(reader);
     teller->SetViewer(viewer);
     auto* toggler = root->AddComponent<StoryPartToggler>();
-    toggler->SetStoryParts(chapter.chapter->StoryParts());
+    toggler->SetStoryParts(chapter.parts);
     toggler->SetTeller(teller);
-    root->AddComponent<ProgressSaver>(chapter.book->ProgressData());
+    root->AddComponent<ProgressSaver>(chapter.progress);
 
     Node* tutorialHolder = scene.CreateRoot("Tutorial");
     // The overlay is made where new nodes go; it belongs to this chapter, so it moves here.
@@ -431,9 +431,13 @@ void ChapterSceneBuilder::Build(Scene& scene, const std::shared_ptr<GameContent>
         Log::Error("No chapter \"" + sceneName + "\" in the books; its scene stays empty");
         return;
     }
+    BuildChapter(scene, {chapter->chapter->StoryParts(), chapter->book->ProgressData(), content->HeroineSkins()});
+}
+
+void ChapterSceneBuilder::BuildChapter(Scene& scene, const ChapterStory& story) {
     BuildCamera(scene);
-    Stage stage = BuildStage(scene, *content);
+    Stage stage = BuildStage(scene, story.heroineSkins);
     BuildAudio(scene);
     BuildStoryCanvas(scene);
-    BuildStory(scene, *chapter, stage);
+    BuildStory(scene, story, stage);
 }

@@ -1,13 +1,19 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Node;
 class Scene;
 }  // namespace platform
+namespace Velmora2::Castomization {
+class SkinDataBase;
+}
+class BookProgressData;
 class GameContent;
 class PhraseViewer;
+class StoryPart;
 class UiArtSet;
 
 // Assembles one chapter scene from its story:
@@ -29,6 +35,16 @@ public:
     // empty scene and logs why.
     static void Build(platform::Scene& scene, const std::shared_ptr<GameContent>& content,
                       const std::string& sceneName);
+
+    // What one chapter scene plays, and where it keeps its place.
+    struct ChapterStory {
+        std::vector<const StoryPart*> parts;    // in playing order
+        BookProgressData* progress = nullptr;   // its book's slot
+        const Velmora2::Castomization::SkinDataBase* heroineSkins = nullptr;
+    };
+    // The chapter's own roots, without the persistent layer, for a story given directly (the
+    // tests' own stories). Build lays them out the same way.
+    static void BuildChapter(platform::Scene& scene, const ChapterStory& story);
 
     // The "Audio" root: the music player over its two alternating sources and the sound player.
     static platform::Node* BuildAudio(platform::Scene& scene);

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "books/BookCatalogue.h"
-#include "story/StoryContentLoader.h"
+#include "content/BookCatalogue.h"
+#include "content/StoryContentLoader.h"
 
 namespace Velmora2::Castomization {
 class SkinDataBase;

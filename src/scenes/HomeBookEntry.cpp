@@ -1,6 +1,6 @@
 #include "scenes/HomeBookEntry.h"
 
-#include "books/BookInformation.h"
+#include "content/BookInformation.h"
 #include "books/SceneManagement.h"
 #include "platform/core/Log.h"
 #include "platform/store/LocalizationTable.h"
@@ -14,11 +14,11 @@ void HomeBookEntry::Awake() {
 void HomeBookEntry::OnEnable() {
     BaseButton::OnEnable();
     Refresh();
-    platform::LocalizationTable::languageChanged.Add(this, &HomeBookEntry::Refresh);
+    _languageChanged = platform::LocalizationTable::languageChanged.Connect(this, &HomeBookEntry::Refresh);
 }
 
 void HomeBookEntry::OnDisable() {
-    platform::LocalizationTable::languageChanged.Remove(this, &HomeBookEntry::Refresh);
+    _languageChanged.Disconnect();
     if (platform::Image* cover = _cover.get(); cover && cover->sprite()) cover->sprite()->ReleasePixels();
     BaseButton::OnDisable();
 }

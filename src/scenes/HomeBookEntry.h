@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/BaseButton.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -33,4 +34,5 @@ private:
     platform::Ref<platform::Text> _nameLabel;
     platform::Ref<platform::Text> _chapterLabel;
     platform::Ref<platform::Image> _cover;
+    platform::ScopedConnection _languageChanged;
 };

@@ -4,9 +4,14 @@
 
 #include "ads/Ads.h"
 #include "ads/Analytics.h"
+<<<<<<< HEAD
 #include "ads/InterstitialAds.h"
 #include "ads/RewardedAds.h"
-#include "books/BookInformation.h"
+#include "content/BookInformation.h"
+=======
+#include "content/BookCatalogue.h"
+#include "content/BookInformation.h"
+>>>>>>> main
 #include "books/LoadingPanel.h"
 #include "books/SceneManagement.h"
 #include "economy/Timer.h"
@@ -94,7 +99,7 @@ void PersistentLayer::Ensure(Scene& scene, const std::shared_ptr<GameContent>& c
     BuildServices(scene);
     BuildFader(scene);
     BuildSceneFlow(scene);
-    BuildMenus(scene, content, homeShown);
+    BuildMenus(scene, &content->books(), homeShown);
 }
 
 void PersistentLayer::BuildServices(Scene& scene) {
@@ -136,7 +141,7 @@ void PersistentLayer::BuildFader(Scene& scene) {
     root->SetActive(true);
 }
 
-void PersistentLayer::BuildSceneFlow(Scene& scene) {
+SceneManagement* PersistentLayer::BuildSceneFlow(Scene& scene) {
     Node* root = SleepingRoot(scene, SceneFlowNode);
     auto* flow = root->AddComponent<SceneManagement>();
     flow->SetScenes(SceneNames::HomeReference(), SceneNames::CustomizationReference());
@@ -146,12 +151,17 @@ void PersistentLayer::BuildSceneFlow(Scene& scene) {
     auto* group = panelNode->AddComponent<CanvasGroup>();
     group->SetAlpha(0);
     group->SetBlocksRaycasts(false);
+    // The night backdrop shows where a book has no loading picture; the pictures are drawn as
+    // they are, untinted.
+    Node* backdrop = panelNode->CreateChild("Backdrop");
+    UiKit::Stretch(*backdrop);
+    UiKit::AddPanel(*backdrop, UiKit::Night);
     Node* picture = panelNode->CreateChild("LoadingImage");
     UiKit::Stretch(*picture);
-    auto* loadingImage = UiKit::AddPanel(*picture, UiKit::Night);
+    auto* loadingImage = UiKit::AddPanel(*picture, Color::White());
     Node* label = panelNode->CreateChild("BookLabel");
     UiKit::Band(*label, 0.1f, 0.30f, 0.9f, 0.45f);
-    auto* labelImage = UiKit::AddPanel(*label, Color::Clear());
+    auto* labelImage = UiKit::AddPanel(*label, Color::White());
     labelImage->SetPreserveAspect(true);
     Node* track = panelNode->CreateChild("Progress");
     UiKit::Band(*track, 0.15f, 0.82f, 0.85f, 0.835f);
@@ -166,9 +176,11 @@ void PersistentLayer::BuildSceneFlow(Scene& scene) {
     loading->Wire(loadingImage, slider, labelImage);
     flow->SetLoadingPanel(loading);
     root->SetActive(true);
+    return flow;
 }
 
-void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent>& content, bool homeShown) {
+PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatalogue* catalogue, bool homeShown) {
+    Menus menus;
     Node* root = SleepingRoot(scene, "Menus");
     root->AddComponent<Canvas>()->SetSortingOrder(MenusOrder);
     auto* router = root->AddComponent<MainUIRouter>();
@@ -188,7 +200,8 @@ void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent
     UiKit::Band(*title, 0.05f, 0.06f, 0.95f, 0.16f);
     UiKit::AddText(*title, "Velmora", 96, UiKit::Gold, TextAnchor::MiddleCenter, true);
 
-    const auto& books = content->books().Books();
+    static const std::vector<std::unique_ptr<BookInformation>> noBooks;
+    const auto& books = catalogue ? catalogue->Books() : noBooks;
     const float entryHeight = 0.22f;
     for (size_t i = 0; i < books.size(); ++i) {
         BookInformation* book = books[i].get();
@@ -273,6 +286,8 @@ void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent
     auto* reward = UiKit::AddLabel(*finish, "Reward", "", 40, UiKit::Parchment);
     UiKit::Band(reward->node(), 0.05f, 0.36f, 0.95f, 0.6f);
     auto* take = UiKit::AddButton(*finish, "Take", "", {0.5f, 0.82f}, {360, 96});
+    // The popup opens under the finger that tapped through the chapter's end.
+    take->SetPressDelay(Button::AppearingPressDelay);
     take->node().FindChild("Label")->SetActive(false);
     auto* takeLabel = AddLocalized(take->node(), "TakeLabel", "SCN_FINISH_TAKE", 34, UiKit::Parchment, 8, true);
     takeLabel->SetRaycastTarget(false);
@@ -296,7 +311,7 @@ void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent
     r.pivot = {1, 0};
     r.anchoredPosition = {-24, 24};
     r.sizeDelta = {96, 96};
-    corner->AddComponent<Button>();
+    auto* cornerButton = corner->AddComponent<Button>();
     // The button's own image is its icon; it starts on the carousel's settings gear.
     auto settingsIcon = UiKit::ShippedPicture("UI/icon_settings.png", "the menu corner button");
     auto homeIcon = UiKit::ShippedPicture("UI/icon_home.png", "the menu corner button");
@@ -319,4 +334,23 @@ void PersistentLayer::BuildMenus(Scene& scene, const std::shared_ptr<GameContent
 
     router->WireScreens(mainMenu, shop, settings, overlay, popups, morfed);
     root->SetActive(true);
+
+    menus.root = root;
+    menus.router = router;
+    menus.mainMenu = mainMenu;
+    menus.mainPanel = mainPanel;
+    menus.bookPanel = bookPanel;
+    menus.bottomPanel = bottomPanel;
+    menus.shop = shop;
+    menus.settings = settings;
+    menus.popups = popups;
+    menus.overlay = overlay;
+    menus.corner = morfed;
+    menus.cornerButton = cornerButton;
+    menus.cornerIcon = corner->GetComponent<Image>();
+    menus.defaultLayout = defaultLayout;
+    menus.finishedLayout = finishedLayout;
+    menus.chapterFinishPopup = finish;
+    menus.rewardedPopup = rewarded;
+    return menus;
 }

@@ -1,6 +1,6 @@
 #include "scenes/StoryAutoplay.h"
 
-#include "books/BookInformation.h"
+#include "content/BookInformation.h"
 #include "books/SceneManagement.h"
 #include "platform/core/Button.h"
 #include "platform/core/Engine.h"
@@ -15,7 +15,7 @@
 #include "scenes/HomeBookEntry.h"
 #include "scenes/SceneNames.h"
 #include "scenes/StoryTranscript.h"
-#include "stage/CustomizationTutorialViewer.h"
+#include "story/CustomizationTutorialViewer.h"
 #include "stage/Fader.h"
 #include "story/StoryTeller.h"
 #include "story/UnitViewHandler.h"
@@ -41,7 +41,8 @@ bool StoryAutoplay::ChooseFirst(UnitViewHandler& viewer) {
     for (const Ref<VariantButton>& choice : viewer.Buttons()) {
         VariantButton* button = choice.get();
         if (!button || button->NextPartIndex != 0 || !button->Button) continue;
-        if (!button->isActiveAndEnabled()) return false;
+        // Like a player, it waits for the choice to come in.
+        if (!button->isActiveAndEnabled() || !button->Button->AcceptsPresses()) return false;
         return button->Button->Click();
     }
     return false;

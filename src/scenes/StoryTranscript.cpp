@@ -8,14 +8,14 @@
 #include "scenes/GameContent.h"
 #include "stage/MusicPlayer.h"
 #include "story/Bubble.h"
-#include "story/ForkPart.h"
+#include "content/ForkPart.h"
 #include "story/PhraseViewer.h"
-#include "story/StoryChapter.h"
-#include "story/StoryPart.h"
+#include "content/StoryChapter.h"
+#include "content/StoryPart.h"
 #include "story/StoryTeller.h"
 #include "story/UnitReader.h"
 #include "story/UnitViewHandler.h"
-#include "story/VariantUnit.h"
+#include "content/VariantUnit.h"
 
 using namespace platform;
 
@@ -33,13 +33,9 @@ void StoryTranscript::Line(std::initializer_list<std::string_view> fields) {
 }
 
 void StoryTranscript::Awake() {
-    _sceneToken = Engine::Current().scenes().activeSceneChanged.Add(
-        *this, [this](Scene* previous, Scene* next) { OnActiveSceneChanged(previous, next); });
+    _sceneChanged =
+        Engine::Current().scenes().activeSceneChanged.Connect(this, &StoryTranscript::OnActiveSceneChanged);
     if (Scene* active = Engine::Current().scenes().GetActiveScene()) OnActiveSceneChanged(nullptr, active);
-}
-
-void StoryTranscript::OnDestroy() {
-    if (Engine* engine = Engine::CurrentOrNull()) engine->scenes().activeSceneChanged.Remove(_sceneToken);
 }
 
 void StoryTranscript::OnActiveSceneChanged(Scene*, Scene* next) {
@@ -64,17 +60,14 @@ void StoryTranscript::LateUpdate() {
 void StoryTranscript::FollowStory() {
     auto* reader = FindObjectOfType<UnitReader>();
     if (reader && reader != _reader.get()) {
-        reader->UnitReaded.Add(*this, [this](const std::string& phrase, const StoryUnit& unit, int index) {
-            OnUnitReaded(phrase, unit, index);
-        });
-        reader->VariantPrepared.Add(*this, [this](const std::string& phrase, int index, const StoryUnit& unit) {
-            OnVariantPrepared(phrase, index, unit);
-        });
+        _readerConnections.clear();
+        _readerConnections.push_back(reader->UnitReaded.Connect(this, &StoryTranscript::OnUnitReaded));
+        _readerConnections.push_back(reader->VariantPrepared.Connect(this, &StoryTranscript::OnVariantPrepared));
         _reader = reader;
     }
     auto* viewer = FindObjectOfType<UnitViewHandler>();
     if (viewer && viewer != _viewer.get()) {
-        viewer->UnitViewed.Add(*this, [this] { OnUnitViewed(); });
+        _unitViewed = viewer->UnitViewed.Connect(this, &StoryTranscript::OnUnitViewed);
         _viewer = viewer;
     }
     auto* teller = FindObjectOfType<StoryTeller>();

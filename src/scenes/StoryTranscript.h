@@ -3,9 +3,11 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "foundation/ConstantKeys.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
 namespace platform {
@@ -38,7 +40,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
     void Update() override;
     void LateUpdate() override;
 
@@ -70,7 +71,9 @@ private:
         ConstantKeys::Characters character{};
         std::string phrase;
     } _pending;
-    uint64_t _sceneToken = 0;
+    platform::ScopedConnection _sceneChanged;
+    std::vector<platform::ScopedConnection> _readerConnections;
+    platform::ScopedConnection _unitViewed;
     static constexpr uint64_t kNoFrame = ~uint64_t{0};
     uint64_t _viewedUnreadFrame = kNoFrame;
 };

@@ -109,7 +109,7 @@ std::shared_ptr<const UiArtSet> UiArtSet::Load(std::string_view manifest) {
     for (const auto& [name, entry] : root.items()) {
         std::string why;
         if (auto art = ReadEntry(name, entry, why))
-            set->art_.emplace(name, std::move(*art));
+            set->_art.emplace(name, std::move(*art));
         else
             Log::Warning("UI art \"" + name + "\" in \"" + where + "\" is left out because " + why +
                          "; its panel is drawn flat");
@@ -118,8 +118,8 @@ std::shared_ptr<const UiArtSet> UiArtSet::Load(std::string_view manifest) {
 }
 
 const UiArt* UiArtSet::Find(std::string_view name) const {
-    auto it = art_.find(name);
-    return it == art_.end() ? nullptr : &it->second;
+    auto it = _art.find(name);
+    return it == _art.end() ? nullptr : &it->second;
 }
 
 std::shared_ptr<Texture> UiKit::ShippedPicture(std::string_view picture, std::string_view what) {

@@ -36,7 +36,7 @@ public:
     const UiArt* Find(std::string_view name) const;
 
 private:
-    std::map<std::string, UiArt, std::less<>> art_;
+    std::map<std::string, UiArt, std::less<>> _art;
 };
 
 // The few shapes every built screen is made of, in the game's palette: night violet panels,

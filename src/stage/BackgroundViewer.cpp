@@ -1,11 +1,12 @@
 #include "stage/BackgroundViewer.h"
 
 #include "foundation/ConstantKeys.h"
+#include "foundation/ScreenShape.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
-#include "stage/BackgroundMovementData.h"
+#include "content/BackgroundMovementData.h"
 
 using namespace platform;
 
@@ -58,7 +59,8 @@ std::shared_ptr<Texture> BackgroundViewer::LoadBackground(const std::string& nam
 void BackgroundViewer::MoveBackground(const BackgroundMovementData& data) {
     StopMoving();
     Vec3 p = node().position();
-    node().SetPosition({data.Start(), p.y, 0});
+    const bool wide = ScreenShape::WideScreen();
+    node().SetPosition({data.Start(wide), p.y, 0});
     if (data.Fixed()) return;
-    _move = DOMoveX(node(), data.Finish(), ConstantKeys::GlobalKeys::BackgroundMoveDuration);
+    _move = DOMoveX(node(), data.Finish(wide), ConstantKeys::GlobalKeys::BackgroundMoveDuration);
 }

@@ -11,10 +11,11 @@ EmotionViewer::EmotionViewer(CharacterViewer* characterViewer) : _characterViewe
 platform::SkeletonAnimation* EmotionViewer::CurrentSkeleton() const { return _currentSkeleton.get(); }
 
 void EmotionViewer::SetCharacterViewer(CharacterViewer* characterViewer) {
-    const bool listening = isActiveAndEnabled();
-    if (listening && _characterViewer) _characterViewer->CharacterChanged.Remove(this, &EmotionViewer::OnCharacterChanged);
     _characterViewer = characterViewer;
-    if (listening && _characterViewer) _characterViewer->CharacterChanged.Add(this, &EmotionViewer::OnCharacterChanged);
+    if (!isActiveAndEnabled()) return;
+    _characterChanged.Disconnect();
+    if (_characterViewer)
+        _characterChanged = _characterViewer->CharacterChanged.Connect(this, &EmotionViewer::OnCharacterChanged);
 }
 
 void EmotionViewer::OnEnable() {
@@ -22,12 +23,10 @@ void EmotionViewer::OnEnable() {
         platform::Log::Error("EmotionViewer on " + node().name() + ": no CharacterViewer to follow");
         return;
     }
-    _characterViewer->CharacterChanged.Add(this, &EmotionViewer::OnCharacterChanged);
+    _characterChanged = _characterViewer->CharacterChanged.Connect(this, &EmotionViewer::OnCharacterChanged);
 }
 
-void EmotionViewer::OnDisable() {
-    if (_characterViewer) _characterViewer->CharacterChanged.Remove(this, &EmotionViewer::OnCharacterChanged);
-}
+void EmotionViewer::OnDisable() { _characterChanged.Disconnect(); }
 
 void EmotionViewer::OnCharacterChanged(CharacterMover* mover) {
     _currentSkeleton = mover ? mover->Skeleton() : nullptr;

@@ -4,6 +4,7 @@
 
 #include "foundation/ConstantKeys.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
 class CharacterMover;
@@ -46,4 +47,5 @@ private:
     platform::Ref<platform::SkeletonAnimation> _currentSkeleton;
     std::string _previousEmotion;
     bool _justChangedCharacter = false;
+    platform::ScopedConnection _characterChanged;
 };

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
-#include "stage/AudioData.h"
+#include "content/AudioData.h"
 
 // Starts a random track of the home screen's list each time the home menu is shown; a track
 // that already plays goes on undisturbed.

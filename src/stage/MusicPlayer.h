@@ -42,7 +42,7 @@ public:
 private:
     enum class Which { Active, Buffer };
     platform::AudioSource* Source(Which which) const;
-    platform::TweenHandle& FadeOf(Which which) { return which == Which::Active ? activeFade_ : bufferFade_; }
+    platform::TweenHandle& FadeOf(Which which) { return which == Which::Active ? _activeFade : _bufferFade; }
     // One fade per source: a new one replaces the old, so an earlier fade-out can never empty a
     // source that has since been given the next track.
     void FadeOut(Which which);
@@ -50,6 +50,6 @@ private:
     bool EnsureSources();
 
     std::string _activeClip;
-    platform::TweenHandle activeFade_;
-    platform::TweenHandle bufferFade_;
+    platform::TweenHandle _activeFade;
+    platform::TweenHandle _bufferFade;
 };

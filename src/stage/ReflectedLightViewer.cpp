@@ -15,13 +15,10 @@ void ReflectedLightViewer::OnEnable() {
         platform::Log::Error("ReflectedLightViewer on " + node().name() + ": no CharacterViewer on its node");
         return;
     }
-    _characterViewer->CharacterChanged.Add(this, &ReflectedLightViewer::OnCharacterChanged);
+    _characterChanged = _characterViewer->CharacterChanged.Connect(this, &ReflectedLightViewer::OnCharacterChanged);
 }
 
-void ReflectedLightViewer::OnDisable() {
-    if (_characterViewer)
-        _characterViewer->CharacterChanged.Remove(this, &ReflectedLightViewer::OnCharacterChanged);
-}
+void ReflectedLightViewer::OnDisable() { _characterChanged.Disconnect(); }
 
 void ReflectedLightViewer::OnCharacterChanged(CharacterMover* mover) {
     if (!mover) return;

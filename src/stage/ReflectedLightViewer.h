@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
 class CharacterMover;
@@ -31,4 +32,5 @@ protected:
 private:
     platform::Ref<CharacterViewer> _characterViewer;
     platform::Ref<platform::SkeletonAnimation> _activeCharacterSpine;
+    platform::ScopedConnection _characterChanged;
 };

@@ -5,7 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/SkeletonJson.h"
-#include "stage/BackgroundSpineEffect.h"
+#include "content/BackgroundSpineEffect.h"
 
 using namespace platform;
 

@@ -4,31 +4,24 @@
 #include "platform/core/Node.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldDrawable.h"
-#include "stage/BackgroundSpineEffect.h"
+#include "content/BackgroundSpineEffect.h"
 #include "stage/BackgroundViewer.h"
 
 using namespace platform;
 
 void SpineEffectViewer::SetBackgroundViewer(BackgroundViewer* viewer) {
-    const bool live = isActiveAndEnabled();
-    if (live) Unsubscribe();
     _bgViewer = viewer;
-    if (live) Subscribe();
+    if (isActiveAndEnabled()) Subscribe();
 }
 
 void SpineEffectViewer::OnEnable() { Subscribe(); }
 
-void SpineEffectViewer::OnDisable() { Unsubscribe(); }
+void SpineEffectViewer::OnDisable() { _backgroundChanged.Disconnect(); }
 
 void SpineEffectViewer::Subscribe() {
+    _backgroundChanged.Disconnect();
     if (!_bgViewer.Exists()) return;  // wired after being added; ShowEffect reports a viewer never wired
-    _bgViewer->BackgroundChanged.Add(this, &SpineEffectViewer::HideEffect);
-    _subscribedTo = _bgViewer;
-}
-
-void SpineEffectViewer::Unsubscribe() {
-    if (_subscribedTo) _subscribedTo->BackgroundChanged.Remove(this, &SpineEffectViewer::HideEffect);
-    _subscribedTo.Reset();
+    _backgroundChanged = _bgViewer->BackgroundChanged.Connect(this, &SpineEffectViewer::HideEffect);
 }
 
 bool SpineEffectViewer::AlreadyShowed(const std::string& name) const {

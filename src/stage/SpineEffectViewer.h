@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "stage/SpineEffectTemplates.h"
 
@@ -35,10 +36,9 @@ protected:
 private:
     bool AlreadyShowed(const std::string& name) const;
     void Subscribe();
-    void Unsubscribe();
 
     platform::Ref<BackgroundViewer> _bgViewer;
-    platform::Ref<BackgroundViewer> _subscribedTo;
+    platform::ScopedConnection _backgroundChanged;
     platform::Ref<platform::Node> _effect;
     SpineEffectTemplates _templates;
 };

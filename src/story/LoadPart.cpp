@@ -11,19 +11,13 @@ void LoadPart::OnEnable() {
         platform::Log::Warning("LoadPart: no toggler or no load button; the control does nothing");
         return;
     }
-    _takeToken = button->onClick.Add(*this, [this] { TakeIndex(); });
-    _loadToken = button->onClick.Add(*this, [this] { Load(); });
-    _listenedButton = button;
+    _takeClick = button->onClick.Connect(this, &LoadPart::TakeIndex);
+    _loadClick = button->onClick.Connect(this, &LoadPart::Load);
 }
 
-// Without this, every enable would add another pair of listeners.
 void LoadPart::OnDisable() {
-    if (platform::Button* button = _listenedButton.get()) {
-        button->onClick.Remove(_takeToken);
-        button->onClick.Remove(_loadToken);
-    }
-    _listenedButton.Reset();
-    _takeToken = _loadToken = 0;
+    _takeClick.Disconnect();
+    _loadClick.Disconnect();
 }
 
 void LoadPart::TakeIndex() {

@@ -32,7 +32,6 @@ private:
     platform::Ref<platform::Button> _loadButton;
     platform::Ref<StoryPartToggler> _storyPartToggler;
 
-    platform::Ref<platform::Button> _listenedButton;
-    platform::Event<>::Token _takeToken = 0;
-    platform::Event<>::Token _loadToken = 0;
+    platform::ScopedConnection _takeClick;
+    platform::ScopedConnection _loadClick;
 };

@@ -1,6 +1,6 @@
 #include "story/PaidChoices.h"
 
-#include "books/BookProgressData.h"
+#include "content/BookProgressData.h"
 #include "books/ProgressSaver.h"
 #include "foundation/Singleton.h"
 #include "platform/core/Log.h"

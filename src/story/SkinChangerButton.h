@@ -32,6 +32,5 @@ private:
 
     int32_t _skinIndex = 0;
     ChosenEvent _skinVariantChosen;
-    platform::Event<>::Token _previewToken = 0;
-    platform::Ref<platform::Button> _previewButton;
+    platform::ScopedConnection _previewClick;
 };

@@ -12,11 +12,11 @@
 #include "platform/core/SceneManager.h"
 #include "stage/Fader.h"
 #include "stage/MusicPlayer.h"
-#include "story/ForkData.h"
-#include "story/ForkPart.h"
-#include "story/StoryPart.h"
+#include "content/ForkData.h"
+#include "content/ForkPart.h"
+#include "content/StoryPart.h"
 #include "story/StoryTeller.h"
-#include "story/VariantUnit.h"
+#include "content/VariantUnit.h"
 
 using platform::Log;
 
@@ -31,7 +31,7 @@ std::string ActiveSceneName() {
 
 void StoryPartToggler::SetTeller(StoryTeller* teller) {
     _teller = teller;
-    if (isActiveAndEnabled()) { Unsubscribe(); Subscribe(); }
+    if (isActiveAndEnabled()) Subscribe();
 }
 
 void StoryPartToggler::OnEnable() {
@@ -41,24 +41,15 @@ void StoryPartToggler::OnEnable() {
     Subscribe();
 }
 
-void StoryPartToggler::OnDisable() { Unsubscribe(); }
+void StoryPartToggler::OnDisable() { _tellerConnections.clear(); }
 
 void StoryPartToggler::Subscribe() {
+    _tellerConnections.clear();
     StoryTeller* teller = _teller.get();
     if (!teller) return;
-    teller->NewPartNeeded.Add(this, &StoryPartToggler::OnNewPartNeeded);
-    teller->NewVariantPartNeeded.Add(this, &StoryPartToggler::OnNewVariantPartNeeded);
-    teller->StoryLoading.Add(this, &StoryPartToggler::OnStoryLoading);
-    _subscribedTeller = teller;
-}
-
-void StoryPartToggler::Unsubscribe() {
-    if (StoryTeller* teller = _subscribedTeller.get()) {
-        teller->NewPartNeeded.Remove(this, &StoryPartToggler::OnNewPartNeeded);
-        teller->NewVariantPartNeeded.Remove(this, &StoryPartToggler::OnNewVariantPartNeeded);
-        teller->StoryLoading.Remove(this, &StoryPartToggler::OnStoryLoading);
-    }
-    _subscribedTeller.Reset();
+    _tellerConnections.push_back(teller->NewPartNeeded.Connect(this, &StoryPartToggler::OnNewPartNeeded));
+    _tellerConnections.push_back(teller->NewVariantPartNeeded.Connect(this, &StoryPartToggler::OnNewVariantPartNeeded));
+    _tellerConnections.push_back(teller->StoryLoading.Connect(this, &StoryPartToggler::OnStoryLoading));
 }
 
 void StoryPartToggler::OnStoryLoading() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
 class StoryPart;
@@ -52,7 +53,6 @@ protected:
 
 private:
     void Subscribe();
-    void Unsubscribe();
     // Fork value and fork resolution of an entered part; returns the part to play.
     const StoryPart* EnterPart(const StoryPart* part) const;
     void Play(const StoryPart& part);
@@ -64,5 +64,5 @@ private:
     std::vector<const StoryPart*> _variablePartVariants;
     int _index = -1;
 
-    platform::Ref<StoryTeller> _subscribedTeller;
+    std::vector<platform::ScopedConnection> _tellerConnections;
 };

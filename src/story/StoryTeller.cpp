@@ -6,20 +6,20 @@
 #include "platform/render/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "stage/CharacterViewer.h"
-#include "story/StoryPart.h"
-#include "story/StoryUnit.h"
+#include "content/StoryPart.h"
+#include "content/StoryUnit.h"
 #include "story/UnitReader.h"
 #include "story/UnitViewHandler.h"
-#include "story/VariantUnit.h"
+#include "content/VariantUnit.h"
 
 void StoryTeller::SetReader(UnitReader* reader) {
     _reader = reader;
-    if (isActiveAndEnabled()) { Unsubscribe(); Subscribe(); }
+    if (isActiveAndEnabled()) Subscribe();
 }
 
 void StoryTeller::SetViewer(UnitViewHandler* viewer) {
     _viewer = viewer;
-    if (isActiveAndEnabled()) { Unsubscribe(); Subscribe(); }
+    if (isActiveAndEnabled()) Subscribe();
 }
 
 void StoryTeller::OnEnable() {
@@ -29,33 +29,18 @@ void StoryTeller::OnEnable() {
     _currentEventSystem = &platform::EventSystem::current();
 }
 
-void StoryTeller::OnDisable() { Unsubscribe(); }
+void StoryTeller::OnDisable() { _connections.clear(); }
 
 void StoryTeller::Subscribe() {
-    if (UnitReader* reader = _reader.get()) {
-        reader->UnitPhrasesEnded.Add(this, &StoryTeller::OnUnitPhrasesEnded);
-        _subscribedReader = reader;
-    }
+    _connections.clear();
+    if (UnitReader* reader = _reader.get())
+        _connections.push_back(reader->UnitPhrasesEnded.Connect(this, &StoryTeller::OnUnitPhrasesEnded));
     if (UnitViewHandler* viewer = _viewer.get()) {
-        viewer->StandartUnitCompleted.Add(this, &StoryTeller::OnStandartUnitCompleted);
-        viewer->VariantUnitCompleted.Add(this, &StoryTeller::OnVariantUnitCompleted);
-        viewer->SkinChangerUnitCompleted.Add(this, &StoryTeller::OnSkinChangerUnitCompleted);
-        viewer->UnitViewed.Add(this, &StoryTeller::OnUnitViewed);
-        _subscribedViewer = viewer;
+        _connections.push_back(viewer->StandartUnitCompleted.Connect(this, &StoryTeller::OnStandartUnitCompleted));
+        _connections.push_back(viewer->VariantUnitCompleted.Connect(this, &StoryTeller::OnVariantUnitCompleted));
+        _connections.push_back(viewer->SkinChangerUnitCompleted.Connect(this, &StoryTeller::OnSkinChangerUnitCompleted));
+        _connections.push_back(viewer->UnitViewed.Connect(this, &StoryTeller::OnUnitViewed));
     }
-}
-
-void StoryTeller::Unsubscribe() {
-    if (UnitReader* reader = _subscribedReader.get())
-        reader->UnitPhrasesEnded.Remove(this, &StoryTeller::OnUnitPhrasesEnded);
-    if (UnitViewHandler* viewer = _subscribedViewer.get()) {
-        viewer->StandartUnitCompleted.Remove(this, &StoryTeller::OnStandartUnitCompleted);
-        viewer->VariantUnitCompleted.Remove(this, &StoryTeller::OnVariantUnitCompleted);
-        viewer->SkinChangerUnitCompleted.Remove(this, &StoryTeller::OnSkinChangerUnitCompleted);
-        viewer->UnitViewed.Remove(this, &StoryTeller::OnUnitViewed);
-    }
-    _subscribedReader.Reset();
-    _subscribedViewer.Reset();
 }
 
 void StoryTeller::Start() { StoryLoading.Raise(); }
@@ -72,8 +57,9 @@ void StoryTeller::ReadUnit() {
     if (!_actualUnit) return;
     UnitReader* reader = _reader.get();
     if (!reader) return;
-    // Only a choice unit that opens its part offers choices; one further in is read as phrases.
-    if (_unitIndex == 0 && dynamic_cast<const VariantUnit*>(_actualUnit)) {
+    // Only a choice unit that opens a choice part offers choices; anywhere else it is read as
+    // phrases (no alternatives were set out for a pick to lead to).
+    if (_storyVariable && _unitIndex == 0 && dynamic_cast<const VariantUnit*>(_actualUnit)) {
         reader->PrepareVariants(*_actualUnit);
         _variantsShowed = true;
     } else {
@@ -95,6 +81,7 @@ void StoryTeller::InitializeActualUnit() {
 
 void StoryTeller::InitializeStory(const StoryPart& part) {
     _story = &part.GetUnits();
+    _storyVariable = part.Variable();
     _unitIndex = -1;
     InitializeActualUnit();
     ReadUnit();

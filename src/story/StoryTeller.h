@@ -63,10 +63,11 @@ private:
     void InitializeActualUnit();
     void ReadUnit();
     void Subscribe();
-    void Unsubscribe();
 
     // The part's own list (content outlives the scene).
     const std::vector<const StoryUnit*>* _story = nullptr;
+    // The part being played is a choice part.
+    bool _storyVariable = false;
     platform::Ref<UnitReader> _reader;
     platform::Ref<UnitViewHandler> _viewer;
     int _unitIndex = -1;
@@ -76,6 +77,5 @@ private:
     bool _paused = false;
     platform::EventSystem* _currentEventSystem = nullptr;
 
-    platform::Ref<UnitReader> _subscribedReader;
-    platform::Ref<UnitViewHandler> _subscribedViewer;
+    std::vector<platform::ScopedConnection> _connections;
 };

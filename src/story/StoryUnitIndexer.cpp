@@ -1,6 +1,6 @@
 #include "story/StoryUnitIndexer.h"
 
-#include "story/StoryUnit.h"
+#include "content/StoryUnit.h"
 
 void StoryUnitIndexer::Init(const StoryUnit& unit) {
     if (_actualUnit == &unit) return;

@@ -1,7 +1,7 @@
 #include "story/UnitReader.h"
 
 #include "platform/core/Log.h"
-#include "story/StoryUnit.h"
+#include "content/StoryUnit.h"
 #include "story/StoryUnitIndexer.h"
 
 void UnitReader::Awake() {

@@ -9,7 +9,7 @@
 #include "platform/core/Tween.h"
 #include "platform/store/LocalizationTable.h"
 #include "stage/BackgroundViewer.h"
-#include "stage/BackgroundMovementData.h"
+#include "content/BackgroundMovementData.h"
 #include "stage/CharacterViewer.h"
 #include "stage/EmotionViewer.h"
 #include "stage/Fader.h"
@@ -22,11 +22,11 @@
 #include "story/PaidChoices.h"
 #include "story/PurchaseButton.h"
 #include "story/SkinChangerButton.h"
-#include "story/SkinChangerUnit.h"
-#include "story/StoryUnit.h"
+#include "content/SkinChangerUnit.h"
+#include "content/StoryUnit.h"
 #include "story/UnitReader.h"
 #include "story/VariantButton.h"
-#include "story/VariantUnit.h"
+#include "content/VariantUnit.h"
 #include "story/VariantViewer.h"
 
 namespace {
@@ -50,32 +50,22 @@ void UnitViewHandler::SetSkinToggler(SkinToggler* toggler) { _skinToggler = togg
 
 void UnitViewHandler::SetReader(UnitReader* reader) {
     _reader = reader;
-    if (isActiveAndEnabled()) {
-        Unsubscribe();
-        Subscribe(reader);
-    }
+    if (isActiveAndEnabled()) Subscribe();
 }
 
 void UnitViewHandler::OnEnable() {
     ReportMissingWiring();
-    Subscribe(_reader.get());
+    Subscribe();
 }
 
-void UnitViewHandler::OnDisable() { Unsubscribe(); }
+void UnitViewHandler::OnDisable() { _readerConnections.clear(); }
 
-void UnitViewHandler::Subscribe(UnitReader* reader) {
+void UnitViewHandler::Subscribe() {
+    _readerConnections.clear();
+    UnitReader* reader = _reader.get();
     if (!reader) return;
-    reader->UnitReaded.Add(this, &UnitViewHandler::OnUnitReaded);
-    reader->VariantPrepared.Add(this, &UnitViewHandler::OnVariantPrepared);
-    _subscribedReader = reader;
-}
-
-void UnitViewHandler::Unsubscribe() {
-    if (UnitReader* reader = _subscribedReader.get()) {
-        reader->UnitReaded.Remove(this, &UnitViewHandler::OnUnitReaded);
-        reader->VariantPrepared.Remove(this, &UnitViewHandler::OnVariantPrepared);
-    }
-    _subscribedReader.Reset();
+    _readerConnections.push_back(reader->UnitReaded.Connect(this, &UnitViewHandler::OnUnitReaded));
+    _readerConnections.push_back(reader->VariantPrepared.Connect(this, &UnitViewHandler::OnVariantPrepared));
 }
 
 void UnitViewHandler::ReportMissingWiring() const {
@@ -240,7 +230,7 @@ void UnitViewHandler::OnVariantPrepared(const std::string& phrase, int index, co
         return;
     }
     if (auto* outfit = dynamic_cast<SkinChangerButton*>(button)) SkinChangerButtonSpawned.Raise(outfit);
-    button->VariantChosen().Add(this, &UnitViewHandler::OnVariantChosen);
+    _buttonConnections.push_back(button->VariantChosen().Connect(this, &UnitViewHandler::OnVariantChosen));
 
     const std::string& key = unit.GetFirebaseKey(index);
     if (!key.empty()) {
@@ -288,11 +278,8 @@ void UnitViewHandler::OnVariantChosen(int index, VariantButton* button) {
 }
 
 void UnitViewHandler::ClearButtons() {
-    for (const platform::Ref<VariantButton>& ref : _buttonsPool) {
-        VariantButton* button = ref.get();
-        if (!button) continue;
-        button->VariantChosen().Remove(this, &UnitViewHandler::OnVariantChosen);
-        platform::Destroy(&button->node());
-    }
+    _buttonConnections.clear();
+    for (const platform::Ref<VariantButton>& ref : _buttonsPool)
+        if (VariantButton* button = ref.get()) platform::Destroy(&button->node());
     _buttonsPool.clear();
 }

@@ -81,8 +81,7 @@ protected:
     void OnDisable() override;
 
 private:
-    void Subscribe(UnitReader* reader);
-    void Unsubscribe();
+    void Subscribe();
     // The background move of both kinds of start actions; returns the seconds to wait after it.
     float StartBackground(const StoryUnit& unit);
     void ReportMissingWiring() const;
@@ -105,5 +104,6 @@ private:
     bool _shownAsChoices = false;  // the current unit came as a set of choices, not as phrases
     std::vector<platform::Ref<VariantButton>> _buttonsPool;
 
-    platform::Ref<UnitReader> _subscribedReader;
+    std::vector<platform::ScopedConnection> _readerConnections;
+    std::vector<platform::ScopedConnection> _buttonConnections;
 };

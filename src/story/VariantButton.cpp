@@ -7,7 +7,11 @@
 void VariantButton::OnEnable() { TakeControls(); }
 
 void VariantButton::TakeControls() {
-    if (!Button) Button = GetComponent<platform::Button>();
+    if (!Button) {
+        Button = GetComponent<platform::Button>();
+        // It appears where the player has just been tapping: a tap meant for the story must not choose.
+        if (platform::Button* button = Button.get()) button->SetPressDelay(EntranceDuration);
+    }
     if (!Phrase) Phrase = node().GetComponentInChildren<platform::Text>(true);
 }
 
@@ -34,14 +38,10 @@ void VariantButton::AddListener(std::function<void()> action) {
         platform::Log::Error("VariantButton \"" + node().name() + "\" has no Button: it cannot be clicked");
         return;
     }
-    _clickTokens.push_back(button->onClick.Add(*this, std::move(action)));
+    _clicks.push_back(button->onClick.Connect(*this, std::move(action)));
 }
 
-void VariantButton::RemoveAllListeners() {
-    if (platform::Button* button = Button.get())
-        for (auto token : _clickTokens) button->onClick.Remove(token);
-    _clickTokens.clear();
-}
+void VariantButton::RemoveAllListeners() { _clicks.clear(); }
 
 void VariantButton::AddFirebaseAnalyticsKey(const std::string& key) {
     AddListener([this, key] { ReportAnalytics(key); });

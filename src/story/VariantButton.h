@@ -14,9 +14,12 @@
 //
 // Wiring: the button template puts this component on a node that also holds a platform::Button
 // and has a platform::Text somewhere at or below it (the label). Both are taken when the button
-// is enabled.
+// is enabled; the Button is given the entrance as its press delay.
 class VariantButton : public platform::Component {
 public:
+    // How long a new choice takes to come in; its Button takes no press before that.
+    static constexpr float EntranceDuration = platform::Button::AppearingPressDelay;
+
     using ChosenEvent = platform::Event<int, VariantButton*>;
 
     // The event listeners of the choice attach to. Kinds that choose in their own way return
@@ -51,5 +54,5 @@ protected:
 
 private:
     ChosenEvent _variantChosen;
-    std::vector<platform::Event<>::Token> _clickTokens;
+    std::vector<platform::ScopedConnection> _clicks;
 };

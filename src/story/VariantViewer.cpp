@@ -2,11 +2,16 @@
 
 #include "platform/core/Button.h"
 #include "platform/core/Log.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+<<<<<<< HEAD
 #include "story/AdButton.h"
 #include "story/PurchaseButton.h"
 #include "story/SkinChangerButton.h"
+=======
+#include "platform/ui/UITweens.h"
+>>>>>>> main
 #include "story/VariantButton.h"
 
 namespace {
@@ -90,6 +95,11 @@ void VariantViewer::AddVariant(const std::string& phrase, int index, ConstantKey
     }
     _button = button;
     button->Init(phrase, index);
+    // The entrance: the choice fades in while its Button still waits out its press delay.
+    auto* group = node->GetComponent<platform::CanvasGroup>();
+    if (!group) group = node->AddComponent<platform::CanvasGroup>();
+    group->SetAlpha(0);
+    platform::DOFade(*group, 1, VariantButton::EntranceDuration);
 }
 
 VariantButton* VariantViewer::LastButton() const { return _button.get(); }

@@ -6,10 +6,9 @@ class BookInformation;
 
 namespace Velmora2::UI {
 
-// The panel of the book chosen on the carousel, in its default or finished-chapter layout.
-// For now only its part as a screen of the menu layer is here (the current book, showing,
-// hiding and the Opened/Closed notifications); rendering the book, its layouts and its
-// buttons come later.
+// The panel of the book chosen on the carousel, in its default or finished-chapter layout, as a
+// screen of the menu layer: the current book, showing, hiding and the Opened/Closed
+// notifications.
 // Wiring: put it on the panel's node.
 class BookPanel : public platform::Component {
 public:

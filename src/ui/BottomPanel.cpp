@@ -15,14 +15,10 @@ void BottomPanel::OnEnable() {
                              "\" has no book panel wired; it will not follow the panel closing");
         return;
     }
-    _bookPanel->Closed.Add(this, &BottomPanel::OnBookPanelClosed);
-    _subscribedTo = _bookPanel;
+    _bookPanelClosed = _bookPanel->Closed.Connect(this, &BottomPanel::OnBookPanelClosed);
 }
 
-void BottomPanel::OnDisable() {
-    if (BookPanel* panel = _subscribedTo.get()) panel->Closed.Remove(this, &BottomPanel::OnBookPanelClosed);
-    _subscribedTo.Reset();
-}
+void BottomPanel::OnDisable() { _bookPanelClosed.Disconnect(); }
 
 void BottomPanel::OnBookPanelClosed() { RenderDefault(); }
 

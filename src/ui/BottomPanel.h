@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Node.h"
 #include "platform/core/Object.h"
 
@@ -42,7 +43,7 @@ private:
     platform::Ref<platform::Node> _defaultLayout;
     platform::Ref<platform::Node> _finishedChapterLayout;
     platform::Node* _selfTransform = nullptr;  // its own node, which outlives the component
-    platform::Ref<BookPanel> _subscribedTo;    // where OnEnable subscribed, so OnDisable undoes that
+    platform::ScopedConnection _bookPanelClosed;
 };
 
 }  // namespace Velmora2::UI

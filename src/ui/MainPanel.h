@@ -4,9 +4,8 @@
 
 namespace Velmora2::UI {
 
-// The home carousel, one page per book. For now only its part as a screen of the menu layer
-// is here (showing, hiding and telling the corner button it opened); the pages, the open
-// button and the book choice come later.
+// The home carousel, one page per book, as a screen of the menu layer: it shows, hides and
+// tells the corner button it opened.
 // Wiring: put it on the carousel's node.
 class MainPanel : public platform::Component {
 public:

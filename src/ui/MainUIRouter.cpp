@@ -21,6 +21,12 @@ void PlayClip(const platform::AudioClipPtr& clip) {
 }
 }  // namespace
 
+void MainUIRouter::Awake() {
+    SimpleSingleton<MainUIRouter>::Awake();
+    // A surplus copy destroys itself and stays unregistered.
+    if (Instance() == this) Register(*this);
+}
+
 void MainUIRouter::WireScreens(MainMenu* mainMenu, ShopMenu* shopMenu, SettingsMenu* settingsMenu,
                                TopOverlayCanvas* topOverlayCanvas, PopupsMenu* popupsMenu,
                                MorfedButton* morfedButton) {

@@ -1,12 +1,13 @@
 #pragma once
 #include <utility>
 
+#include "books/IMenuLayer.h"
 #include "foundation/SimpleSingleton.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Object.h"
 #include "economy/ShopRequests.h"
 #include "platform/core/Event.h"
-#include "ui/OpenedShopTab.h"
+#include "books/OpenedShopTab.h"
 
 namespace Velmora2::UI {
 
@@ -21,9 +22,12 @@ class CrystalsDailyData;
 // The one entry point through which the game opens and closes the persistent menu layer.
 // The overlay is shown before a screen opens, and the play-mode state is set after it opened,
 // overwriting what the screen's Opened made of the corner button.
+// It is the IMenuLayer through which the scene flow and the story reach the menus.
 // Wiring (the menu layer's root node; it is kept across scene loads): WireScreens, SetClips.
-class MainUIRouter : public SimpleSingleton<MainUIRouter> {
+class MainUIRouter : public SimpleSingleton<MainUIRouter>, public IMenuLayer {
 public:
+    using SimpleSingleton<MainUIRouter>::Instance;
+
     void WireScreens(MainMenu* mainMenu, ShopMenu* shopMenu, SettingsMenu* settingsMenu,
                      TopOverlayCanvas* topOverlayCanvas, PopupsMenu* popupsMenu, MorfedButton* morfedButton);
     void SetClips(platform::AudioClipPtr openShopClip, platform::AudioClipPtr openHomeClip) {
@@ -32,16 +36,19 @@ public:
     }
 
     // The home menu on the carousel; shop and settings closed.
-    void OpenHome();
+    void OpenHome() override;
     // The settings over whatever is shown; the corner button then closes every menu.
     void OpenSettingsPlaymode();
-    void OpenShopMenu(OpenedShopTab openedShopTab, bool isOverrideMorfedButton);
+    void OpenShopMenu(OpenedShopTab openedShopTab, bool isOverrideMorfedButton) override;
     void OpenRewardedPopup(CrystalsDailyData& rewardedData);
     // The book panel in its finished layout under the chapter-finish popup.
-    void OpenFinishedChapter(int chapterCrystalsReward);
+    void OpenFinishedChapter(int chapterCrystalsReward) override;
     // Hides the home menu, the shop, the settings and the overlay; popups and the corner
     // button's state stay as they are.
-    void CloseAllMenus();
+    void CloseAllMenus() override;
+
+protected:
+    void Awake() override;
 
 protected:
     // Connects the shop requests of what cannot be paid (ShopRequests) while enabled.

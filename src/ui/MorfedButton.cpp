@@ -27,27 +27,16 @@ void MorfedButton::Awake() {
         platform::Log::Error("MorfedButton on \"" + node().name() + "\" has no Button; it cannot be clicked");
 }
 
-void MorfedButton::OnEnable() { Subscribe(true); }
-
-void MorfedButton::OnDisable() { Subscribe(false); }
-
-namespace {
-template <class Handler>
-void Follow(platform::Event<>& event, MorfedButton* self, Handler handler, bool subscribe) {
-    if (subscribe)
-        event.Add(self, handler);
-    else
-        event.Remove(self, handler);
+void MorfedButton::OnEnable() {
+    if (_mainPanel) _connections.push_back(_mainPanel->Opened.Connect(this, &MorfedButton::OnMainPanelOpened));
+    if (_bookPanel) _connections.push_back(_bookPanel->Opened.Connect(this, &MorfedButton::OnBookPanelOpened));
+    if (_settingsMenu)
+        _connections.push_back(_settingsMenu->Opened.Connect(this, &MorfedButton::OnSettingsPanelOpened));
+    if (_shopMenu) _connections.push_back(_shopMenu->Opened.Connect(this, &MorfedButton::OnShopMenuOpened));
+    if (_button) _connections.push_back(_button->onClick.Connect(this, &MorfedButton::OnButtonClicked));
 }
-}  // namespace
 
-void MorfedButton::Subscribe(bool subscribe) {
-    if (_mainPanel) Follow(_mainPanel->Opened, this, &MorfedButton::OnMainPanelOpened, subscribe);
-    if (_bookPanel) Follow(_bookPanel->Opened, this, &MorfedButton::OnBookPanelOpened, subscribe);
-    if (_settingsMenu) Follow(_settingsMenu->Opened, this, &MorfedButton::OnSettingsPanelOpened, subscribe);
-    if (_shopMenu) Follow(_shopMenu->Opened, this, &MorfedButton::OnShopMenuOpened, subscribe);
-    if (_button) Follow(_button->onClick, this, &MorfedButton::OnButtonClicked, subscribe);
-}
+void MorfedButton::OnDisable() { _connections.clear(); }
 
 void MorfedButton::OverridePlaymodeState() {
     _buttonScreen = ButtonScreen::Playmode;

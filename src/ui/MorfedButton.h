@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Button.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Image.h"
@@ -60,7 +62,6 @@ private:
     void OnButtonClicked();
     void ShowIcon(const std::shared_ptr<platform::Texture>& sprite);
     void PlayBackClip();
-    void Subscribe(bool subscribe);
 
     platform::Ref<MainPanel> _mainPanel;
     platform::Ref<BookPanel> _bookPanel;
@@ -74,6 +75,7 @@ private:
     platform::Ref<platform::Button> _button;
     bool _isOverrided = false;
     ButtonScreen _buttonScreen = ButtonScreen::Main;
+    std::vector<platform::ScopedConnection> _connections;
 };
 
 }  // namespace Velmora2::UI

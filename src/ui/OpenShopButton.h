@@ -1,6 +1,6 @@
 #pragma once
 #include "foundation/BaseButton.h"
-#include "ui/OpenedShopTab.h"
+#include "books/OpenedShopTab.h"
 
 namespace Velmora2::UI {
 

@@ -7,10 +7,9 @@ namespace Velmora2::UI {
 
 class CrystalsDailyData;
 
-// The container of the menu layer's popups; it shows one popup at a time. For now the
-// chapter-finish and rewarded-crystals popups are plain nodes and the container remembers
-// what they were opened with; the popups' own behaviour, the buy-chapter and restart popups
-// and hiding the container when a popup closes come later.
+// The container of the menu layer's popups; it shows one popup at a time. The chapter-finish
+// and rewarded-crystals popups are plain nodes, and the container remembers what each was
+// opened with.
 // Wiring: put it on the container's node; SetChapterFinishPopup / SetRewardedPopup name the
 // popup nodes (children of the container).
 class PopupsMenu : public platform::Component {

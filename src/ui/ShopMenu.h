@@ -1,13 +1,12 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
-#include "ui/OpenedShopTab.h"
+#include "books/OpenedShopTab.h"
 
 namespace Velmora2::UI {
 
-// The shop with its crystals and tickets tabs. For now only its part as a screen of the menu
-// layer is here (showing on a tab, hiding, the Opened notification); the tab switcher and
-// the tab contents come later.
+// The shop with its crystals and tickets tabs, as a screen of the menu layer: it shows on a
+// tab, hides and raises Opened.
 // Wiring: put it on the shop's node.
 class ShopMenu : public platform::Component {
 public:

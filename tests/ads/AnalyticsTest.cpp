@@ -21,13 +21,8 @@ class AnalyticsTest : public EngineFixture {
 public:
     void SetUp() override {
         EngineFixture::SetUp();
-        Services::UseFakes();
         service = dynamic_cast<FakeAnalyticsService*>(&Services::analytics());
         ASSERT_NE(service, nullptr);
-    }
-    void TearDown() override {
-        Services::UseFakes();
-        EngineFixture::TearDown();
     }
     FakeAnalyticsService* service = nullptr;
 };

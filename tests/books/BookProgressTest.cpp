@@ -2,13 +2,14 @@
 
 #include <memory>
 
-#include "books/BookCatalogue.h"
+#include "content/BookCatalogue.h"
 #include "books/ProgressSaver.h"
 #include "foundation/Singleton.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesStore.h"
-#include "story/StoryContentLoader.h"
+#include "content/StoryContentLoader.h"
 #include "support/EngineFixture.h"
 
 using platform::LogLevel;
@@ -45,11 +46,6 @@ protected:
         saga = books->FindBook("Saga");
         ASSERT_NE(saga, nullptr);
         saga->LoadProgress();
-    }
-    void TearDown() override {
-        PlayerPrefs::SetCurrent(nullptr);
-        store.reset();
-        EngineFixture::TearDown();
     }
     std::unique_ptr<platform::PreferencesStore> store;
     std::unique_ptr<BookCatalogue> books;
@@ -191,6 +187,7 @@ TEST(BookCatalogueErrors, NameFileAndPointer) {
 }
 
 TEST(BookCatalogueShipped, LoadsWithoutProblems) {
+    platform::RuntimeContext context;
     ASSERT_TRUE(platform::ContentRoot::Set(VELMORA_CONTENT_DIR));
     std::vector<ContentProblem> problems;
     auto catalogue = BookCatalogue::Load("Books/Books.json", problems);

@@ -34,10 +34,6 @@ protected:
         panel->Wire(picture_, slider, title);
         panelNode->SetActive(true);
     }
-    void TearDown() override {
-        ContentRoot::Reset();
-        EngineFixture::TearDown();
-    }
 
     CanvasGroup* group = nullptr;
     Image* picture_ = nullptr;
@@ -78,6 +74,20 @@ TEST_F(LoadingPanelTest, ClosingBeforeAnyOpenOrWithMadePicturesIsHarmless) {
     // Pictures without a file keep their pixels: there is nothing to read them back from.
     EXPECT_TRUE(made->pixelsHeld());
     EXPECT_EQ(made->GetPixel(0, 0).a, 1);
+}
+
+// A book may lack either picture; its image would otherwise draw a bare rectangle of its colour.
+TEST_F(LoadingPanelTest, AnImageGivenNoPictureIsHiddenUntilOpenedWithOne) {
+    const auto loading = Texture::Load("Books/loading.png");
+    const auto label = Texture::Load("Books/title.png");
+    ASSERT_TRUE(loading && label);
+    panel->Open(nullptr, label, 0);
+    EXPECT_FALSE(picture_->enabled());
+    EXPECT_TRUE(title->enabled());
+    panel->Open(loading, nullptr, 0);
+    EXPECT_TRUE(picture_->enabled());
+    EXPECT_EQ(picture_->sprite(), loading);
+    EXPECT_FALSE(title->enabled());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "books/BookCatalogue.h"
+#include "content/BookCatalogue.h"
 #include "books/IPausableStory.h"
 #include "books/LoadingPanel.h"
 #include "books/SceneManagement.h"
@@ -17,6 +17,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
+#include "scenes/PersistentLayer.h"
+#include "scenes/SceneNames.h"
 #include "stage/Fader.h"
 #include "support/EngineFixture.h"
 #include "ui/HomeButton.h"
@@ -27,6 +29,8 @@ using platform::Node;
 using platform::Scene;
 
 namespace {
+
+const std::string kWardrobe(SceneNames::Customization);
 
 constexpr const char* kBooks = R"({
   "BookProgressData": { "SagaSlot": { "_key": "Book_1" } },
@@ -53,7 +57,8 @@ protected:
         // Home and wardrobe share nothing but a name pattern; chapters carry a story, a stage and
         // a root that starts hidden.
         scenes().Register("Home", "Scenes/Home", [](Scene& s) { s.CreateRoot("HomeBackdrop"); });
-        scenes().Register("Wardrobe", "Scenes/Wardrobe", [](Scene& s) { s.CreateRoot("WardrobeRoot"); });
+        scenes().Register(kWardrobe, std::string(SceneNames::CustomizationPath),
+                          [](Scene& s) { s.CreateRoot("WardrobeRoot"); });
         for (const char* chapter : {"Saga_1", "Saga_2", "Saga_3"})
             scenes().Register(chapter, std::string("Scenes/Chapters/") + chapter, [](Scene& s) {
                 s.CreateRoot("Story")->AddComponent<StoryProbe>();
@@ -61,21 +66,15 @@ protected:
                 s.CreateRoot("Extras")->SetActive(false);
             });
 
-        menus = MenuLayer::Build();
+        menus = MenuLayer::Build(tempDir);
         fader = Fader::CreateLayer();
-        Node* flowNode = MakeNode("SceneManagement");
-        flow = flowNode->AddComponent<SceneManagement>();
-        flow->SetScenes({"Home", "Scenes/Home"}, {"Wardrobe", "Scenes/Wardrobe"});
-        Node* panelNode = flowNode->CreateChild("LoadingPanel");
-        panelGroup = panelNode->AddComponent<platform::CanvasGroup>();
-        panelGroup->SetAlpha(0);
-        panelGroup->SetBlocksRaycasts(false);
-        loadingImage = panelNode->CreateChild("Picture")->AddComponent<platform::Image>();
-        slider = panelNode->CreateChild("Bar")->AddComponent<platform::Slider>();
-        labelImage = panelNode->CreateChild("Title")->AddComponent<platform::Image>();
-        panel = panelNode->AddComponent<LoadingPanel>();
-        panel->Wire(loadingImage, slider, labelImage);
-        flow->SetLoadingPanel(panel);
+        flow = PersistentLayer::BuildSceneFlow(*scene);
+        Node* panelNode = flow->node().FindChild("LoadingPanel");
+        panel = panelNode->GetComponent<LoadingPanel>();
+        panelGroup = panelNode->GetComponent<platform::CanvasGroup>();
+        loadingImage = panelNode->FindChild("LoadingImage")->GetComponent<platform::Image>();
+        slider = panelNode->FindChild("Progress")->GetComponent<platform::Slider>();
+        labelImage = panelNode->FindChild("BookLabel")->GetComponent<platform::Image>();
 
         scenes().LoadScene("Home");
         menus.router->OpenHome();
@@ -182,13 +181,13 @@ TEST_F(SceneManagementTest, FinishedChapterAdvancesTheBookAndOpensTheRewardWhile
 
         float faderWhenOpened = -1;
         std::string sceneWhenOpened;
-        auto token = menus.bookPanel->Opened.Add([&] {
+        platform::ScopedConnection opened = menus.bookPanel->Opened.Connect([&] {
             faderWhenOpened = fader->Alpha();
             sceneWhenOpened = Active();
         });
         flow->LoadHomeChapterFinished();
         UntilClear();
-        menus.bookPanel->Opened.Remove(token);
+        opened.Disconnect();
 
         EXPECT_EQ(saga->CurrentChapterNumber(), c.after);
         EXPECT_EQ(flow->CurrentBook(), saga);
@@ -231,7 +230,7 @@ TEST_F(SceneManagementTest, WardrobeOverHomeClosesTheMenusAndReopensHome) {
     UntilClear();
 
     EXPECT_TRUE(log->Contains(platform::LogLevel::Info, "home scene"));
-    EXPECT_EQ(Active(), "Wardrobe");
+    EXPECT_EQ(Active(), kWardrobe);
     EXPECT_FALSE(menus.Shown(menus.mainMenu));
     EXPECT_FALSE(menus.Shown(menus.shop));
     EXPECT_FALSE(menus.Shown(menus.overlay));
@@ -240,7 +239,7 @@ TEST_F(SceneManagementTest, WardrobeOverHomeClosesTheMenusAndReopensHome) {
     flow->UnloadCustomization();
     UntilClear();
 
-    EXPECT_EQ(engine->scenes().GetSceneByName("Wardrobe"), nullptr);
+    EXPECT_EQ(engine->scenes().GetSceneByName(kWardrobe), nullptr);
     EXPECT_EQ(Active(), "Home");
     EXPECT_TRUE(Root("HomeBackdrop")->activeSelf());
     EXPECT_TRUE(menus.Shown(menus.mainPanel));
@@ -259,7 +258,7 @@ TEST_F(SceneManagementTest, WardrobeOverAChapterPausesTheStoryAndHidesTheRest) {
     EXPECT_EQ(Active(), "Saga_1");
     UntilClear();
 
-    EXPECT_EQ(Active(), "Wardrobe");
+    EXPECT_EQ(Active(), kWardrobe);
     EXPECT_EQ(story->pauses, 1);
     EXPECT_TRUE(story->node().activeSelf());
     EXPECT_FALSE(stage->activeSelf());

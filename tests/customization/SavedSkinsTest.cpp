@@ -4,11 +4,11 @@
 
 #include "customization/SavedSkins.h"
 #include "customization/SkinDataExtention.h"
-#include "customization/SkinPreset.h"
+#include "content/SkinPreset.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesStore.h"
-#include "story/StoryContentLoader.h"
+#include "content/StoryContentLoader.h"
 #include "support/EngineFixture.h"
 
 using namespace Velmora2::Castomization;
@@ -40,11 +40,6 @@ protected:
         ASSERT_TRUE(result.ok()) << result.ErrorText();
         base = result.content->FindSkinDataBase("Skins");
         ASSERT_NE(base, nullptr);
-    }
-    void TearDown() override {
-        PlayerPrefs::SetCurrent(nullptr);
-        store.reset();
-        EngineFixture::TearDown();
     }
     // Opening the same file again is what a restart of the game does to the store.
     void OpenStore() {

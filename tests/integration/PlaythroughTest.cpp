@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "integration/VelmoraRun.h"
 #include "platform/store/PreferencesStore.h"
@@ -24,7 +25,8 @@ protected:
     void SetUp() override {
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '_');
-        scratch = fs::temp_directory_path() / ("velmora-play-" + name);
+        // The process id keeps apart the same test run at once from several build trees.
+        scratch = fs::temp_directory_path() / ("velmora-play-" + name + "-" + std::to_string(getpid()));
         fs::remove_all(scratch);
         chapters = ListChapters(scratch / "list");
         ASSERT_GE(chapters.size(), 2u) << "the demo book needs at least two chapters";

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "integration/VelmoraRun.h"
 #include "platform/render/PixelImage.h"
@@ -128,7 +129,8 @@ class StoryPicture : public ::testing::Test {
 protected:
     void SetUp() override {
         scratch = fs::temp_directory_path() /
-                  ("velmora-picture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("velmora-picture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                   "-" + std::to_string(getpid()));  // apart from the same test run from another build tree
         content = MakeContent(scratch / "content");
         background = PixelImage::LoadFile(content / "Backgrounds" / (std::string(Background) + ".png"));
         ASSERT_FALSE(background.empty());
@@ -148,24 +150,25 @@ TEST_F(StoryPicture, HeadlessShotShowsBackgroundHeroineAndHerSpeechBubble) {
     ExpectStoryScene(shot, background, ArtLook);
 }
 
-// Broken art never stops the story: what cannot be used is drawn as the flat panels, with a
-// warning, and the rest keeps its pictures.
-TEST_F(StoryPicture, BrokenArtFallsBackToFlatPanels) {
+// Without a bubble art description the story is drawn with flat panels, with a warning; a
+// damaged description is refused at start with its file and place, as damaged content is.
+TEST_F(StoryPicture, MissingArtFallsBackToFlatPanelsAndDamagedArtIsRefused) {
     struct Case {
         const char* what;
         void (*damage)(const fs::path& ui);
         const char* warning;
+        bool starts;
     };
     const Case cases[] = {
-        {"manifest missing", [](const fs::path& ui) { fs::remove(ui / "bubbles.json"); }, "no \"UI/bubbles.json\""},
+        {"manifest missing", [](const fs::path& ui) { fs::remove(ui / "bubbles.json"); }, "no \"UI/bubbles.json\"", true},
         {"manifest not JSON", [](const fs::path& ui) { std::ofstream(ui / "bubbles.json") << "{ \"bubble_speech\": [1, "; },
-         "is not a JSON object"},
+         "UI/bubbles.json: /bubble_speech/1: the text is not valid JSON", false},
         {"pictures missing",
          [](const fs::path& ui) {
              fs::remove(ui / "bubble_speech.png");
              fs::remove(ui / "name_plate.png");
          },
-         "cannot be loaded"},
+         "UI/bubbles.json: /bubble_speech/file: the picture \"UI/bubble_speech.png\" is not shipped", false},
         {"entries malformed",
          [](const fs::path& ui) {
              std::ofstream(ui / "bubbles.json") << R"({
@@ -175,7 +178,7 @@ TEST_F(StoryPicture, BrokenArtFallsBackToFlatPanels) {
                   "padding": [24, 8, 24, 10], "text": "rose" },
   "bubble_thought": [] })";
          },
-         "left out because"},
+         "UI/bubbles.json: /name_plate/text: expected a colour", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,12 +187,18 @@ TEST_F(StoryPicture, BrokenArtFallsBackToFlatPanels) {
         fs::copy(content, broken, fs::copy_options::recursive);
         c.damage(broken / "UI");
         const fs::path shot = scratch / "broken.png";
+        fs::remove(shot);
         VelmoraRun run = RunVelmora({"--headless", "--data-dir", (scratch / "broken-data").string(), "--chapter",
                                      "Picture_Chapter", "--seconds", "5", "--screenshot", shot.string()},
                                     scratch / "run", "", broken);
-        ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE((run.out + run.err).find(c.warning), std::string::npos) << run.err;
-        ExpectStoryScene(shot, background, FlatLook);
+        if (c.starts) {
+            ASSERT_EQ(run.status, 0) << run.err;
+            ExpectStoryScene(shot, background, FlatLook);
+        } else {
+            EXPECT_NE(run.status, 0) << run.err;
+            EXPECT_FALSE(fs::exists(shot));
+        }
         fs::remove_all(scratch / "broken-data");
     }
 }

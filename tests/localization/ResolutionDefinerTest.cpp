@@ -3,6 +3,7 @@
 #include "foundation/ConstantKeys.h"
 #include "localization/ResolutionDefiner.h"
 #include "localization/SettingsMenu.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/render/Screen.h"
 #include "platform/store/PlayerPrefs.h"
 #include "support/EngineFixture.h"
@@ -15,10 +16,6 @@ namespace {
 
 class ResolutionDefinerTest : public EngineFixture {
 protected:
-    void TearDown() override {
-        Screen::SetSize(720, 1280);
-        EngineFixture::TearDown();
-    }
     ResolutionDefiner* Measure(int width, int height) {
         Screen::SetSize(width, height);
         auto* definer = MakeNode("ResolutionDefiner")->AddComponent<ResolutionDefiner>();
@@ -28,6 +25,7 @@ protected:
 };
 
 TEST(SettingsMenuLanguage, IsRussianBeforeAnySettingsWereLoaded) {
+    platform::RuntimeContext run;
     EXPECT_EQ(Velmora2::UI::SettingsMenu::CurrentLanguage(), ConstantKeys::Languages::RU);
 }
 

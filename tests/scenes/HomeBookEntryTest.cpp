@@ -1,26 +1,33 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
+#include "content/BookCatalogue.h"
+#include "platform/core/Node.h"
+#include "platform/core/SceneManager.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/Texture.h"
 #include "platform/store/ContentRoot.h"
-#include "platform/core/Button.h"
 #include "platform/ui/Image.h"
-#include "scenes/HomeBookEntry.h"
+#include "scenes/PersistentLayer.h"
 #include "support/EngineFixture.h"
+#include "ui/MainPanel.h"
+#include "ui/MainUIRouter.h"
 
 using namespace platform;
 
 namespace {
 
-class HomeBookEntryTest : public EngineFixture {
-protected:
-    void TearDown() override {
-        ContentRoot::Reset();
-        EngineFixture::TearDown();
-    }
-};
+constexpr const char* kBooks = R"({
+  "BookProgressData": { "SagaSlot": { "_key": "Book_1" } },
+  "BookInformation": {
+    "Saga": { "_bookName": "Saga", "_chapters": ["Saga_1"], "_bookProgressData": "SagaSlot",
+              "_bookSprite": "Books/cover.png", "_isAvailable": true, "_nameKey": "B1",
+              "RU_EN_ESBookLabelSprites": ["Books/cover.png", "Books/cover.png", "Books/cover.png"] } } })";
+
+class HomeBookEntryTest : public EngineFixture {};
 
 // The home menu is hidden for the whole chapter; its covers must not keep their pixels then.
 TEST_F(HomeBookEntryTest, HiddenEntryFreesItsCoverUntilShownAgain) {
@@ -28,26 +35,27 @@ TEST_F(HomeBookEntryTest, HiddenEntryFreesItsCoverUntilShownAgain) {
     PixelImage picture{2, 2, std::vector<uint8_t>(12, 90)};
     ASSERT_TRUE(picture.SavePNG(tempDir / "Books/cover.png"));
     ASSERT_TRUE(ContentRoot::Set(tempDir));
+    std::vector<ContentProblem> problems;
+    std::unique_ptr<BookCatalogue> books = BookCatalogue::Parse(kBooks, "books.json", problems);
+    ASSERT_TRUE(problems.empty()) << problems.front().ToString();
+
+    const PersistentLayer::Menus menus = PersistentLayer::BuildMenus(*scene, books.get(), true);
+    Node* entry = menus.mainPanel->node().FindChild("Book_Saga");
+    ASSERT_NE(entry, nullptr);
+    Image* cover = entry->FindChild("Cover")->GetComponent<Image>();
     const auto art = Texture::Load("Books/cover.png");
     ASSERT_TRUE(art);
-
-    Node* menu = MakeNode("Menu");
-    Node* entryNode = menu->CreateChild("Book");
-    entryNode->SetActive(false);
-    entryNode->AddComponent<Button>();
-    auto* cover = entryNode->CreateChild("Cover")->AddComponent<Image>();
-    cover->SetSprite(art);
-    entryNode->AddComponent<HomeBookEntry>()->SetCover(cover);
-    entryNode->SetActive(true);
+    ASSERT_EQ(cover->sprite(), art);
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         EXPECT_EQ(art->GetPixel(1, 1).r, 90 / 255.0f);  // drawn while shown
         EXPECT_TRUE(art->pixelsHeld());
-        menu->SetActive(false);  // hiding the menu hides the entry with it
+        menus.router->CloseAllMenus();  // as when a chapter opens
+        EXPECT_FALSE(entry->activeInHierarchy());
         EXPECT_FALSE(art->pixelsHeld());
         EXPECT_EQ(cover->sprite(), art);
-        menu->SetActive(true);
+        menus.router->OpenHome();
     }
     Step();
 }

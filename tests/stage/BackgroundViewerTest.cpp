@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioFixture.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/Texture.h"
 #include "platform/store/PlayerPrefs.h"
-#include "stage/BackgroundMovementData.h"
-#include "stage/BackgroundsData.h"
+#include "content/BackgroundMovementData.h"
+#include "content/BackgroundsData.h"
 #include "stage/BackgroundFixture.h"
 
 using platform::PlayerPrefs;
@@ -82,7 +84,45 @@ TEST_F(BackgroundViewerTest, AMissingOrRefusedPictureLeavesTheBackgroundEmptyAnd
     EXPECT_EQ(Shown(), "Backgrounds/Attic");
 }
 
-TEST_F(BackgroundViewerTest, MovementPositionsFollowTheStoredScreenShapeAtEveryRead) {
+// Every file name tried for a picture passes the root check, as the names tried for a sound do.
+TEST_F(BackgroundViewerTest, APictureLinkedOutOfTheContentRootIsRefusedAsASoundIs) {
+    namespace fs = std::filesystem;
+    const fs::path outside = tempDir / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "Secret.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="12"><rect width="8" height="12" fill="#ff0000"/></svg>)";
+    const platform::PixelImage secret{2, 2, std::vector<uint8_t>(12, 90)};
+    ASSERT_TRUE(secret.SavePNG(outside / "Secret.png"));
+    AudioFixture::WriteWav(outside / "Secret.wav", 8000, 1, 800);
+    fs::create_symlink(outside / "Secret.png", content / "Backgrounds" / "Linked.png");
+    fs::create_symlink(outside / "Secret.svg", content / "Backgrounds" / "Drawn.svg");
+    fs::create_symlink(outside, content / "Backgrounds" / "Away");
+    fs::create_directories(content / "Audio");
+    fs::create_symlink(outside / "Secret.wav", content / "Audio" / "Linked.wav");
+    // A link that stays inside the root is an ordinary picture.
+    fs::create_symlink(content / "Backgrounds" / "Attic.svg", content / "Backgrounds" / "Loft.svg");
+    platform::AudioSystem audio(platform::AudioMode::Headless);
+
+    // Each name is the one the story asks for: without an extension, with one, through a folder.
+    for (const char* name : {"Linked", "Linked.png", "Drawn", "Away/Secret"}) {
+        SCOPED_TRACE(name);
+        log->Clear();
+        viewer->SetBackground(name);
+        EXPECT_EQ(viewer->Sprite(), nullptr);
+        EXPECT_TRUE(log->ContainsSubstring("leads outside the content root"));
+        EXPECT_FALSE(Texture::IsCached(std::string("Backgrounds/") + name));
+    }
+    for (const char* name : {"Audio/Linked", "Audio/Linked.wav"}) {
+        SCOPED_TRACE(name);
+        log->Clear();
+        EXPECT_EQ(platform::AudioClip::Load(name), nullptr);
+        EXPECT_TRUE(log->ContainsSubstring("leads outside the content root"));
+    }
+    viewer->SetBackground("Loft");
+    EXPECT_EQ(Shown(), "Backgrounds/Loft");
+}
+
+TEST_F(BackgroundViewerTest, MovementPositionsFollowTheStoredScreenShapeAtEveryMove) {
+    viewer->SetBackground("Kitchen");
     const BackgroundMovementData pan("Pan", 2.0f, -2.0f, 1.0f, -1.0f, false);
     struct Case {
         const char* shape;
@@ -94,8 +134,12 @@ TEST_F(BackgroundViewerTest, MovementPositionsFollowTheStoredScreenShapeAtEveryR
         SCOPED_TRACE(c.shape);
         if (c.stored < 0) PlayerPrefs::DeleteKey(kShapeKey);
         else PlayerPrefs::SetInt(kShapeKey, c.stored);
-        EXPECT_EQ(pan.Start(), c.start);
-        EXPECT_EQ(pan.Finish(), c.finish);
+        viewer->MoveBackground(pan);
+        EXPECT_EQ(backgroundNode->position().x, c.start);
+        Step(3 * 60);  // BackgroundMoveDuration at 60 frames a second
+        EXPECT_FLOAT_EQ(backgroundNode->position().x, c.finish);
+        EXPECT_EQ(pan.Start(c.stored != 1), c.start);
+        EXPECT_EQ(pan.Finish(c.stored != 1), c.finish);
     }
 }
 

@@ -16,7 +16,7 @@
 #include "platform/store/Json.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesStore.h"
-#include "story/StoryContentLoader.h"
+#include "content/StoryContentLoader.h"
 #include "support/EngineFixture.h"
 
 using namespace platform;
@@ -32,10 +32,6 @@ protected:
         std::ifstream file(std::filesystem::path(VELMORA_CONTENT_DIR) / "Characters" / "Cast.json");
         cast = Json::parse(file, nullptr, false);
         ASSERT_FALSE(cast.is_discarded());
-    }
-    void TearDown() override {
-        ContentRoot::Reset();
-        EngineFixture::TearDown();
     }
     Json cast;
 };
@@ -89,8 +85,6 @@ TEST_F(CastContentTest, TheHeroineHasEveryCatalogueSkinAndPresetsDressHer) {
 }
 
 TEST_F(CastContentTest, TheDressedHeroineStandsAboutTwoThirdsOfThePortraitScreenTall) {
-    auto store = PreferencesStore::Open(tempDir / "prefs.db");
-    PlayerPrefs::SetCurrent(store.get());
     auto catalogue = StoryContentLoader::LoadFiles({"Skins/SkinDataBase.json"});
     ASSERT_TRUE(catalogue.ok());
 
@@ -124,7 +118,6 @@ TEST_F(CastContentTest, TheDressedHeroineStandsAboutTwoThirdsOfThePortraitScreen
     EXPECT_GT(tall, 0.55);
     EXPECT_LT(tall, 0.75);
     EXPECT_GT(frame.At(360, 1100).r, 100) << "the dress is drawn below the face";
-    PlayerPrefs::SetCurrent(nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "stage/CharacterMover.h"
 #include "stage/CharacterViewer.h"
 #include "stage/EmotionViewer.h"
-#include "stage/NpcData.h"
+#include "content/NpcData.h"
 #include "stage/OutfitFixture.h"
 #include "stage/ReflectedLightViewer.h"
 #include "stage/SkinToggler.h"

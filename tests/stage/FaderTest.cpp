@@ -38,18 +38,10 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Screen::SetSize(720, 1280);
-        Input::Reset();
-        EventSystem::current().Reset();
         Input::SetPointerRouter(&EventSystem::current());
         probe = MakeNode("Probe")->AddComponent<Probe>();
         fader = Fader::CreateLayer();
         ASSERT_NE(fader, nullptr);
-    }
-    void TearDown() override {
-        EventSystem::current().Reset();
-        Input::SetPointerRouter(nullptr);
-        Input::Reset();
-        EngineFixture::TearDown();
     }
     // A button filling the lower half of the screen, under the fader.
     Button* AddStoryButton() {

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "customization/SkinDataBase.h"
-#include "customization/SkinPreset.h"
+#include "content/SkinDataBase.h"
+#include "content/SkinPreset.h"
 #include "platform/core/Log.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/SkeletonJson.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesStore.h"
-#include "story/StoryContentLoader.h"
+#include "content/StoryContentLoader.h"
 #include "support/EngineFixture.h"
 
 // A small heroine: one slot per outfit category, each skin showing its own image, so what is
@@ -75,11 +75,6 @@ protected:
         auto skeleton = platform::SkeletonJson::Parse(kHeroineSkeleton, "heroine.json");
         ASSERT_TRUE(skeleton) << (skeleton.errors.empty() ? "" : skeleton.errors.front());
         heroineData = skeleton.data;
-    }
-    void TearDown() override {
-        platform::PlayerPrefs::SetCurrent(nullptr);
-        store.reset();
-        EngineFixture::TearDown();
     }
     // Opening the same file again is what a restart of the game does to the store.
     void OpenStore() {

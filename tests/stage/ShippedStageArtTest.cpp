@@ -7,7 +7,7 @@
 #include "platform/skeleton/SkeletonJson.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/Resources.h"
-#include "stage/BackgroundSpineEffect.h"
+#include "content/BackgroundSpineEffect.h"
 #include "stage/BackgroundViewer.h"
 #include "stage/SpineEffectViewer.h"
 #include "support/EngineFixture.h"

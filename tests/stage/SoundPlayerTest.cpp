@@ -10,7 +10,7 @@
 #include "platform/core/Node.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/Random.h"
-#include "stage/AudioData.h"
+#include "content/AudioData.h"
 #include "stage/MainMenuMusicPlayer.h"
 #include "stage/MusicPlayer.h"
 #include "stage/SoundPlayer.h"

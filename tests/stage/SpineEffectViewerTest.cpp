@@ -2,7 +2,7 @@
 
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "stage/BackgroundFixture.h"
-#include "stage/BackgroundSpineEffect.h"
+#include "content/BackgroundSpineEffect.h"
 #include "stage/SpineEffectViewer.h"
 
 using platform::Node;

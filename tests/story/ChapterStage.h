@@ -1,10 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "StoryTestSupport.h"
-#include "books/BookProgressData.h"
+#include "content/StoryTestSupport.h"
+#include "content/BookProgressData.h"
 #include "books/ProgressSaver.h"
 #include "platform/audio/AudioFixture.h"
 #include "platform/audio/AudioSource.h"
@@ -17,13 +18,14 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/VerticalLayoutGroup.h"
+#include "platform/ui/RectLayoutMath.h"
+#include "scenes/ChapterSceneBuilder.h"
 #include "stage/BackgroundViewer.h"
 #include "stage/MusicPlayer.h"
 #include "stage/SoundPlayer.h"
 #include "story/Bubble.h"
 #include "story/PhraseViewer.h"
-#include "story/StoryChapter.h"
+#include "content/StoryChapter.h"
 #include "story/StoryPartToggler.h"
 #include "story/StoryTeller.h"
 #include "story/StoryUnitIndexer.h"
@@ -32,7 +34,7 @@
 #include "story/VariantButton.h"
 #include "story/VariantViewer.h"
 
-// The story components of a chapter scene, wired as a scene builder wires them, over a headless
+// A chapter scene built by the chapter scene builder from a test's own story, over a headless
 // engine with headless audio, a fake analytics service, a pointer simulator and a localization
 // table in which key "k" reads as "K" (the vocabulary below).
 class ChapterFixture : public StoryFixture {
@@ -51,77 +53,42 @@ public:
         analytics = std::make_shared<platform::FakeAnalyticsService>();
         platform::Services::SetAnalytics(analytics);
         platform::Screen::SetSize(720, 1280);
-        platform::Input::Reset();
-        platform::EventSystem::current().Reset();
         platform::Input::SetPointerRouter(&platform::EventSystem::current());
         sim = std::make_unique<platform::InputSimulator>(*engine);
         progress = BookProgressData(ConstantKeys::SaverKeys::Book_1, "Book_1");
     }
     void TearDown() override {
-        platform::EventSystem::current().Reset();
-        platform::Input::SetPointerRouter(nullptr);
-        platform::Input::Reset();
         sim.reset();
         audio.reset();
-        platform::Services::UseFakes();
         StoryFixture::TearDown();
     }
 
     static std::string Capital(std::string word) { word[0] = static_cast<char>(word[0] - 'a' + 'A'); return word; }
 
-    // Builds the stage for `parts`; the teller raises StoryLoading on the next frame.
+    // Builds the chapter scene for `parts` with the chapter scene builder; the teller raises
+    // StoryLoading on the next frame.
     void BuildStage(std::vector<const StoryPart*> parts) {
-        root = MakeNode("Chapter");
-        root->SetActive(false);
+        const std::vector<platform::Node*> before = scene->GetRootNodes();
+        ChapterSceneBuilder::BuildChapter(*scene, {std::move(parts), &progress});
+        for (platform::Node* node : scene->GetRootNodes())
+            if (std::find(before.begin(), before.end(), node) == before.end()) roots.push_back(node);
 
-        platform::Node* story = root->CreateChild("Story");
-        indexer = story->AddComponent<StoryUnitIndexer>();
-        reader = story->AddComponent<UnitReader>();
-        reader->SetIndexer(indexer);
-        handler = story->AddComponent<UnitViewHandler>();
-        teller = story->AddComponent<StoryTeller>();
-        toggler = story->AddComponent<StoryPartToggler>();
-        handler->SetReader(reader);
-        teller->SetReader(reader);
-        teller->SetViewer(handler);
-        toggler->SetTeller(teller);
-        toggler->SetStoryParts(std::move(parts));
-
-        background = root->CreateChild("Background")->AddComponent<BackgroundViewer>();
-        handler->SetBackgroundViewer(background);
-
-        platform::Node* bubbles = root->CreateChild("Phrases");
-        phrases = bubbles->AddComponent<PhraseViewer>();
-        phrases->_thought = MakeBubble(*bubbles, "Thought");
-        phrases->_speech = MakeBubble(*bubbles, "Speech");
-        phrases->_author = MakeBubble(*bubbles, "Author");
-        phrases->_variant = MakeBubble(*bubbles, "Choise");
-        phrases->_pushUp = MakeBubble(*bubbles, "PushUp");
-        phrases->_button = MakeBubble(*bubbles, "Button");
-        phrases->_other = MakeBubble(*bubbles, "Other");
-
-        platform::Node* choices = root->CreateChild("Choices");
-        choices->AddComponent<platform::Canvas>();
-        container = choices->CreateChild("Container");
-        container->rect() = {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
-        container->AddComponent<platform::VerticalLayoutGroup>()->SetPadding({0, 0, 200, 0});
-        variants = choices->AddComponent<VariantViewer>();
-        variants->SetSpawnParent(container);
-        variants->SetVariantButtonTemplate(&VariantViewer::BuildPlainButton);
-
-        platform::Node* sound = root->CreateChild("Sound");
-        effects = sound->AddComponent<platform::AudioSource>();
-        sound->AddComponent<SoundPlayer>();
-        platform::Node* musicNode = root->CreateChild("Music");
-        music = musicNode->AddComponent<MusicPlayer>();
-        music->_activeSource = musicNode->AddComponent<platform::AudioSource>();
-        music->_bufferSource = musicNode->AddComponent<platform::AudioSource>();
-
-        root->CreateChild("Saver")->AddComponent<ProgressSaver>(&progress);
-        root->SetActive(true);
+        platform::Node* story = scene->FindRoot("Story");
+        indexer = story->GetComponent<StoryUnitIndexer>();
+        reader = story->GetComponent<UnitReader>();
+        handler = story->GetComponent<UnitViewHandler>();
+        teller = story->GetComponent<StoryTeller>();
+        toggler = story->GetComponent<StoryPartToggler>();
+        background = platform::FindObjectOfType<BackgroundViewer>();
+        phrases = platform::FindObjectOfType<PhraseViewer>();
+        variants = platform::FindObjectOfType<VariantViewer>();
+        container = variants->SpawnParent();
+        effects = platform::FindObjectOfType<SoundPlayer>()->GetComponent<platform::AudioSource>();
+        music = platform::FindObjectOfType<MusicPlayer>();
     }
     void DestroyStage() {
-        platform::Destroy(root);
+        for (platform::Node* node : roots) platform::Destroy(node);
+        roots.clear();
         Step();
     }
 
@@ -134,6 +101,11 @@ public:
     std::string Shown() const {
         Bubble* bubble = phrases->activeBubble();
         return bubble && bubble->isShown() && bubble->_phrase ? bubble->_phrase->text() : std::string();
+    }
+    // The middle of a control's rectangle on screen.
+    static platform::Vec2 CenterOf(const platform::Component& control) {
+        const platform::Rect r = platform::RectLayoutMath::ScreenRect(control.node());
+        return {r.x + r.w / 2, r.y + r.h / 2};
     }
     // Whether the effect source started a clip in the frame just run.
     bool SoundStartedThisFrame() const { return effects->isPlaying() && effects->time() == 0.0f; }
@@ -164,20 +136,12 @@ public:
         ASSERT_TRUE(done()) << "the story never got there";
     }
 
-    static platform::Ref<Bubble> MakeBubble(platform::Node& parent, const std::string& name) {
-        platform::Node* node = parent.CreateChild(name);
-        auto* bubble = node->AddComponent<Bubble>();
-        bubble->_phrase = node->CreateChild("Text")->AddComponent<platform::Text>();
-        node->SetActive(false);
-        return bubble;
-    }
-
     std::unique_ptr<platform::AudioSystem> audio;
     std::shared_ptr<platform::FakeAnalyticsService> analytics;
     std::unique_ptr<platform::InputSimulator> sim;
     BookProgressData progress;
 
-    platform::Node* root = nullptr;
+    std::vector<platform::Node*> roots;  // the chapter scene's own roots
     StoryUnitIndexer* indexer = nullptr;
     UnitReader* reader = nullptr;
     UnitViewHandler* handler = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/ui/Dropdown.h"
 #include "stage/Fader.h"
 #include "story/LoadPart.h"
+#include "scenes/PersistentLayer.h"
 #include "ui/MenuLayer.h"
 
 using platform::LogLevel;
@@ -290,11 +291,10 @@ public:
     void SetUp() override {
         StoryPartTogglerTest::SetUp();
         scenes().Register("Home", "Scenes/Home", [](platform::Scene& s) { s.CreateRoot("HomeBackdrop"); });
-        menus = MenuLayer::Build();
+        menus = MenuLayer::Build(tempDir / "content", false);  // menus closed over the chapter
         fader = Fader::CreateLayer();
         ASSERT_NE(fader, nullptr);
-        flow = MakeNode("SceneManagement")->AddComponent<SceneManagement>();
-        flow->SetScenes({"Home", "Scenes/Home"}, {"Wardrobe", "Scenes/Wardrobe"});
+        flow = PersistentLayer::BuildSceneFlow(*scene);
         StepSeconds(1.1);  // the launch fade has cleared
     }
     std::string Active() { return scenes().GetActiveScene()->name(); }

@@ -59,6 +59,7 @@ TEST_F(StoryTellerTest, TapsOverInterfaceControlsAreIgnored) {
 
 TEST_F(StoryTellerTest, PauseBlocksTapsAndUnpauseAllowsThemWhateverIsPresenting) {
     ASSERT_NO_FATAL_FAILURE(Build(kTwoParts, {"P", "Q"}));
+    handler->SetCharacterViewer(nullptr);  // a story without its stage
     StepUntil([&] { return Shown() == "One"; });
     teller->Pause();
     Tap();
@@ -164,6 +165,101 @@ TEST_F(StoryTellerTest, AChoiceUnitInsideAPartIsPlayedAsPhrasesAndEndsLikeAPlain
     EXPECT_TRUE(Buttons().empty());
 }
 
+// The first unit of a plain part is a choice unit, after an earlier choice that set out
+// alternatives of its own.
+constexpr const char* kChoiceUnitOpeningAPlainPart = R"({
+  "StoryPart": {
+    "Ask": {"_variable": true, "_units": [{"type": "VariantUnit", "LocalizationKeys": ["yes", "no"], "Phrases": ["y", "n"],
+        "_bgMoveData": {"_fixed": true}, "_nextParts": ["A", "B"], "_lastUnitInPart": true}]},
+    "A": {"_units": [{"LocalizationKeys": ["one"], "Phrases": ["1"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]},
+    "B": {"_units": [{"LocalizationKeys": ["two"], "Phrases": ["2"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]},
+    "Plain": {"_units": [{"type": "VariantUnit", "name": "Opening", "LocalizationKeys": ["three", "four"],
+        "Phrases": ["3", "4"], "_bgMoveData": {"_fixed": true}, "_nextParts": ["B"], "_lastUnitInPart": true}]},
+    "End": {"_units": [{"LocalizationKeys": ["five"], "Phrases": ["5"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]}
+  }})";
+
+TEST_F(StoryTellerTest, AChoiceUnitOpeningAPlainPartIsReadAsPhrasesAndThePartEndsLikeAPlainOne) {
+    ASSERT_NO_FATAL_FAILURE(Build(kChoiceUnitOpeningAPlainPart, {"Ask", "A", "B", "Plain", "End"}));
+    std::vector<int> picks;
+    handler->VariantUnitCompleted.Add([&](int index) { picks.push_back(index); });
+    StepUntil([&] { return Buttons().size() == 2; });
+    StepSeconds(VariantButton::EntranceDuration);
+    ASSERT_TRUE(Buttons()[0]->Button->Click());
+    PlayUntil([&] { return Shown() == "Five"; });
+    EXPECT_EQ(reads, (std::vector<std::string>{"One", "Three", "Four", "Five"}));
+    EXPECT_EQ(picks, std::vector<int>{0}) << "only the choice part offered a choice";
+    EXPECT_FALSE(teller->VariantsShowed());
+    EXPECT_TRUE(Buttons().empty());
+}
+
+// One phrase, then a choice between two parts.
+constexpr const char* kPhraseThenChoice = R"({
+  "StoryPart": {
+    "Intro": {"_units": [{"LocalizationKeys": ["one"], "Phrases": ["1"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]},
+    "Ask": {"_variable": true, "_units": [{"type": "VariantUnit", "LocalizationKeys": ["yes", "no"], "Phrases": ["y", "n"],
+        "_bgMoveData": {"_fixed": true}, "_nextParts": ["A", "B"], "_lastUnitInPart": true}]},
+    "A": {"_units": [{"LocalizationKeys": ["two"], "Phrases": ["2"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]},
+    "B": {"_units": [{"LocalizationKeys": ["three"], "Phrases": ["3"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]}
+  }})";
+
+struct EntranceCase {
+    const char* what;
+    // Seconds after the buttons appear at which a tap lands on the first; below 0, the press
+    // that ends the phrase before them is held there until 0.7 s after they appear.
+    double tapAfter;
+    bool picks;
+};
+
+void PrintTo(const EntranceCase& c, std::ostream* out) { *out << c.what; }
+
+class ChoiceEntranceTest : public StoryTellerTest, public ::testing::WithParamInterface<EntranceCase> {};
+
+// The tap that ends a phrase lands where the next choice's buttons come up; a second tap a
+// moment later must not pick a choice the player has not seen.
+TEST_P(ChoiceEntranceTest, AChoiceTakesATapOnlyOnceItsButtonsHaveComeIn) {
+    const EntranceCase& c = GetParam();
+    // Where the chapter scene lays out the first of two choices.
+    constexpr platform::Vec2 kFirstChoice{360, 755};
+    ASSERT_NO_FATAL_FAILURE(Build(kPhraseThenChoice, {"Intro", "Ask", "A", "B"}));
+    std::vector<int> picks;
+    handler->VariantUnitCompleted.Add([&](int index) { picks.push_back(index); });
+    StepUntil([&] { return Shown() == "One"; });
+    if (c.tapAfter < 0) {
+        sim->Press(kFirstChoice);
+        Step();
+    } else {
+        Tap(kFirstChoice);
+    }
+    StepUntil([&] { return Buttons().size() == 2; });
+    Step();  // lay the buttons out
+    ASSERT_NE(platform::EventSystem::current().Raycast(kFirstChoice).node, nullptr)
+        << "the first choice stands where the tap landed";
+    if (c.tapAfter < 0) {
+        StepSeconds(0.7);
+        sim->Release(kFirstChoice);
+    } else {
+        StepSeconds(c.tapAfter);
+        sim->Tap(kFirstChoice);
+    }
+    Step(3);
+    EXPECT_EQ(picks.size(), c.picks ? 1u : 0u);
+    EXPECT_TRUE(reads == std::vector<std::string>{"One"}) << "a tap on the choices reads no phrase";
+    if (!c.picks) {
+        // The choice stays open, and a tap once it is in takes it.
+        EXPECT_EQ(Buttons().size(), 2u);
+        StepSeconds(0.6);
+        Tap(kFirstChoice);
+        Step(2);
+        EXPECT_EQ(picks, std::vector<int>{0});
+    }
+    StepUntil([&] { return Shown() == "Two"; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, ChoiceEntranceTest,
+                         ::testing::Values(EntranceCase{"quick", 0.2, false}, EntranceCase{"late", 0.6, true},
+                                           EntranceCase{"held", -1, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(StoryTellerTest, TapOnAChoiceButtonReadsNothingAndAChoiceIntoAChoiceKeepsTapsBlocked) {
     ASSERT_NO_FATAL_FAILURE(Build(kChoiceIntoChoice, {"First", "Second", "End"}));
     Step(3);
@@ -171,9 +267,10 @@ TEST_F(StoryTellerTest, TapOnAChoiceButtonReadsNothingAndAChoiceIntoAChoiceKeeps
     EXPECT_TRUE(teller->VariantsShowed());
     EXPECT_FALSE(teller->ClickAvailable());
 
-    Step();  // lay the buttons out
-    ASSERT_NE(platform::EventSystem::current().Raycast({360, 248}).node, nullptr) << "a button stands there";
-    Tap({360, 248});
+    StepSeconds(VariantButton::EntranceDuration);  // the buttons are laid out and come in
+    const platform::Vec2 onButton = CenterOf(*Buttons()[0]);
+    ASSERT_NE(platform::EventSystem::current().Raycast(onButton).node, nullptr) << "a button stands there";
+    Tap(onButton);
     Step();  // the release clicks the button
     EXPECT_TRUE(reads.empty()) << "a tap on a choice reads no phrase";
     EXPECT_FALSE(teller->ClickAvailable());

@@ -1,4 +1,4 @@
-#include "StoryTestSupport.h"
+#include "content/StoryTestSupport.h"
 #include "story/StoryUnitIndexer.h"
 #include "story/UnitReader.h"
 

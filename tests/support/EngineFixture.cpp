@@ -1,7 +1,5 @@
 #include "support/EngineFixture.h"
 
-#include "platform/store/ContentRoot.h"
-#include "platform/store/LocalizationTable.h"
 #include "platform/store/PlayerPrefs.h"
 
 #include <cstdlib>
@@ -10,8 +8,8 @@
 using namespace platform;
 
 void EngineFixture::SetUp() {
-    log = std::make_unique<LogCapture>();
-    Log::SetEchoLevel(LogLevel::Error);
+    context = std::make_unique<RuntimeContext>();
+    log = std::make_unique<LogCapture>(LogLevel::Error);
     std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
     if (char* made = mkdtemp(pattern.data())) tempDir = made;
     ASSERT_FALSE(tempDir.empty()) << "could not create a temporary directory";
@@ -34,16 +32,16 @@ void EngineFixture::SetUp() {
 void EngineFixture::TearDown() {
     engine.reset();
     scene = nullptr;
-    if (PlayerPrefs::current() == prefs.get()) PlayerPrefs::SetCurrent(nullptr);
+}
+
+EngineFixture::~EngineFixture() {
+    // After the subclass's members: what they free in their destructors still finds the context.
+    context.reset();
     prefs.reset();
-    LocalizationTable::Reset();
-    LocalizationTable::SetSystemLanguageProvider(nullptr);
-    ContentRoot::Reset();
     if (!tempDir.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(tempDir, ec);
     }
-    Log::SetEchoLevel(LogLevel::Info);
     log.reset();
 }
 

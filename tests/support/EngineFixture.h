@@ -8,19 +8,21 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/WallClock.h"
 #include "platform/store/PreferencesFlushHook.h"
 #include "platform/store/PreferencesStore.h"
 
-// A headless engine for one test: fixed step at 60 fps, a fake wall clock, a captured log (echo
-// only from Error up), a temporary directory, a preferences store in it (current, committed at
-// the end of every frame) and a loaded, active scene named "Test". Global tables (localization,
-// content root, system language) are reset afterwards.
+// A headless engine for one test: its own runtime context (made first, destroyed last, so the
+// test starts from a clean run and leaves nothing behind), fixed step at 60 fps, a fake wall
+// clock, a captured log (echo only from Error up), a temporary directory, a preferences store in
+// it (current, committed at the end of every frame) and a loaded, active scene named "Test".
 // Subclasses extend SetUp/TearDown (call the base first in SetUp and last in TearDown).
 class EngineFixture : public ::testing::Test {
 public:
+    ~EngineFixture() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -33,6 +35,7 @@ public:
     platform::SceneManager& scenes() { return engine->scenes(); }
     uint64_t frame() const { return engine->currentFrame(); }
 
+    std::unique_ptr<platform::RuntimeContext> context;
     std::unique_ptr<platform::Engine> engine;
     std::shared_ptr<platform::FakeWallClock> clock;
     std::unique_ptr<platform::LogCapture> log;

@@ -19,7 +19,7 @@ class MainUIRouterTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        menus = MenuLayer::Build();
+        menus = MenuLayer::Build(tempDir);
         Step();
     }
     MenuLayer menus;
@@ -253,6 +253,30 @@ TEST_F(MainUIRouterTest, ClipsPlayOnHomeShopAndBackButNotFromTheCarousel) {
         step.act(menus);
         EXPECT_EQ(source->oneShotCount(), step.oneShots);
     }
+}
+
+TEST_F(MainUIRouterTest, TheRouterIsTheMenuLayerTheFoldersBelowReachWhileItLives) {
+    IMenuLayer* layer = IMenuLayer::Instance();
+    ASSERT_EQ(layer, static_cast<IMenuLayer*>(menus.router));
+
+    // A second router destroys itself and leaves the first registered.
+    auto* surplus = MakeNode("Second menus")->AddComponent<MainUIRouter>();
+    EXPECT_EQ(IMenuLayer::Instance(), layer);
+    EXPECT_NE(IMenuLayer::Instance(), static_cast<IMenuLayer*>(surplus));
+    Step();
+    EXPECT_EQ(IMenuLayer::Instance(), layer);
+
+    menus.router->OpenHome();
+    layer->CloseAllMenus();
+    EXPECT_FALSE(menus.Shown(menus.mainMenu));
+    EXPECT_FALSE(menus.Shown(menus.overlay));
+
+    platform::Destroy(menus.root);
+    Step();
+    log->Clear();
+    EXPECT_EQ(IMenuLayer::Instance(), nullptr);
+    EXPECT_TRUE(log->Contains(platform::LogLevel::Error,
+                              "[Singleton <IMenuLayer>] An instance is needed in the scene and no exists"));
 }
 
 }  // namespace

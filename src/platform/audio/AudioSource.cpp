@@ -6,13 +6,17 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 
 namespace platform {
 
-std::vector<AudioSource*>& AudioSource::All() {
-    static std::vector<AudioSource*> sources;
-    return sources;
-}
+namespace {
+struct SourceRegistry {
+    std::vector<AudioSource*> sources;
+};
+}  // namespace
+
+std::vector<AudioSource*>& AudioSource::All() { return RuntimeContext::State<SourceRegistry>().sources; }
 
 AudioSource::AudioSource() { All().push_back(this); }
 
@@ -20,8 +24,8 @@ AudioSource::~AudioSource() {
     // Channels are halted before the clips they play are let go.
     Silence(main_);
     for (Voice& v : oneShots_) Silence(v);
-    auto& all = All();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (auto* registry = RuntimeContext::StateIfAny<SourceRegistry>())
+        std::erase(registry->sources, this);
 }
 
 void AudioSource::Silence(Voice& voice) {

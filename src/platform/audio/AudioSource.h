@@ -70,6 +70,7 @@ private:
     void StartMain(float position);
     void StopMain();
     static void Silence(Voice& voice);
+    // The live sources of the current RuntimeContext, in creation order.
     static std::vector<AudioSource*>& All();
 
     AudioClipPtr clip_;

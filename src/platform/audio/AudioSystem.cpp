@@ -5,26 +5,34 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 
 namespace platform {
 
 namespace {
-AudioSystem* g_current = nullptr;
+struct CurrentAudio {
+    AudioSystem* system = nullptr;
+};
+}  // namespace
+
+AudioSystem* AudioSystem::CurrentOrNull() {
+    auto* current = RuntimeContext::StateIfAny<CurrentAudio>();
+    return current ? current->system : nullptr;
 }
 
-AudioSystem* AudioSystem::CurrentOrNull() { return g_current; }
-
 AudioSystem& AudioSystem::Current() {
-    assert(g_current && "AudioSystem::Current: create an AudioSystem first");
-    return *g_current;
+    AudioSystem* system = CurrentOrNull();
+    assert(system && "AudioSystem::Current: create an AudioSystem first");
+    return *system;
 }
 
 AudioSystem::AudioSystem(AudioMode requested, AudioOutputOpening opening) {
-    assert(!g_current && "AudioSystem: only one may exist at a time");
+    CurrentAudio& current = RuntimeContext::State<CurrentAudio>();
+    assert(!current.system && "AudioSystem: only one may exist at a time in a runtime context");
     // Headless, nothing is decoded: clips only need their lengths. The loader gets the output
     // when it opens.
     clips_ = std::make_unique<AudioClipLoader>(nullptr);
-    g_current = this;
+    current.system = this;
     engine_ = Engine::CurrentOrNull();
     if (engine_) engine_->AddHooks(this);
     if (requested == AudioMode::Device) {
@@ -43,7 +51,8 @@ AudioSystem::~AudioSystem() {
     if (opener_.joinable()) opener_.join();
     opening_.reset();  // an output that opened too late to be used closes here
     output_.reset();
-    g_current = nullptr;
+    if (auto* current = RuntimeContext::StateIfAny<CurrentAudio>(); current && current->system == this)
+        current->system = nullptr;
 }
 
 void AudioSystem::StartOpening() {

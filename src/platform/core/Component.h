@@ -42,6 +42,7 @@ protected:
     // node; for a Prefab or a scene, after the whole template has been built).
     virtual void Awake() {}
     // Each time the component becomes enabled on an active node (after Awake the first time).
+    // Events listened to while enabled are connected here, into ScopedConnection members.
     virtual void OnEnable() {}
     // Once, before the component's first Update, in the frame after it was enabled.
     virtual void Start() {}
@@ -49,7 +50,8 @@ protected:
     virtual void Update() {}
     // Every frame after all Updates and routines, before tweens and drawing.
     virtual void LateUpdate() {}
-    // Each time it stops being enabled-and-active, and before OnDestroy if it was.
+    // Each time it stops being enabled-and-active, and before OnDestroy if it was. Drops the
+    // connections OnEnable made.
     virtual void OnDisable() {}
     // Once, when freed at the end of the frame (only if Awake ran). Routines are stopped; new
     // ones cannot start.

@@ -49,14 +49,19 @@ void Log::SetEchoEnabled(bool enabled) {
     State().echoEnabled = enabled;
 }
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture(std::optional<LogLevel> echoFrom) {
     std::lock_guard lock(State().mutex);
     State().captures.push_back(this);
+    if (echoFrom) {
+        restoreEcho_ = State().echoLevel;
+        State().echoLevel = *echoFrom;
+    }
 }
 
 LogCapture::~LogCapture() {
     std::lock_guard lock(State().mutex);
     std::erase(State().captures, this);
+    if (restoreEcho_) State().echoLevel = *restoreEcho_;
 }
 
 std::vector<LogEntry> LogCapture::entries() const {

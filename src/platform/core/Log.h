@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,11 @@ public:
     static void SetEchoEnabled(bool enabled);
 };
 
-// Records every log line written while it lives (tests).
+// Records every log line written while it lives (tests). Given a level, it also keeps lines
+// below that level off stderr while it lives, then puts the echo level back.
 class LogCapture {
 public:
-    LogCapture();
+    explicit LogCapture(std::optional<LogLevel> echoFrom = std::nullopt);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -46,6 +48,7 @@ private:
     void Push(LogLevel level, std::string_view text);
     mutable std::mutex mutex_;
     std::vector<LogEntry> entries_;
+    std::optional<LogLevel> restoreEcho_;
 };
 
 }  // namespace platform

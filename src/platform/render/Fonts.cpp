@@ -9,17 +9,30 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/render/Texture.h"
 #include "platform/store/Resources.h"
 
 namespace platform {
 namespace {
 
+// SDL_ttf is not thread-safe: every call into it holds this.
 std::mutex gMutex;
 
+// Opened fonts by resource name under the content root, which belongs to the RuntimeContext.
+struct OpenFonts {
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    std::set<std::string> failed;
+    ~OpenFonts() {
+        std::lock_guard lock(gMutex);
+        for (auto& [key, font] : fonts) TTF_CloseFont(font);
+    }
+};
+
 TTF_Font* OpenFont(const std::string& resource, int size) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    static std::set<std::string> failed;
+    OpenFonts& open = RuntimeContext::State<OpenFonts>();
+    auto& fonts = open.fonts;
+    auto& failed = open.failed;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         if (failed.insert("").second) Log::Error(std::string("Text cannot be drawn: ") + TTF_GetError());
         return nullptr;
@@ -150,6 +163,23 @@ std::shared_ptr<Texture> Fonts::Render(std::string_view utf8, const TextStyle& s
         SDL_FreeSurface(line);
     }
     return Texture::FromSurface(block, "text");
+}
+
+std::string Fonts::Check(std::string_view resource) {
+    // Fonts are not JSON or CSV, but nothing shipped is anywhere near this.
+    constexpr uintmax_t kMaxFontBytes = uintmax_t{64} << 20;
+    std::string why = Resources::Unreadable(resource, kMaxFontBytes);
+    if (!why.empty()) return why;
+    auto path = Resources::Resolve(resource);
+    if (!path) return "is not a name inside the content folder";
+    std::lock_guard lock(gMutex);
+    const bool started = !TTF_WasInit();
+    if (started && TTF_Init() != 0) return std::string("cannot be checked: ") + TTF_GetError();
+    TTF_Font* font = TTF_OpenFont(path->string().c_str(), 16);
+    if (!font) why = std::string("is not a font that can be opened (") + TTF_GetError() + ")";
+    else TTF_CloseFont(font);
+    if (started) TTF_Quit();
+    return why;
 }
 
 }  // namespace platform

@@ -28,6 +28,8 @@ public:
     static Vec2 Measure(std::string_view utf8, const TextStyle& style, float width);
     // White glyphs on transparent, each line aligned by style.horizontal within the block.
     static std::shared_ptr<Texture> Render(std::string_view utf8, const TextStyle& style, float width);
+    // Why the font resource cannot be opened, or "" when it opens. Keeps nothing open.
+    static std::string Check(std::string_view resource);
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/core/Engine.h"
+#include "platform/core/RuntimeContext.h"
 
 namespace platform {
 namespace {
@@ -25,10 +26,7 @@ struct State {
     uint64_t frame = 0;
     bool processedOnce = false;
 };
-State& S() {
-    static State s;
-    return s;
-}
+State& S() { return RuntimeContext::State<State>(); }
 
 int Normalize(int pointerId) { return pointerId < 0 ? 0 : pointerId; }
 

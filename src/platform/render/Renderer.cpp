@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DisplayList.h"
 #include "platform/render/Raster.h"
@@ -22,7 +23,9 @@
 
 namespace platform {
 namespace {
-Renderer* gCurrent = nullptr;
+struct CurrentRenderer {
+    Renderer* renderer = nullptr;
+};
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
@@ -319,12 +322,13 @@ Renderer::Renderer(int width, int height) : impl_(std::make_unique<Impl>()) {
     height = std::max(1, height);
     impl_->Create(width, height);
     Screen::SetSize(width, height);
-    gCurrent = this;
+    RuntimeContext::State<CurrentRenderer>().renderer = this;
 }
 
 Renderer::~Renderer() {
     impl_->Destroy();
-    if (gCurrent == this) gCurrent = nullptr;
+    if (auto* current = RuntimeContext::StateIfAny<CurrentRenderer>(); current && current->renderer == this)
+        current->renderer = nullptr;
 }
 
 bool Renderer::ok() const { return impl_->sdl != nullptr; }
@@ -347,7 +351,10 @@ std::vector<Rect> Renderer::lastRedrawnAreas() const {
     for (const SDL_Rect& r : impl_->lastDamage) out.push_back({float(r.x), float(r.y), float(r.w), float(r.h)});
     return out;
 }
-Renderer* Renderer::Current() { return gCurrent; }
+Renderer* Renderer::Current() {
+    auto* current = RuntimeContext::StateIfAny<CurrentRenderer>();
+    return current ? current->renderer : nullptr;
+}
 
 void Renderer::Resize(int width, int height) {
     width = std::max(1, width);

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/store/Resources.h"
 
 namespace platform {
@@ -22,10 +23,8 @@ struct Cache {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> byName;
 };
-Cache& cache() {
-    static Cache* c = new Cache();  // outlives static destruction order of users
-    return *c;
-}
+// Names are read under the content root, which belongs to the RuntimeContext: so does this.
+Cache& cache() { return RuntimeContext::State<Cache>(); }
 
 SDL_Surface* ToRgba(SDL_Surface* surface) {
     if (!surface) return nullptr;
@@ -41,29 +40,41 @@ std::optional<std::filesystem::path> FindPicture(std::string_view name) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(*path, ec)) return path;
     if (!path->has_extension()) {
+        // Each name tried is checked on its own: "Park.png" may be a link out of the root.
         for (const char* ext : {".png", ".svg"}) {
-            auto candidate = *path;
-            candidate += ext;
-            if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+            auto candidate = Resources::Resolve(std::string(name) + ext);
+            if (candidate && std::filesystem::is_regular_file(*candidate, ec)) return candidate;
         }
     }
     return std::nullopt;
 }
 
-// Width and height from a PNG's header; false when the file does not start like a PNG.
-bool PngSize(const std::filesystem::path& file, int& width, int& height) {
+enum class Header { NotPng, Ok, Damaged };
+
+// Width and height from a PNG's header, before anything of the picture is read.
+Header PngSize(const std::filesystem::path& file, int& width, int& height) {
     unsigned char b[24];
     std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return false;
-    const bool read = std::fread(b, 1, sizeof b, f) == sizeof b;
+    if (!f) return Header::NotPng;
+    const size_t got = std::fread(b, 1, sizeof b, f);
     std::fclose(f);
-    if (!read || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+    if (got < 8 || std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) != 0) return Header::NotPng;
+    if (got < sizeof b || std::memcmp(b + 12, "IHDR", 4) != 0) return Header::Damaged;
     auto be = [&](int at) { return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3]; };
     const uint32_t w = be(16), h = be(20);
-    if (w == 0 || h == 0 || w > 1u << 15 || h > 1u << 15) return false;
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return Header::Damaged;
     width = int(w);
     height = int(h);
-    return true;
+    return Header::Ok;
+}
+
+std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// Why a picture of this size is refused, or "".
+std::string TooLarge(int width, int height) {
+    if (width <= Texture::MaxSide && height <= Texture::MaxSide) return {};
+    return "is " + SizeText(width, height) + " pixels; a picture may be at most " + std::to_string(Texture::MaxSide) +
+           " pixels on a side";
 }
 
 // A PNG decoded straight into an RGBA surface: no second full copy in the file's own layout
@@ -182,9 +193,37 @@ Color Texture::GetPixel(int x, int y) const {
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
+std::string Texture::CheckFile(const std::filesystem::path& file) {
+    int width = 0, height = 0;
+    switch (PngSize(file, width, height)) {
+        case Header::Damaged: return "is not a readable PNG: its header is damaged";
+        case Header::Ok: return TooLarge(width, height);
+        case Header::NotPng: break;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return "cannot be read";
+    return {};
+}
+
+std::string Texture::Check(std::string_view resourceName) {
+    if (resourceName.find('\0') != std::string_view::npos) return "has a NUL byte in its name; names are plain text";
+    auto file = FindPicture(resourceName);
+    if (!file) return "is not shipped (no such picture in the content folder)";
+    return CheckFile(*file);
+}
+
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
     int width = 0, height = 0;
-    if (PngSize(file, width, height)) {
+    const Header header = PngSize(file, width, height);
+    if (header == Header::Ok && !TooLarge(width, height).empty()) {
+        Log::Error("Picture " + file.string() + " refused: it " + TooLarge(width, height));
+        return nullptr;
+    }
+    if (header == Header::Damaged) {
+        Log::Error("Cannot load picture " + file.string() + ": its PNG header is damaged");
+        return nullptr;
+    }
+    if (header == Header::Ok) {
         std::string why;
         SDL_Surface* png = DecodePngRgba(file, why);
         if (!png) {
@@ -196,6 +235,11 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
     SDL_Surface* s = IMG_Load(file.string().c_str());
     if (!s) {
         Log::Error("Cannot load picture " + file.string() + ": " + IMG_GetError());
+        return nullptr;
+    }
+    if (std::string why = TooLarge(s->w, s->h); !why.empty()) {
+        SDL_FreeSurface(s);
+        Log::Error("Picture " + file.string() + " refused: it " + why);
         return nullptr;
     }
     auto t = FromSurface(s, file.filename().string());
@@ -216,7 +260,16 @@ std::shared_ptr<Texture> Texture::Load(std::string_view resourceName) {
     }
     std::shared_ptr<Texture> t;
     int width = 0, height = 0;
-    if (PngSize(*file, width, height)) {
+    const Header header = PngSize(*file, width, height);
+    if (header == Header::Damaged) {
+        Log::Error("Picture \"" + std::string(resourceName) + "\" cannot be read: its PNG header is damaged");
+        return nullptr;
+    }
+    if (header == Header::Ok && !TooLarge(width, height).empty()) {
+        Log::Error("Picture \"" + std::string(resourceName) + "\" refused: it " + TooLarge(width, height));
+        return nullptr;
+    }
+    if (header == Header::Ok) {
         t.reset(new Texture());
         t->id_ = gNextId++;
         t->name_ = std::string(resourceName);
@@ -228,6 +281,12 @@ std::shared_ptr<Texture> Texture::Load(std::string_view resourceName) {
         SDL_Surface* s = IMG_Load(file->string().c_str());
         if (!s) {
             Log::Error("Picture \"" + std::string(resourceName) + "\" cannot be read: " + IMG_GetError());
+            return nullptr;
+        }
+        // Other formats tell their size only once decoded.
+        if (std::string why = TooLarge(s->w, s->h); !why.empty()) {
+            SDL_FreeSurface(s);
+            Log::Error("Picture \"" + std::string(resourceName) + "\" refused: it " + why);
             return nullptr;
         }
         t = FromSurface(s, std::string(resourceName));

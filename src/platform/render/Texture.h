@@ -27,6 +27,13 @@ public:
     static std::shared_ptr<Texture> Load(std::string_view resourceName);
     // A picture file outside the resource cache (tools, tests). Null and logged on failure.
     static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file);
+    // Pictures larger than this on either side are refused; a PNG's size is read from its
+    // header before any memory is taken for its pixels.
+    static constexpr int MaxSide = 4096;
+    // Why the picture could not be loaded (not shipped, damaged header, too large), or "".
+    // Reads no more than the header.
+    static std::string Check(std::string_view resourceName);
+    static std::string CheckFile(const std::filesystem::path& file);
     // A picture from RGBA bytes (width * height * 4), not cached.
     static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba, std::string name = {});
     // Drops cached pictures that nothing outside the cache references; returns how many.

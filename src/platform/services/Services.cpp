@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/core/Engine.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/services/DesktopAnalyticsService.h"
 #include "platform/services/DesktopCrashReporter.h"
 #include "platform/services/DesktopShareSheet.h"
@@ -33,12 +34,28 @@ struct Registry {
     std::shared_ptr<IShareSheet> shareSheet = std::make_shared<FakeShareSheet>();
     std::shared_ptr<IDevice> device = std::make_shared<FakeDevice>();
     ServicesFrameHooks hooks;
+
+    // The services go first, one by one with a fake standing in, while the dispatcher some of
+    // them hold is still there for their threads' last callbacks.
+    ~Registry() {
+        Replace(ads, std::make_shared<FakeAdService>());
+        Replace(analytics, std::make_shared<FakeAnalyticsService>());
+        Replace(crashReporter, std::make_shared<FakeCrashReporter>());
+        Replace(shareSheet, std::make_shared<FakeShareSheet>());
+        Replace(device, std::make_shared<FakeDevice>());
+        dispatcher.Clear();
+    }
+    template <class T, class Fake>
+    void Replace(std::shared_ptr<T>& member, std::shared_ptr<Fake> fake) {
+        std::shared_ptr<T> old;
+        {
+            std::lock_guard lock(mutex);
+            old = std::exchange(member, std::move(fake));
+        }
+    }
 };
 
-Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
-}
+Registry& TheRegistry() { return RuntimeContext::State<Registry>(); }
 
 template <class T>
 T& Get(std::shared_ptr<T> Registry::*member) {

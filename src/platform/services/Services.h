@@ -15,9 +15,9 @@ namespace platform {
 
 class Engine;
 
-// The device services the game reaches, one current implementation of each. Until the app sets
-// its own, each is a fake (records calls, never shows an ad, writes nothing), which is what
-// tests start from. Set them at start-up or in a test's set-up, not while service threads run.
+// The device services the game reaches, one current implementation of each per RuntimeContext.
+// Until the app sets its own, each is a fake (records calls, never shows an ad, writes nothing),
+// which is what tests start from. Set them at start-up or in a test's set-up, not while service threads run.
 class Services {
 public:
     static IAdService& ads();

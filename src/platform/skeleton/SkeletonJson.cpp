@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/store/JsonDuplicates.h"
 #include "platform/store/Resources.h"
 
 namespace platform {
@@ -17,6 +18,9 @@ namespace platform {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Set while a check reads a file: its caller reports the problems itself.
+thread_local bool tQuiet = false;
 
 std::string Child(const std::string& pointer, std::string_view key) {
     std::string out = pointer + "/";
@@ -38,9 +42,11 @@ public:
     explicit Reader(std::string file) : file_(std::move(file)) {}
 
     std::vector<std::string>& errors() { return errors_; }
+    std::vector<SkeletonLoadResult::Problem>& problems() { return problems_; }
 
     void Error(const std::string& pointer, const std::string& sentence) {
         errors_.push_back(file_ + ": " + (pointer.empty() ? "/" : pointer) + ": " + sentence);
+        problems_.push_back({pointer, sentence});
     }
 
     bool ExpectObject(const Json& value, const std::string& pointer) {
@@ -105,6 +111,7 @@ public:
 private:
     std::string file_;
     std::vector<std::string> errors_;
+    std::vector<SkeletonLoadResult::Problem> problems_;
 };
 
 int HexDigit(char c) {
@@ -169,7 +176,9 @@ private:
     SkeletonLoadResult Finish() {
         SkeletonLoadResult result;
         result.errors = std::move(reader_.errors());
-        for (const std::string& error : result.errors) Log::Error(error);
+        result.problems = std::move(reader_.problems());
+        if (!tQuiet)
+            for (const std::string& error : result.errors) Log::Error(error);
         if (result.errors.empty())
             result.data = std::make_shared<const SkeletonData>(file_, std::move(bones_), std::move(slots_),
                                                                std::move(skins_), std::move(animations_));
@@ -537,13 +546,16 @@ SkeletonLoadResult SkeletonJson::Parse(std::string_view text, const std::string&
     Json root;
     try {
         root = Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Syntax errors, and numbers too large for a double (1e400), which are not parse errors.
         // The library's message starts with its own error tag; keep the readable part.
         std::string message = error.what();
         if (auto end = message.find("] "); message.rfind("[json.exception", 0) == 0 && end != std::string::npos)
             message.erase(0, end + 2);
         return loader.Refuse("", "Not valid JSON: " + message + ".");
     }
+    if (auto twice = FindDuplicateMember(text))
+        return loader.Refuse(twice->pointer, "The name " + Quoted(twice->name) + " appears twice in this object.");
     try {
         return loader.Load(root);
     } catch (const std::exception& error) {
@@ -554,8 +566,14 @@ SkeletonLoadResult SkeletonJson::Parse(std::string_view text, const std::string&
 
 SkeletonLoadResult SkeletonJson::ReadFile(const std::filesystem::path& path, const std::string& file) {
     const std::string label = file.empty() ? path.generic_string() : file;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Loader(label).Refuse("", "The file could not be opened.");
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > Resources::MaxTextBytes)
+        return Loader(label).Refuse("", "The file is " + std::to_string(size) + " bytes; a content file may have at most " +
+                                            std::to_string(Resources::MaxTextBytes) + ".");
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+    if (!in.is_open() || !in) return Loader(label).Refuse("", "The file could not be opened.");
     std::ostringstream text;
     text << in.rdbuf();
     return Parse(text.str(), label);
@@ -566,6 +584,13 @@ SkeletonLoadResult SkeletonJson::LoadResource(std::string_view resourceName) {
     auto path = Resources::Resolve(resourceName);
     if (!path) return Loader(label).Refuse("", "Not a resource name inside the content folder.");
     return ReadFile(*path, label);
+}
+
+SkeletonLoadResult SkeletonJson::CheckResource(std::string_view resourceName) {
+    tQuiet = true;
+    SkeletonLoadResult result = LoadResource(resourceName);
+    tQuiet = false;
+    return result;
 }
 
 std::shared_ptr<const SkeletonData> SkeletonJson::LoadShared(std::string_view resourceName) {

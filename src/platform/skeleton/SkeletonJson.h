@@ -12,6 +12,11 @@ namespace platform {
 struct SkeletonLoadResult {
     std::shared_ptr<const SkeletonData> data;  // null when the file was refused
     std::vector<std::string> errors;           // each "<file>: <JSON pointer>: <sentence>"
+    struct Problem {
+        std::string pointer;  // "" for the root
+        std::string sentence;
+    };
+    std::vector<Problem> problems;  // the same, one per error
     explicit operator bool() const { return data != nullptr; }
 };
 
@@ -25,6 +30,8 @@ public:
     static SkeletonLoadResult ReadFile(const std::filesystem::path& path, const std::string& file = {});
     // A skeleton file under the content root ("Skeletons/Velmora.json"), named by that path.
     static SkeletonLoadResult LoadResource(std::string_view resourceName);
+    // LoadResource without logging: for a caller that reports the problems itself.
+    static SkeletonLoadResult CheckResource(std::string_view resourceName);
     // LoadResource shared: while any skeleton still uses the data of a file, loading it again
     // gives the same data. Null when refused (reported each time). Thread-safe.
     static std::shared_ptr<const SkeletonData> LoadShared(std::string_view resourceName);

@@ -3,13 +3,18 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 
 namespace platform {
 
 namespace {
 
-std::filesystem::path g_root;
-bool g_looked = false;
+struct RootState {
+    std::filesystem::path root;
+    bool looked = false;
+};
+
+RootState& S() { return RuntimeContext::State<RootState>(); }
 
 std::optional<std::filesystem::path> ContentFolderIn(const std::filesystem::path& dir) {
     std::error_code ec;
@@ -27,17 +32,19 @@ bool ContentRoot::Set(const std::filesystem::path& folder) {
         Log::Error("ContentRoot: " + folder.string() + " is not a folder");
         return false;
     }
-    g_root = canonical;
-    g_looked = true;
+    RootState& s = S();
+    s.root = canonical;
+    s.looked = true;
     return true;
 }
 
 const std::filesystem::path& ContentRoot::Get() {
-    if (!g_looked) {
-        g_looked = true;
+    RootState& s = S();
+    if (!s.looked) {
+        s.looked = true;
         if (auto found = FindDefault()) Set(*found);
     }
-    return g_root;
+    return s.root;
 }
 
 std::optional<std::filesystem::path> ContentRoot::FindDefault() {
@@ -52,11 +59,6 @@ std::optional<std::filesystem::path> ContentRoot::FindDefault() {
     auto cwd = std::filesystem::current_path(ec);
     if (!ec) return ContentFolderIn(cwd);
     return std::nullopt;
-}
-
-void ContentRoot::Reset() {
-    g_root.clear();
-    g_looked = false;
 }
 
 }  // namespace platform

@@ -4,9 +4,9 @@
 
 namespace platform {
 
-// The folder every resource name is relative to. Set at start-up from --content DIR; otherwise
-// the first use looks for a "content" folder next to the executable, then in the working
-// directory.
+// The folder every resource name is relative to, one per RuntimeContext. Set at start-up from
+// --content DIR; otherwise the first use looks for a "content" folder next to the executable,
+// then in the working directory.
 class ContentRoot {
 public:
     // Makes `folder` (made absolute, links resolved) the root. False, with an error logged and
@@ -15,7 +15,6 @@ public:
     // The root, or an empty path when none was set or found.
     static const std::filesystem::path& Get();
     static std::optional<std::filesystem::path> FindDefault();
-    static void Reset();  // tests: forget the root
 };
 
 }  // namespace platform

@@ -1,19 +1,17 @@
 #include "platform/store/LocalizationTable.h"
 
-#include <csv.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
+#include "platform/store/Csv.h"
 #include "platform/store/Resources.h"
 #include "platform/store/Utf8.h"
 
 namespace platform {
-
-Event<> LocalizationTable::languageChanged;
 
 namespace {
 
@@ -28,7 +26,7 @@ struct KeyOrigin {
 };
 using Origins = std::unordered_map<std::string, KeyOrigin, StringHash, std::equal_to<>>;
 
-struct State {
+struct TableState {
     std::vector<std::string> languages;
     std::map<std::string, Texts, std::less<>> tables;
     bool loaded = false;
@@ -37,10 +35,7 @@ struct State {
     std::function<std::string()> provider;
 };
 
-State& S() {
-    static State state;
-    return state;
-}
+TableState& S() { return RuntimeContext::State<TableState>(); }
 
 std::string DefaultSystemLocale() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -50,45 +45,12 @@ std::string DefaultSystemLocale() {
     return {};
 }
 
-struct Row {
-    size_t line = 0;
-    std::vector<std::string> fields;
-};
-
-// Collects rows from libcsv, remembering the line each row starts on.
-struct CsvCollector {
-    std::vector<Row> rows;
-    Row row;
-    size_t line = 1;          // line of the chunk being fed
-    size_t lastRowEnd = 0;
-
-    static void OnField(void* data, size_t length, void* self) {
-        auto& c = *static_cast<CsvCollector*>(self);
-        std::string field;
-        field.reserve(length);
-        const char* p = static_cast<const char*>(data);
-        for (size_t i = 0; i < length; ++i) {
-            if (p[i] == '\r' && i + 1 < length && p[i + 1] == '\n') continue;  // texts keep LF only
-            field += p[i];
-        }
-        if (c.row.fields.empty())
-            c.row.line = c.line - size_t(std::count(field.begin(), field.end(), '\n'));
-        c.row.fields.push_back(std::move(field));
-    }
-    static void OnRow(int, void* self) {
-        auto& c = *static_cast<CsvCollector*>(self);
-        c.rows.push_back(std::move(c.row));
-        c.row = Row{};
-        c.lastRowEnd = c.line;
-    }
-};
-
 struct TableError {
     size_t line;
     std::string what;
 };
 
-std::optional<TableError> ParseCsv(std::string_view text, std::vector<Row>& rows) {
+std::optional<TableError> ParseCsv(std::string_view text, std::vector<Csv::Row>& rows) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     if (!Utf8::Valid(text)) {
         size_t line = 1;
@@ -101,32 +63,7 @@ std::optional<TableError> ParseCsv(std::string_view text, std::vector<Row>& rows
         }
         return TableError{line, "not valid UTF-8"};
     }
-
-    csv_parser parser;
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return TableError{0, "cannot start the CSV parser"};
-    CsvCollector collector;
-    std::optional<TableError> error;
-    size_t pos = 0;
-    // Fed line by line so every row knows where it starts.
-    while (pos < text.size() && !error) {
-        size_t end = text.find('\n', pos);
-        end = end == std::string_view::npos ? text.size() : end + 1;
-        size_t length = end - pos;
-        if (csv_parse(&parser, text.data() + pos, length, CsvCollector::OnField, CsvCollector::OnRow, &collector) !=
-            length)
-            error = TableError{collector.line, std::string("malformed CSV (") + csv_strerror(csv_error(&parser)) +
-                                                   "): a quote inside a field must be doubled and the field quoted"};
-        pos = end;
-        ++collector.line;
-    }
-    if (!error) {
-        --collector.line;  // the last line fed
-        if (csv_fini(&parser, CsvCollector::OnField, CsvCollector::OnRow, &collector) != 0)
-            error = TableError{collector.lastRowEnd + 1, "a quoted field is not closed"};
-    }
-    csv_free(&parser);
-    if (error) return error;
-    rows = std::move(collector.rows);
+    if (auto error = Csv::Parse(text, rows)) return TableError{error->line, "malformed CSV: " + error->what};
     return std::nullopt;
 }
 
@@ -134,11 +71,11 @@ std::optional<TableError> ParseCsv(std::string_view text, std::vector<Row>& rows
 std::optional<TableError> ReadTable(std::string_view text, std::vector<std::string>& languages,
                                     std::map<std::string, Texts, std::less<>>& tables, Origins& where,
                                     const std::string& file) {
-    std::vector<Row> rows;
+    std::vector<Csv::Row> rows;
     if (auto error = ParseCsv(text, rows)) return error;
     if (rows.empty()) return TableError{1, "no header row"};
 
-    const Row& header = rows.front();
+    const Csv::Row& header = rows.front();
     std::optional<size_t> keyColumn;
     std::vector<std::string> columns;
     for (size_t i = 0; i < header.fields.size(); ++i) {
@@ -165,7 +102,7 @@ std::optional<TableError> ReadTable(std::string_view text, std::vector<std::stri
     }
 
     for (size_t r = 1; r < rows.size(); ++r) {
-        Row& row = rows[r];
+        Csv::Row& row = rows[r];
         // A row of empty cells is a blank line left by a spreadsheet.
         if (std::all_of(row.fields.begin(), row.fields.end(),
                         [](const std::string& f) { return Utf8::Trim(f).empty(); }))
@@ -188,48 +125,64 @@ std::optional<TableError> ReadTable(std::string_view text, std::vector<std::stri
 }  // namespace
 
 bool LocalizationTable::LoadTables(std::string_view folder) {
-    State& s = S();
-    if (s.loaded) return true;
+    if (S().loaded) return true;
+    if (auto problem = TryLoadTables(folder)) {
+        Log::Error("Localization: " + problem->ToString() + "; no table of \"" + std::string(folder) + "\" is loaded");
+        return false;
+    }
+    return true;
+}
+
+std::string LocalizationTable::Problem::ToString() const {
+    return line ? file + ":" + std::to_string(line) + ": " + message : file + ": " + message;
+}
+
+std::optional<LocalizationTable::Problem> LocalizationTable::TryLoadTables(std::string_view folder) {
+    TableState& s = S();
+    if (s.loaded) return std::nullopt;
 
     auto dir = Resources::Resolve(folder);
     std::error_code ec;
-    if (!dir || !std::filesystem::is_directory(*dir, ec)) {
-        Log::Error("Localization: no folder \"" + std::string(folder) + "\" in the content");
-        return false;
-    }
+    if (!dir || !std::filesystem::is_directory(*dir, ec))
+        return Problem{std::string(folder), 0, "the content has no such folder; the game's texts live there"};
     std::vector<std::string> files = Resources::List(folder, ".csv");
-    if (files.empty()) {
-        Log::Error("Localization: no table (*.csv) in \"" + std::string(folder) + "\"");
-        return false;
-    }
+    if (files.empty()) return Problem{std::string(folder), 0, "the folder holds no table (*.csv)"};
 
     std::vector<std::string> languages;
     std::map<std::string, Texts, std::less<>> tables;
     Origins where;
     for (const std::string& file : files) {
-        auto text = Resources::ReadText(file);
-        if (!text) {
-            Log::Error("Localization: " + file + ": cannot be read; no table of \"" + std::string(folder) +
-                       "\" is loaded");
-            return false;
-        }
-        if (auto error = ReadTable(*text, languages, tables, where, file)) {
-            Log::Error("Localization: " + file + ":" + std::to_string(error->line) + ": " + error->what +
-                       "; no table of \"" + std::string(folder) + "\" is loaded");
-            return false;
-        }
+        std::string why;
+        auto text = Resources::ReadText(file, why);
+        if (!text) return Problem{file, 0, why};
+        if (auto error = ReadTable(*text, languages, tables, where, file)) return Problem{file, error->line, error->what};
     }
     s.languages = std::move(languages);
     s.tables = std::move(tables);
     s.loaded = true;
-    return true;
+    return std::nullopt;
+}
+
+std::optional<LocalizationTable::Problem> LocalizationTable::CheckTable(std::string_view text, std::string_view file) {
+    std::vector<std::string> languages;
+    std::map<std::string, Texts, std::less<>> tables;
+    Origins where;
+    const std::string name(file);
+    if (auto error = ReadTable(text, languages, tables, where, name)) return Problem{name, error->line, error->what};
+    return std::nullopt;
+}
+
+bool LocalizationTable::Has(std::string_view language, std::string_view key) {
+    TableState& s = S();
+    auto table = s.tables.find(language);
+    return table != s.tables.end() && table->second.find(key) != table->second.end();
 }
 
 bool LocalizationTable::loaded() { return S().loaded; }
 
 std::string LocalizationTable::Localize(std::string_view key) {
     if (key.empty()) return {};
-    State& s = S();
+    TableState& s = S();
     if (!s.loaded && !s.autoLoadTried) {
         s.autoLoadTried = true;
         LoadTables("Localization");
@@ -249,7 +202,7 @@ std::string LocalizationTable::Localize(std::string_view key) {
 }
 
 std::string LocalizationTable::CurrentLanguage() {
-    State& s = S();
+    TableState& s = S();
     if (!s.current) s.current = SystemLanguage() == "ru" ? "RU" : "EN";
     return *s.current;
 }
@@ -266,7 +219,7 @@ void LocalizationTable::SetSystemLanguageProvider(std::function<std::string()> p
 }
 
 std::string LocalizationTable::SystemLanguage() {
-    State& s = S();
+    TableState& s = S();
     std::string locale = s.provider ? s.provider() : DefaultSystemLocale();
     std::string code;
     for (char c : locale) {
@@ -274,15 +227,6 @@ std::string LocalizationTable::SystemLanguage() {
         code += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
     }
     return code;
-}
-
-void LocalizationTable::Reset() {
-    State& s = S();
-    s.languages.clear();
-    s.tables.clear();
-    s.loaded = false;
-    s.autoLoadTried = false;
-    s.current.reset();
 }
 
 }  // namespace platform

@@ -1,22 +1,29 @@
 #include "platform/store/PlayerPrefs.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/store/PreferencesStore.h"
 
 namespace platform {
 
 namespace {
 
-PreferencesStore* g_current = nullptr;
+struct PrefsState {
+    PreferencesStore* current = nullptr;
+    std::unique_ptr<PreferencesStore> fallback;
+};
+
+PrefsState& S() { return RuntimeContext::State<PrefsState>(); }
 
 // With no store open, values still behave within the run; nothing reaches a file.
 PreferencesStore& Target() {
-    if (g_current) return *g_current;
-    static std::unique_ptr<PreferencesStore> fallback = [] {
+    PrefsState& s = S();
+    if (s.current) return *s.current;
+    if (!s.fallback) {
         Log::Warning("PlayerPrefs: no preferences store is open; values are kept in memory for this run only");
-        return PreferencesStore::OpenInMemory();
-    }();
-    return *fallback;
+        s.fallback = PreferencesStore::OpenInMemory();
+    }
+    return *s.fallback;
 }
 
 }  // namespace
@@ -34,7 +41,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) { Target().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Target().DeleteAll(); }
 void PlayerPrefs::Save() { Target().Commit(); }
 
-PreferencesStore* PlayerPrefs::current() { return g_current; }
-void PlayerPrefs::SetCurrent(PreferencesStore* store) { g_current = store; }
+PreferencesStore* PlayerPrefs::current() { return S().current; }
+void PlayerPrefs::SetCurrent(PreferencesStore* store) { S().current = store; }
 
 }  // namespace platform

@@ -2,15 +2,18 @@
 
 #include <random>
 
+#include "platform/core/RuntimeContext.h"
+
 namespace platform {
 
 namespace {
 
 // mt19937's output is fixed by the standard; the distributions are not, so they are ours.
-std::mt19937& Engine() {
-    static std::mt19937 engine{std::random_device{}()};
-    return engine;
-}
+struct RandomState {
+    std::mt19937 engine{std::random_device{}()};
+};
+
+std::mt19937& Engine() { return RuntimeContext::State<RandomState>().engine; }
 
 // Uniform in [0, b) without modulo bias; b < 2^32 covers every int range.
 uint32_t Below(uint32_t b) {

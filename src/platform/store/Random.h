@@ -3,8 +3,9 @@
 
 namespace platform {
 
-// The game's random numbers: one global generator, seeded from the device unless Seed() (the
-// --seed flag) fixes it; the same seed gives the same sequence on every platform. Main thread.
+// The game's random numbers: one generator per RuntimeContext, seeded from the device unless
+// Seed() (the --seed flag) fixes it; the same seed gives the same sequence on every platform.
+// Main thread.
 class Random {
 public:
     static void Seed(uint64_t seed);

@@ -44,6 +44,11 @@ void Utf8::Append(std::string& out, char32_t c) {
 bool Utf8::Valid(std::string_view text) {
     char32_t c;
     for (size_t pos = 0; pos < text.size();) {
+        // Plain ASCII needs no decoding.
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         size_t n = Decode(text, pos, c);
         if (n == 0) return false;
         pos += n;

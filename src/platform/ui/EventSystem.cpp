@@ -5,6 +5,8 @@
 #include "platform/core/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/core/Time.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -93,7 +95,7 @@ void Guarded(F&& call, const char* what) {
 }  // namespace
 
 EventSystem& EventSystem::current() {
-    static EventSystem system;
+    EventSystem& system = RuntimeContext::State<EventSystem>();
     if (!Input::pointerRouter()) Input::SetPointerRouter(&system);
     return system;
 }
@@ -119,11 +121,6 @@ bool EventSystem::IsPressed(const Component* handler) const {
     return false;
 }
 
-void EventSystem::Reset() {
-    gestures_.clear();
-    pointers_.clear();
-}
-
 void EventSystem::RoutePointer(const PointerEvent& e) {
     switch (e.kind) {
         case PointerEvent::Kind::Down: Down(e); break;
@@ -145,6 +142,7 @@ void EventSystem::Down(const PointerEvent& e) {
     g.press = FindPressHandler(hit.node);
     g.drag = FindDragHandler(hit.node);
     g.pressPosition = g.last = e.position;
+    g.pressTime = Time::time();
     gestures_[e.pointerId] = g;
     if (auto* h = dynamic_cast<PointerHandler*>(g.press.get()); h && Interactable(h)) {
         PointerEventData d{e.pointerId, e.position, e.position, {}, hit.node, false, false};
@@ -203,6 +201,8 @@ void EventSystem::Up(const PointerEvent& e, bool canceled) {
     if (press && press->IsDestroying()) press = nullptr;
     bool click = !canceled && g.clickable && press && hit.node && FindPressHandler(hit.node) == press &&
                  Interactable(press);
+    // A button with a press delay takes only presses begun once it had been shown that long.
+    if (auto* b = dynamic_cast<Button*>(press); b && !b->AcceptsPressBegunAt(g.pressTime)) click = false;
     if (auto* h = dynamic_cast<PointerHandler*>(press); h && Interactable(h)) {
         PointerEventData d{e.pointerId, e.position, g.pressPosition, delta, hit.node, false, canceled};
         Guarded([&] { h->OnPointerUp(d); }, "pointer up");

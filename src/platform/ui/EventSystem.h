@@ -11,7 +11,7 @@ class Component;
 class Node;
 
 // Routes pointers to the interface (see PointerHandler for the rules) and answers whether a
-// pointer is over it. One per process; the first Canvas to wake installs it as the Input
+// pointer is over it. One per RuntimeContext; the first Canvas to wake installs it as the Input
 // router, and routing happens in the input phase of each frame, before Update.
 class EventSystem final : public IPointerRouter {
 public:
@@ -36,14 +36,13 @@ public:
 
     float dragThreshold() const { return dragThreshold_; }
     void SetDragThreshold(float pixels) { dragThreshold_ = pixels; }
-    // Forgets every gesture in progress (tests, scene teardown).
-    void Reset();
 
 private:
     struct Gesture {
         Ref<Component> press;  // Button or PointerHandler
         Ref<Component> drag;   // PointerHandler
         Vec2 pressPosition{}, last{};
+        double pressTime = 0;  // game time
         bool dragging = false, clickable = true;
     };
     struct PointerInfo {

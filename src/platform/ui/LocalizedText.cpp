@@ -15,18 +15,10 @@ void LocalizedText::Refresh() {
 }
 
 void LocalizedText::OnEnable() {
-    if (!subscribed_) {
-        LocalizationTable::languageChanged.Add(this, &LocalizedText::OnLanguageChanged);
-        subscribed_ = true;
-    }
+    languageChanged_ = LocalizationTable::languageChanged.Connect(this, &LocalizedText::OnLanguageChanged);
     Refresh();
 }
 
-void LocalizedText::OnDisable() {
-    if (subscribed_) {
-        LocalizationTable::languageChanged.Remove(this, &LocalizedText::OnLanguageChanged);
-        subscribed_ = false;
-    }
-}
+void LocalizedText::OnDisable() { languageChanged_.Disconnect(); }
 
 }  // namespace platform

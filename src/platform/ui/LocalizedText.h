@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Event.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -25,7 +26,7 @@ protected:
 private:
     void OnLanguageChanged() { Refresh(); }
     std::string key_;
-    bool subscribed_ = false;
+    ScopedConnection languageChanged_;
 };
 
 }  // namespace platform

@@ -17,7 +17,9 @@ namespace platform {
 //                                    the press (OnPointerUp with canceled, no click);
 //   OnPointerUp                      at the release;
 //   OnClick                          at a release whose topmost target leads to the same
-//                                    press handler, if no drag happened.
+//                                    press handler, if no drag happened; a Button with a
+//                                    press delay is clicked only by a press that began that
+//                                    long after it was last enabled.
 // Handlers that are not interactable (IsInteractable(), or a CanvasGroup above with
 // interactable false) get nothing, but the press is still caught and counts as over the UI.
 // Handlers may change or destroy the scene; a handler destroyed mid-gesture gets no more calls.

@@ -21,7 +21,6 @@ public:
     }
     void TearDown() override {
         audio.reset();
-        platform::ContentRoot::Reset();
         EngineFixture::TearDown();
     }
 

@@ -5,6 +5,7 @@
 #include "AudioFixture.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/core/Tween.h"
 
 using namespace platform;
@@ -210,6 +211,20 @@ TEST_F(AudioFixture, MixerRefusesUnknownParametersAndNonNumbers) {
     ASSERT_TRUE(mixer.GetFloat("EffectsVolume", value));
     EXPECT_EQ(value, -20);
     EXPECT_TRUE(log->ContainsSubstring("MasterVolume"));
+}
+
+// Each run has its own audio system; one made inside another run does not replace the outer's.
+TEST(AudioSystemContextTest, TheCurrentAudioSystemBelongsToItsContext) {
+    RuntimeContext outer;
+    AudioSystem audio(AudioMode::Headless);
+    EXPECT_EQ(AudioSystem::CurrentOrNull(), &audio);
+    {
+        RuntimeContext inner;
+        EXPECT_EQ(AudioSystem::CurrentOrNull(), nullptr);
+        AudioSystem second(AudioMode::Headless);
+        EXPECT_EQ(AudioSystem::CurrentOrNull(), &second);
+    }
+    EXPECT_EQ(AudioSystem::CurrentOrNull(), &audio);
 }
 
 }  // namespace

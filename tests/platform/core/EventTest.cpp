@@ -20,49 +20,57 @@ struct Listener {
 };
 struct DerivedListener : Listener {};
 
-// A component that subscribes while enabled, as game components do.
+// A component that listens while enabled, as game components do.
 class Subscriber : public Component {
 public:
     explicit Subscriber(Event<int>* e) : event(e) {}
     Event<int>* event;
     std::vector<int> seen;
-    void OnValue(int v) { seen.push_back(v); }
+    std::function<void(int)> onValue;
+    void OnValue(int v) {
+        seen.push_back(v);
+        if (onValue) onValue(v);
+    }
 protected:
-    void OnEnable() override { event->Add(this, &Subscriber::OnValue); }
-    void OnDisable() override { event->Remove(this, &Subscriber::OnValue); }
+    void OnEnable() override { connection_ = event->Connect(this, &Subscriber::OnValue); }
+    void OnDisable() override { connection_.Disconnect(); }
+private:
+    ScopedConnection connection_;
 };
 
 class EventTest : public EngineFixture {};
 }  // namespace
 
-TEST(Event, RunsInSubscriptionOrderAndRemovesTheLastMatchingSubscription) {
+TEST(Event, RunsInSubscriptionOrderAndEachConnectionUndoesOnlyItsOwnHandler) {
     std::vector<std::string> calls;
     Listener a{&calls, "a"}, b{&calls, "b"};
     Event<int> e;
     e.Raise(0);  // nobody listens: nothing happens
-    e.Add(&a, &Listener::OnValue);
-    e.Add(&b, &Listener::OnValue);
-    e.Add(&a, &Listener::Other);
-    e.Add(&a, &Listener::OnValue);  // twice means called twice
+    ScopedConnection first = e.Connect(&a, &Listener::OnValue);
+    ScopedConnection second = e.Connect(&b, &Listener::OnValue);
+    ScopedConnection third = e.Connect(&a, &Listener::Other);
+    ScopedConnection fourth = e.Connect(&a, &Listener::OnValue);  // twice means called twice
     e.Raise(1);
     EXPECT_THAT(calls, ElementsAre("a:1", "b:1", "a.other:1", "a:1"));
     calls.clear();
-    e.Remove(&a, &Listener::OnValue);
-    e.Remove(&b, &Listener::Other);  // never added: no effect
+    first.Disconnect();
+    ScopedConnection().Disconnect();  // never connected: no effect
     e.Raise(2);
-    EXPECT_THAT(calls, ElementsAre("a:2", "b:2", "a.other:2")) << "the last a.OnValue went";
+    EXPECT_THAT(calls, ElementsAre("b:2", "a.other:2", "a:2")) << "only the first a.OnValue went";
+    EXPECT_EQ(e.count(), 3u);
+    first.Disconnect();  // twice is harmless
     EXPECT_EQ(e.count(), 3u);
 }
 
-TEST(Event, MembersOfABaseClassCanBeAddedAndRemoved) {
+TEST(Event, MembersOfABaseClassCanBeConnected) {
     std::vector<std::string> calls;
     DerivedListener d;
     d.calls = &calls;
     d.name = "d";
     Event<int> e;
-    e.Add(&d, &Listener::OnValue);
+    ScopedConnection c = e.Connect(&d, &Listener::OnValue);
     e.Raise(1);
-    e.Remove(&d, &Listener::OnValue);
+    c.Disconnect();
     e.Raise(2);
     EXPECT_THAT(calls, ElementsAre("d:1"));
 }
@@ -70,41 +78,76 @@ TEST(Event, MembersOfABaseClassCanBeAddedAndRemoved) {
 TEST(Event, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
     std::vector<std::string> calls;
     Event<> e;
-    Event<>::Token self = 0, second = 0;
-    e.Add([&] { calls.push_back("first"); e.Add([&] { calls.push_back("added"); }); });
-    self = e.Add([&] {
-        calls.push_back("self");
-        e.Remove(self);
-        e.Remove(second);
+    ScopedConnection self, second, added;
+    ScopedConnection first = e.Connect([&] {
+        calls.push_back("first");
+        if (!added.connected()) added = e.Connect([&] { calls.push_back("added"); });
     });
-    second = e.Add([&] { calls.push_back("second"); });
+    self = e.Connect([&] {
+        calls.push_back("self");
+        self.Disconnect();  // the handler that is running drops itself
+        second.Disconnect();
+    });
+    second = e.Connect([&] { calls.push_back("second"); });
     e.Raise();
-    EXPECT_THAT(calls, ElementsAre("first", "self", "second")) << "removed during the raise but still in its list";
+    EXPECT_THAT(calls, ElementsAre("first", "self", "second")) << "disconnected during the raise but still in its list";
     calls.clear();
     e.Raise();
     EXPECT_THAT(calls, ElementsAre("first", "added"));
+    EXPECT_EQ(e.count(), 2u);
 }
 
-TEST(Event, ScopedConnectionUnsubscribes) {
-    int n = 0;
+TEST(Event, AConnectionDisconnectsWhenDestroyedAndMovesWithItsHandler) {
+    int n = 0, m = 0;
     Event<> e;
     {
-        ScopedConnection<> c(e, [&] { ++n; });
+        ScopedConnection c = e.Connect([&] { ++n; });
         e.Raise();
-        ScopedConnection<> moved = std::move(c);
+        ScopedConnection moved = std::move(c);
+        EXPECT_FALSE(c.connected());
+        EXPECT_TRUE(moved.connected());
+        c.Disconnect();  // the moved-from one no longer owns the handler
         e.Raise();
+        EXPECT_EQ(n, 2);
+
+        // Assigning over a live connection drops the handler it held.
+        ScopedConnection other = e.Connect([&] { ++m; });
+        other = std::move(moved);
+        e.Raise();
+        EXPECT_EQ(n, 3);
+        EXPECT_EQ(m, 0);
+        EXPECT_EQ(e.count(), 1u);
     }
     e.Raise();
-    EXPECT_EQ(n, 2);
+    EXPECT_EQ(n, 3);
     EXPECT_TRUE(e.empty());
 
-    ScopedConnection<> outlives;
+    // Moved into a container that grows, as component members are.
+    std::vector<ScopedConnection> many;
+    for (int i = 0; i < 20; ++i) many.push_back(e.Connect([&] { ++m; }));
+    e.Raise();
+    EXPECT_EQ(m, 20);
+    many.erase(many.begin(), many.begin() + 5);
+    e.Raise();
+    EXPECT_EQ(m, 35);
+    many.clear();
+    EXPECT_TRUE(e.empty());
+}
+
+TEST(Event, AConnectionMayOutliveItsEvent) {
+    ScopedConnection outlives;
+    ScopedConnection alsoOutlives;
     {
-        Event<> shortLived;
-        outlives = ScopedConnection<>(shortLived, [] {});
+        Event<int> shortLived;
+        outlives = shortLived.Connect([](int) {});
+        alsoOutlives = shortLived.Connect([](int) {});
         EXPECT_TRUE(outlives.connected());
     }
-    EXPECT_FALSE(outlives.connected());  // and its destructor does not touch the dead event
+    EXPECT_FALSE(outlives.connected());
+    outlives.Disconnect();  // touches nothing: the event is gone
+    ScopedConnection moved = std::move(alsoOutlives);
+    EXPECT_FALSE(moved.connected());
+    // ... and their destructors do not touch the dead event either.
 }
 
 TEST(Event, MemberHandlersMayTakeArgumentsByConstReference) {
@@ -113,9 +156,9 @@ TEST(Event, MemberHandlersMayTakeArgumentsByConstReference) {
         void OnName(const std::string& name) { seen.push_back(name); }
     } named;
     Event<std::string> e;
-    e.Add(&named, &Named::OnName);
+    ScopedConnection c = e.Connect(&named, &Named::OnName);
     e.Raise("Vanessa");
-    e.Remove(&named, &Named::OnName);
+    c.Disconnect();
     e.Raise("Dimitriy");
     EXPECT_THAT(named.seen, ElementsAre("Vanessa"));
 }
@@ -131,12 +174,70 @@ TEST(Event, RaiseReportingRunsEveryHandler) {
     EXPECT_THROW(e.Raise(), std::runtime_error) << "a plain raise lets it through to the caller";
 }
 
+TEST_F(EventTest, AComponentListensOnceWhileEnabledHoweverOftenItIsToggled) {
+    Event<int> e;
+    Subscriber* s = MakeNode("n")->AddComponent<Subscriber>(&e);
+    for (int i = 0; i < 3; ++i) {
+        s->SetEnabled(false);
+        e.Raise(-1);
+        s->SetEnabled(true);
+    }
+    e.Raise(1);
+    EXPECT_THAT(s->seen, ElementsAre(1));
+    EXPECT_EQ(e.count(), 1u);
+    s->node().SetActive(false);
+    e.Raise(2);
+    EXPECT_TRUE(e.empty());
+    s->node().SetActive(true);
+    e.Raise(3);
+    EXPECT_THAT(s->seen, ElementsAre(1, 3));
+}
+
+TEST_F(EventTest, AComponentDisabledDuringARaiseHearsThatRaiseOnly) {
+    Event<int> e;
+    Subscriber* first = MakeNode("first")->AddComponent<Subscriber>(&e);
+    Subscriber* second = MakeNode("second")->AddComponent<Subscriber>(&e);
+    first->onValue = [&](int) {
+        second->SetEnabled(false);
+        first->SetEnabled(false);  // and itself, from inside its own handler
+    };
+    e.Raise(1);
+    EXPECT_THAT(first->seen, ElementsAre(1));
+    EXPECT_THAT(second->seen, ElementsAre(1)) << "the raise had already begun with it";
+    EXPECT_TRUE(e.empty());
+    e.Raise(2);
+    EXPECT_THAT(second->seen, ElementsAre(1));
+
+    // Enabled again during a raise: heard from the next raise on, once.
+    first->onValue = nullptr;
+    Subscriber* waker = MakeNode("waker")->AddComponent<Subscriber>(&e);
+    waker->onValue = [&](int) {
+        first->SetEnabled(true);
+        second->SetEnabled(true);
+    };
+    e.Raise(3);
+    EXPECT_THAT(first->seen, ElementsAre(1));
+    e.Raise(4);
+    EXPECT_THAT(first->seen, ElementsAre(1, 4));
+    EXPECT_THAT(second->seen, ElementsAre(1, 4));
+    EXPECT_EQ(e.count(), 3u);
+}
+
+TEST_F(EventTest, AComponentOutlivingTheEventItListensToIsDisabledAndFreedSafely) {
+    auto source = std::make_unique<Event<int>>();
+    Subscriber* s = MakeNode("listener")->AddComponent<Subscriber>(source.get());
+    source->Raise(1);
+    source.reset();  // the object that owned the event went first
+    s->SetEnabled(false);
+    EXPECT_THAT(s->seen, ElementsAre(1));
+    Destroy(&s->node());
+    Step();
+}
+
 TEST_F(EventTest, FreedSubscribersAreSkippedAndDropped) {
     Event<int> e;
     Node* node = MakeNode("n");
     Subscriber* s = node->AddComponent<Subscriber>(&e);
-    s->SetEnabled(false);
-    s->SetEnabled(true);
     int owned = 0;
     e.Add(*s, [&](int) { ++owned; });
     e.Raise(1);
@@ -150,17 +251,19 @@ TEST_F(EventTest, FreedSubscribersAreSkippedAndDropped) {
     other.Raise(5);
     EXPECT_THAT(late->seen, ElementsAre(5));
     Step();
-    EXPECT_EQ(other.count(), 1u) << "OnDisable removed it";
+    EXPECT_EQ(other.count(), 1u) << "its connection went with it";
 
-    // Freed without unsubscribing: a subscription that outlives its object is skipped.
+    // Freed while still connected: a handler that outlives its object is skipped.
     Event<int> leaky;
     Subscriber* forgetful = MakeNode("forgetful")->AddComponent<Subscriber>(&e);
-    leaky.Add(forgetful, &Subscriber::OnValue);
+    ScopedConnection kept = leaky.Connect(forgetful, &Subscriber::OnValue);
     leaky.Add(*forgetful, [&](int) { ++owned; });
     Destroy(&forgetful->node());
     Step();
     leaky.Raise(7);
     EXPECT_EQ(leaky.count(), 0u);
     EXPECT_EQ(owned, 1);
-    engine.reset();  // the subscribers unsubscribe from these local events on teardown
+    EXPECT_TRUE(kept.connected()) << "the event lives; disconnecting later finds nothing to remove";
+    kept.Disconnect();
+    engine.reset();  // the subscribers disconnect from these local events on teardown
 }

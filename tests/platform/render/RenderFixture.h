@@ -27,7 +27,6 @@ public:
     void TearDown() override {
         app.reset();
         EngineFixture::TearDown();
-        platform::ContentRoot::Reset();
     }
 
     void StartHeadless(int width = 720, int height = 1280) {

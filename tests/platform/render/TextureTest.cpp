@@ -72,6 +72,44 @@ TEST_F(TextureTest, BadNamesAndFilesGiveNothingAndAreReported) {
     }
 }
 
+// A PNG header with the given size and nothing after it: whatever reads past the header fails.
+void WritePngHeader(const std::filesystem::path& file, uint32_t width, uint32_t height) {
+    std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t v : {width, height})
+        for (int i = 0; i < 4; ++i) b += char((v >> (24 - 8 * i)) & 0xff);
+    b += std::string("\x08\x06\0\0\0", 5);
+    std::ofstream(file, std::ios::binary) << b;
+}
+
+TEST_F(TextureTest, PicturesLargerThanAllowedAreRefusedByTheirHeaderSize) {
+    struct Case { uint32_t width, height; bool refused; };
+    const Case cases[] = {{4097, 16, true}, {16, 4097, true}, {100000, 100000, true}, {4096, 4096, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string name = "Backgrounds/Big" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".png";
+        WritePngHeader(content / name, c.width, c.height);
+        log->Clear();
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height) + " pixels";
+        const std::string why = Texture::Check(name);
+        if (!c.refused) {
+            // Only the header is looked at: the size is what it says.
+            EXPECT_EQ(why, "");
+            auto t = Texture::Load(name);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->width(), int(c.width));
+            continue;
+        }
+        EXPECT_NE(why.find(size), std::string::npos) << why;
+        EXPECT_EQ(Texture::Load(name), nullptr);
+        EXPECT_TRUE(log->ContainsSubstring(name)) << "the file is named";
+        EXPECT_TRUE(log->ContainsSubstring(size)) << "and its size";
+        EXPECT_EQ(Texture::LoadFile(content / name), nullptr);
+    }
+    EXPECT_NE(Texture::Check("Backgrounds/Nowhere.png").find("not shipped"), std::string::npos);
+    WritePngHeader(content / "Backgrounds/Cut.png", 0, 0);
+    EXPECT_NE(Texture::Check("Backgrounds/Cut.png").find("header is damaged"), std::string::npos);
+}
+
 TEST_F(TextureTest, PicturesDrawnAfterChangingPixelsShowTheNewPixels) {
     StartHeadless(64, 64);
     AddCamera(0.32f, Color::Black());  // 100 pixels a unit

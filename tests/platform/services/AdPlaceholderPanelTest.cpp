@@ -23,7 +23,6 @@ public:
     void SetUp() override {
         EngineFixture::SetUp();
         Screen::SetSize(720, 1280);
-        EventSystem::current().Reset();
         input = std::make_unique<InputSimulator>(*engine);
         DesktopAdConfig config;
         config.countdownSeconds = 2;

@@ -63,12 +63,10 @@ class ServicesTest : public EngineFixture {
 public:
     void SetUp() override {
         EngineFixture::SetUp();
-        Services::UseFakes();
         Services::Attach(*engine);
     }
     void TearDown() override {
         Services::Detach(*engine);
-        Services::UseFakes();
         EngineFixture::TearDown();
     }
 };

@@ -22,10 +22,6 @@ protected:
         heroine = node->AddComponent<SkeletonAnimation>();
         ASSERT_TRUE(heroine->Initialize("heroine.json"));
     }
-    void TearDown() override {
-        ContentRoot::Reset();
-        EngineFixture::TearDown();
-    }
     float HeadRotation() { return heroine->skeleton()->FindBone("head")->local.rotation; }
     std::vector<std::string> DrawnImages() {
         std::vector<std::string> out;

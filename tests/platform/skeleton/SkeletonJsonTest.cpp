@@ -50,6 +50,9 @@ TEST(SkeletonJson, MalformedFilesAreRefusedWithFileAndPath) {
     const std::string animation = R"("animations": [{"name": "a", "duration": 1, "bones": {"head": )";
     const Case cases[] = {
         {R"({"bones": [)", "bad.json: /: Not valid JSON: "},
+        {R"({"bones": [{"name": "root", "x": 1e400}]})", "bad.json: /: Not valid JSON: number overflow"},
+        {R"({"bones": [{"name": "root"}, {"name": "hip", "parent": "root", "x": 1, "x": 2}]})",
+         "bad.json: /bones/1/x: The name \"x\" appears twice in this object."},
         {R"([1, 2])", "bad.json: /: Expected an object."},
         {R"({"slots": []})", "bad.json: /: Missing the field \"bones\"."},
         {R"({"bones": []})", "bad.json: /bones: A skeleton needs at least one bone."},

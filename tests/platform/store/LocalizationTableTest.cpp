@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/Utf8.h"
 #include "StoreTestFolder.h"
@@ -19,20 +20,15 @@ namespace {
 class LocalizationTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LocalizationTable::Reset();
         LocalizationTable::SetSystemLanguageProvider([] { return std::string("en_US.UTF-8"); });
         ASSERT_TRUE(platform::ContentRoot::Set(content.path()));
-    }
-    void TearDown() override {
-        LocalizationTable::Reset();
-        LocalizationTable::SetSystemLanguageProvider(nullptr);
-        platform::ContentRoot::Reset();
     }
     std::string In(const char* language, std::string_view key) {
         LocalizationTable::SetCurrentLanguage(language);
         return LocalizationTable::Localize(key);
     }
 
+    platform::RuntimeContext context;
     StoreTestFolder content;
 };
 
@@ -119,10 +115,11 @@ TEST_F(LocalizationTableTest, MissingLanguageGivesEmptyTextAndNamesTheLanguage) 
 
 TEST_F(LocalizationTableTest, SettingTheLanguageRaisesTheEventAfterwards) {
     std::vector<std::string> seen;
-    auto token = LocalizationTable::languageChanged.Add([&] { seen.push_back(LocalizationTable::CurrentLanguage()); });
+    platform::ScopedConnection heard =
+        LocalizationTable::languageChanged.Connect([&] { seen.push_back(LocalizationTable::CurrentLanguage()); });
     LocalizationTable::SetCurrentLanguage("ES");
     LocalizationTable::SetCurrentLanguage("ES");
-    LocalizationTable::languageChanged.Remove(token);
+    heard.Disconnect();
     EXPECT_EQ(seen, (std::vector<std::string>{"ES", "ES"}));
 }
 
@@ -136,7 +133,7 @@ TEST_F(LocalizationTableTest, FirstLanguageIsRussianOnlyOnARussianDevice) {
                                         {"ru_UA@euro", "RU"},  {"en_US", "EN"}, {"es_ES.UTF-8", "EN"},
                                         {"", "EN"},            {"C", "EN"},     {"rus", "EN"}};
     for (const auto& c : cases) {
-        LocalizationTable::Reset();
+        platform::RuntimeContext fresh;  // a run that has not chosen a language yet
         std::string locale = c.locale;
         LocalizationTable::SetSystemLanguageProvider([locale] { return locale; });
         EXPECT_EQ(LocalizationTable::CurrentLanguage(), c.expected) << "locale \"" << c.locale << "\"";

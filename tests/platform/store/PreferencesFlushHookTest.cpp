@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesStore.h"
 #include "StoreTestFolder.h"
@@ -10,6 +11,7 @@
 namespace {
 
 TEST(PreferencesFlushHookTest, EachFrameThatChangedSomethingIsCommittedAtItsEnd) {
+    platform::RuntimeContext context;
     StoreTestFolder folder;
     const auto file = folder / "prefs.sqlite3";
     auto store = platform::PreferencesStore::Open(file);
@@ -30,7 +32,6 @@ TEST(PreferencesFlushHookTest, EachFrameThatChangedSomethingIsCommittedAtItsEnd)
     EXPECT_FALSE(platform::PreferencesStore::Open(file)->HasKey("Crystals_save_key"));
 
     engine.RemoveHooks(&hook);
-    platform::PlayerPrefs::SetCurrent(nullptr);
 }
 
 }  // namespace

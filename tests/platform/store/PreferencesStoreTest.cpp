@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/store/PlayerPrefs.h"
 #include "StoreTestFolder.h"
 
@@ -311,6 +312,7 @@ TEST_F(PreferencesStoreTest, KilledWriterKeepsEveryCommittedGroupAndNoHalfGroup)
 }
 
 TEST(PlayerPrefsTest, DelegatesToTheCurrentStore) {
+    platform::RuntimeContext context;
     auto first = PreferencesStore::OpenInMemory();
     auto second = PreferencesStore::OpenInMemory();
     platform::PlayerPrefs::SetCurrent(first.get());
@@ -331,11 +333,10 @@ TEST(PlayerPrefsTest, DelegatesToTheCurrentStore) {
     EXPECT_FALSE(first->HasKey("MusicVolume"));
     platform::PlayerPrefs::Save();
     EXPECT_FALSE(first->dirty());
-    platform::PlayerPrefs::SetCurrent(nullptr);
 }
 
 TEST(PlayerPrefsTest, WithoutAStoreValuesLiveInMemoryAndOneWarningIsLogged) {
-    platform::PlayerPrefs::SetCurrent(nullptr);
+    platform::RuntimeContext context;
     LogCapture log;
     platform::PlayerPrefs::SetInt("fallback_key", 4);
     platform::PlayerPrefs::SetInt("fallback_key2", 5);

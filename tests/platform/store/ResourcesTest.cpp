@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/store/ContentRoot.h"
 #include "StoreTestFolder.h"
 
@@ -24,8 +25,8 @@ protected:
         std::filesystem::create_directory_symlink(content / "Backgrounds", content / "link_in");
         ASSERT_TRUE(platform::ContentRoot::Set(content.path()));
     }
-    void TearDown() override { platform::ContentRoot::Reset(); }
 
+    platform::RuntimeContext context;
     StoreTestFolder outside, content;
 };
 
@@ -76,6 +77,7 @@ TEST_F(ResourcesTest, ListGivesSortedFilesOfOneExtensionInsideTheRoot) {
 }
 
 TEST(ContentRootTest, RefusesWhatIsNotAFolder) {
+    platform::RuntimeContext context;
     StoreTestFolder folder;
     auto file = folder.Write("file.txt", "x");
     LogCapture log;
@@ -84,7 +86,6 @@ TEST(ContentRootTest, RefusesWhatIsNotAFolder) {
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 2u);
     EXPECT_TRUE(platform::ContentRoot::Set(folder.path()));
     EXPECT_EQ(platform::ContentRoot::Get(), std::filesystem::canonical(folder.path()));
-    platform::ContentRoot::Reset();
 }
 
 }  // namespace

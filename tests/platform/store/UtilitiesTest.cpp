@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/store/DataFolder.h"
 #include "platform/store/Json.h"
 #include "platform/store/Random.h"
@@ -63,6 +64,7 @@ TEST(UuidTest, NewIdsAreLowercaseVersion4AndDistinct) {
 }
 
 TEST(RandomTest, SameSeedSameSequenceAndValuesStayInRange) {
+    platform::RuntimeContext context;
     auto draw = [] {
         std::vector<float> v;
         for (int i = 0; i < 50; ++i) {

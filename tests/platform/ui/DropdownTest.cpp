@@ -92,7 +92,6 @@ class DropdownPictureTest : public RenderFixture {};
 
 TEST_F(DropdownPictureTest, OpenListCoversHigherCanvasesAndClipsItsOverflow) {
     StartHeadless(360, 640);
-    EventSystem::current().Reset();
     Input::SetPointerRouter(&EventSystem::current());
     auto* low = MakeNode("Menu")->AddComponent<Canvas>();
     Node* box = AddRect(&low->node(), "Dropdown", {300, 240}, {400, 80});

@@ -54,7 +54,6 @@ TEST_F(CanvasLayoutTest, CanvasScalesTheReferenceResolutionToTheScreen) {
         canvas->SetMatchWidthOrHeight(c.match);
         EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4) << c.w << "x" << c.h << " match " << c.match;
     }
-    Screen::SetSize(720, 1280);
 }
 
 TEST_F(CanvasLayoutTest, NestedNodesAndScalesPlaceTheScreenRect) {
@@ -75,7 +74,6 @@ TEST_F(CanvasLayoutTest, NestedNodesAndScalesPlaceTheScreenRect) {
     EXPECT_FLOAT_EQ(local.y, 20);
 
     EXPECT_EQ(RectLayoutMath::ScreenRect(*MakeNode("Loose")), Rect{});
-    Screen::SetSize(720, 1280);
 }
 
 }  // namespace

@@ -18,18 +18,11 @@ protected:
         std::ofstream(tempDir / "Localization" / "Texts.csv") << "Key,RU,EN,ES\n"
                                                                   "UI_025,громкость,volume,volumen\n"
                                                                   "UI_043,поделиться,share,compartir\n";
-        LocalizationTable::Reset();
         LocalizationTable::SetSystemLanguageProvider([] { return std::string("en_US"); });
         ASSERT_TRUE(ContentRoot::Set(tempDir));
         ASSERT_TRUE(LocalizationTable::LoadTables("Localization"));
         label = Box(canvasNode, "Label", {0, 0, 300, 60})->AddComponent<LocalizedText>();
         label->SetKey(" UI_025 ");
-    }
-    void TearDown() override {
-        LocalizationTable::Reset();
-        LocalizationTable::SetSystemLanguageProvider(nullptr);
-        ContentRoot::Reset();
-        WidgetFixture::TearDown();
     }
     LocalizedText* label = nullptr;
 };

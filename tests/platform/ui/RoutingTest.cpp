@@ -48,13 +48,11 @@ protected:
         RenderFixture::SetUp();
         Screen::SetSize(720, 1280);
         sim = std::make_unique<InputSimulator>(*engine);
-        EventSystem::current().Reset();
         Input::SetPointerRouter(&EventSystem::current());
         canvas = MakeNode("Canvas")->AddComponent<Canvas>();
         probe = MakeNode("Probe")->AddComponent<TapProbe>();
     }
     void TearDown() override {
-        EventSystem::current().Reset();
         sim.reset();
         RenderFixture::TearDown();
     }
@@ -269,6 +267,46 @@ TEST_F(RoutingTest, AThrowingHandlerIsReportedAndRoutingGoesOn) {
     EXPECT_TRUE(log->ContainsSubstring("click failed"));
     Tap({500, 200});
     EXPECT_EQ(clicks["Good"], 1);
+}
+
+// A control that comes up under the finger (a choice, a popup) takes only presses begun once it
+// has been on screen for its delay, counted again at each showing.
+TEST_F(RoutingTest, AButtonWithAPressDelayTakesOnlyPressesBegunOnceItHasBeenShownThatLong) {
+    Button* b = AddButton(&canvas->node(), "Popup", {360, 640});
+    b->SetPressDelay(0.45f);
+    Node* popup = &b->node();
+    struct Case {
+        const char* what;
+        double pressAfter, holdFor;  // seconds since the button was shown
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"a quick tap", 0.2, 0, false},
+        {"a tap once it is in", 0.6, 0, true},
+        {"a press begun too early, let go late", 0.3, 0.5, false},
+        {"a press held from before it was shown", -0.1, 0.8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks.clear();
+        popup->SetActive(false);
+        Step();
+        if (c.pressAfter < 0) {
+            sim->Press({360, 640});
+            StepSeconds(-c.pressAfter);
+            popup->SetActive(true);
+        } else {
+            popup->SetActive(true);
+            StepSeconds(c.pressAfter);
+            sim->Press({360, 640});
+        }
+        Step();
+        StepSeconds(c.holdFor);
+        sim->Release({360, 640});
+        Step(2);
+        EXPECT_EQ(clicks["Popup"], c.clicks ? 1 : 0);
+    }
+    EXPECT_TRUE(b->Click()) << "a click made in code does not wait";
 }
 
 TEST_F(RoutingTest, AButtonShowsItsPressedAndDisabledTints) {

@@ -22,7 +22,6 @@ public:
     void SetUp() override {
         EngineFixture::SetUp();
         platform::Screen::SetSize(360, 640);
-        platform::EventSystem::current().Reset();
         platform::Input::SetPointerRouter(&platform::EventSystem::current());
         input = std::make_unique<platform::InputSimulator>(*engine);
         canvasNode = MakeNode("Canvas");
@@ -31,9 +30,6 @@ public:
     }
     void TearDown() override {
         input.reset();
-        platform::EventSystem::current().Reset();
-        platform::Input::Reset();
-        platform::Screen::SetSize(720, 1280);
         EngineFixture::TearDown();
     }
 

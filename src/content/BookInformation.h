@@ -1,0 +1,74 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+class BookProgressData;
+
+// A book: its texts and pictures for the menus, its chapter scenes (index = chapter number,
+// from 0) and two persisted counters, the chapter the player is on and the last one bought.
+// Pictures are resource names under the content root.
+class BookInformation {
+public:
+    static constexpr std::string_view SAVE_KEY = "BOOKSAVE";
+    static constexpr std::string_view SAVE_BUYED_KEY = "BOOK_BUYED_SAVE";
+
+    // The texts in the current language.
+    std::string BookName() const;
+    std::string BookDescription() const;
+    const std::string& BookSprite() const { return _bookSprite; }
+    platform::Color BookBackgroundColor() const { return _bookBackgroundColor; }
+    const std::string& LoadingSprite() const { return _loadingSprite; }
+    float LabelYAnchor() const { return _labelYAnchor; }
+    bool IsAvailable() const { return _isAvailable; }
+    // The title picture of the current language; empty (with an error) when it was not authored.
+    std::string BookLabelSprite() const;
+
+    int CurrentChapterNumber() const { return _currentChapterNumber; }
+    int BuyedChapterNumber() const { return _buyedChapterNumber; }
+    int TotalChapterCount() const { return static_cast<int>(_chapters.size()); }
+    // The scene name of the current chapter; empty (with an error) when the counter is outside
+    // the chapter list.
+    std::string CurrentChapterScene() const;
+    bool IsCurrentChapterBuyed() const { return _buyedChapterNumber >= _currentChapterNumber; }
+
+    void LoadProgress();
+    void SaveProgress() const;
+    // Moves on to the next chapter, unless this is the last one.
+    void UpdateChapterLevel();
+    void BuyNextChapter();
+    // Back to chapter 0 with nothing bought, and the in-chapter position reset.
+    void Restart();
+
+    BookProgressData* ProgressData() const { return _bookProgressData; }
+    const std::string& name() const { return _bookName; }
+    const std::vector<std::string>& Chapters() const { return _chapters; }
+    // Localization keys of the book's name and description.
+    const std::string& NameKey() const { return _nameKey; }
+    const std::vector<std::string>& LabelSprites() const { return RU_EN_ESBookLabelSprites; }
+    const std::string& DescriptionKey() const { return _descriptionKey; }
+
+private:
+    friend class BookCatalogue;
+    std::string CurrentKey() const;
+    std::string BuyedKey() const;
+
+    std::string _bookName;
+    std::string _bookDescription;
+    std::string _bookSprite;
+    platform::Color _bookBackgroundColor{};
+    std::vector<std::string> _chapters;
+    int _startBuyedChapterNumber = 0;
+    bool _isAvailable = true;
+    BookProgressData* _bookProgressData = nullptr;
+    std::string _loadingSprite;
+    std::vector<std::string> RU_EN_ESBookLabelSprites;
+    float _labelYAnchor = 0;
+    std::string _nameKey;
+    std::string _descriptionKey;
+
+    int _currentChapterNumber = 0;
+    int _buyedChapterNumber = 0;
+};

@@ -1,8 +1,0 @@
-#include "story/StoryPart.h"
-
-#include "story/VariantUnit.h"
-
-const VariantUnit* StoryPart::GetVariantUnit() const {
-    if (_units.empty()) return nullptr;
-    return dynamic_cast<const VariantUnit*>(_units.front());
-}

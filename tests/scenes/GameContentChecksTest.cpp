@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/store/ContentRoot.h"
+#include "platform/store/LocalizationTable.h"
+#include "scenes/GameContent.h"
+#include "support/EngineFixture.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Replaces the first `from` in the file by `to`; the case fails if it is not there.
+void Replace(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text = ReadFile(file);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << file;
+    text.replace(at, from.size(), to);
+    WriteFile(file, text);
+}
+
+void Append(const fs::path& file, const std::string& text) { WriteFile(file, ReadFile(file) + text); }
+
+// Sets a PNG's header size (and its checksum) without touching the rest of the file.
+void SetPngSize(const fs::path& file, uint32_t width, uint32_t height) {
+    std::string bytes = ReadFile(file);
+    ASSERT_GE(bytes.size(), 33u);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = char((v >> (24 - 8 * i)) & 0xff);
+    };
+    put(16, width);
+    put(20, height);
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 12; i < 29; ++i) {
+        crc ^= static_cast<unsigned char>(bytes[i]);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    put(29, ~crc);
+    WriteFile(file, bytes);
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const fs::path& content)> damage;
+    std::string file;     // the problem names this file...
+    std::string where;    // ...this place (JSON pointer or "line N"; "" for the whole file)...
+    std::string message;  // ...and says this
+};
+
+const fs::path kStory = "Localization/Story.csv";
+
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+// A copy of the shipped content in the test's folder, damaged in one way per case.
+class GameContentChecksTest : public EngineFixture, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        content = tempDir / "content";
+        fs::copy(VELMORA_CONTENT_DIR, content, fs::copy_options::recursive);
+        ASSERT_TRUE(ContentRoot::Set(content));
+    }
+
+    std::vector<ContentProblem> Load() {
+        std::vector<ContentProblem> problems;
+        loaded = GameContent::Load(problems);
+        return problems;
+    }
+
+    fs::path content;
+    std::shared_ptr<GameContent> loaded;
+};
+
+TEST_F(GameContentChecksTest, TheShippedContentPassesEveryCheck) {
+    std::vector<ContentProblem> problems = Load();
+    std::string text;
+    for (const ContentProblem& p : problems) text += p.ToString() + "\n";
+    EXPECT_NE(loaded, nullptr);
+    EXPECT_TRUE(problems.empty()) << text;
+    EXPECT_TRUE(LocalizationTable::loaded());
+}
+
+TEST_F(GameContentChecksTest, ProblemsOfEveryKindAreReportedAtOnce) {
+    Replace(content / "Story/Book_1_Chapter_2.json", "\"_units\"", "\"_unitz\"");
+    Append(content / kStory, "B1C1_900,а,b\n");
+    Replace(content / "Skeletons/Vanessa.json", "\"bones\"", "\"bone\"");
+    WriteFile(content / "Fonts/DejaVuSans.ttf", "");
+    std::vector<ContentProblem> problems = Load();
+    EXPECT_EQ(loaded, nullptr);
+    std::string text;
+    for (const ContentProblem& p : problems) text += p.ToString() + "\n";
+    for (const char* expected : {"Story/Book_1_Chapter_2.json: /StoryPart/", "Localization/Story.csv: line 75: ",
+                                 "Skeletons/Vanessa.json: /bone: ", "Fonts/DejaVuSans.ttf: (root): the font is not a font"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+}
+
+TEST_P(GameContentChecksTest, DamagedContentIsRefusedNamingFileAndPlace) {
+    const DamageCase& c = GetParam();
+    c.damage(content);
+    if (HasFatalFailure()) return;
+    std::vector<ContentProblem> problems = Load();
+    EXPECT_EQ(loaded, nullptr) << "the game would start on it";
+    std::string text;
+    bool found = false;
+    for (const ContentProblem& p : problems) {
+        text += p.ToString() + "\n";
+        if (p.file == c.file && p.pointer == c.where && p.message.find(c.message) != std::string::npos) found = true;
+    }
+    EXPECT_TRUE(found) << "expected " << c.file << ": " << c.where << ": ..." << c.message << "...\ngot:\n" << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalizationTables, GameContentChecksTest,
+    ::testing::Values(
+        DamageCase{"DuplicateKey", [](const fs::path& c) { Append(c / kStory, "B1C1_001,а,b,c\n"); },
+                   "Localization/Story.csv", "line 75", "duplicate key \"B1C1_001\" (first at Localization/Story.csv:2)"},
+        DamageCase{"UnclosedQuote", [](const fs::path& c) { Append(c / kStory, "B1C1_900,\"а,b,c\n"); },
+                   "Localization/Story.csv", "line 75", "a quoted field is not closed"},
+        DamageCase{"StrayQuote", [](const fs::path& c) { Append(c / kStory, "B1C1_900,а\"б,b,c\n"); },
+                   "Localization/Story.csv", "line 75", "stray quote"},
+        DamageCase{"TextAfterClosingQuote", [](const fs::path& c) { Append(c / kStory, "B1C1_900,\"а\"б,b,c\n"); },
+                   "Localization/Story.csv", "line 75", "stray text after a closing quote"},
+        DamageCase{"BadUtf8", [](const fs::path& c) { Append(c / kStory, "B1C1_900,\xCF\xF0\xE8,b,c\n"); },
+                   "Localization/Story.csv", "line 75", "not valid UTF-8"},
+        DamageCase{"WrongFieldCount", [](const fs::path& c) { Append(c / kStory, "B1C1_900,а,b\n"); },
+                   "Localization/Story.csv", "line 75", "3 fields where the header has 4"},
+        DamageCase{"EmptyKey", [](const fs::path& c) { Append(c / kStory, " ,а,b,c\n"); },
+                   "Localization/Story.csv", "line 75", "empty key"},
+        DamageCase{"BadHeader", [](const fs::path& c) { Replace(c / kStory, "Key,RU,EN,ES", "Id,RU,EN,ES"); },
+                   "Localization/Story.csv", "line 1", "no Key column"},
+        DamageCase{"EmptyFile", [](const fs::path& c) { WriteFile(c / "Localization/Books.csv", ""); },
+                   "Localization/Books.csv", "line 1", "no header row"},
+        DamageCase{"MissingText", [](const fs::path& c) { Replace(c / kStory, "B1C1_002,", "B1C1_902,"); },
+                   "Localization", "", "no table has the key \"B1C1_002\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    StageAndOutfits, GameContentChecksTest,
+    ::testing::Values(
+        DamageCase{"CharacterWithoutSkeleton", [](const fs::path& c) { fs::remove(c / "Skeletons/Dimitriy.json"); },
+                   "Skeletons/Dimitriy.json", "", "the skeleton of Dimitriy, whom unit"},
+        DamageCase{"DamagedSkeleton",
+                   [](const fs::path& c) { Replace(c / "Skeletons/Vanessa.json", "\"parent\": \"root\"", "\"parent\": \"roof\""); },
+                   "Skeletons/Vanessa.json", "/bones/1/parent", "The parent \"roof\""},
+        DamageCase{"EmotionTheSkeletonLacks",
+                   [](const fs::path& c) { Replace(c / "Skeletons/Dimitriy.json", "\"name\": \"normal\"", "\"name\": \"usual\""); },
+                   "Skeletons/Dimitriy.json", "/animations", "has no animation \"normal\""},
+        DamageCase{"AttachmentPictureMissing", [](const fs::path& c) { fs::remove_all(c / "Skeletons/Vanessa"); },
+                   "Skeletons/Vanessa.json", "/skins/0/attachments/body/body/image", "is not shipped"},
+        DamageCase{"EffectTemplateMissing", [](const fs::path& c) { fs::remove(c / "Effects/DustMotes.json"); },
+                   "Effects/DustMotes.json", "", "the effect template of \"DustMotes\" does not exist"},
+        DamageCase{"PresetNamesAMissingSkin",
+                   [](const fs::path& c) { Replace(c / "Skins/SkinDataBase.json", "[\"necklace\"]", "[\"cape\"]"); },
+                   "Skins/SkinDataBase.json", "/SkinPreset/Locket_outfit/_skins/0", "has no skin named \"cape\""},
+        DamageCase{"DuplicateSkinName",
+                   [](const fs::path& c) { Replace(c / "Skins/SkinDataBase.json", "\"_name\": \"hair/bun\"", "\"_name\": \"hair/long\""); },
+                   "Skins/SkinDataBase.json", "/SkinDataBase/VelmoraSkins/_skins/7/_name", "already used by skin 2"},
+        DamageCase{"SkinTheHeroineLacks",
+                   [](const fs::path& c) { Replace(c / "Skeletons/Velmora.json", "\"name\": \"necklace\",\n   \"attachments\"",
+                                                   "\"name\": \"cape\",\n   \"attachments\""); },
+                   "Skins/SkinDataBase.json", "/SkinDataBase/VelmoraSkins/_skins/6/_name",
+                   "the heroine's skeleton Skeletons/Velmora.json has no skin \"necklace\""},
+        DamageCase{"UnitBackgroundNotInItsList",
+                   [](const fs::path& c) {
+                       Replace(c / "Story/Book_1_Chapter_1.json", "\"UnitBackground\": \"OP_Velmoras_house_day\"",
+                               "\"UnitBackground\": \"OP_attic_day\"");
+                   },
+                   "Story/Book_1_Chapter_1.json", "/StoryPart/B1C1_Morning_Vanessa/_units/0/UnitBackground",
+                   "\"OP_attic_day\" is not in the background list \"Book_1_Backgrounds\""},
+        DamageCase{"EmptyMusicListAUnitUses",
+                   [](const fs::path& c) {
+                       Replace(c / "Story/Book_1_Stage.json",
+                               "[\"night_theme\", \"morning_theme\", \"tension_theme\", \"music_box_theme\"]", "[]");
+                   },
+                   "Story/Book_1_Chapter_1.json", "/StoryPart/B1C1_Morning_Vanessa/_units/0/_backgroundMusicData",
+                   "the music list \"Book_1_Music\" is empty"},
+        DamageCase{"ClipNotShipped", [](const fs::path& c) { fs::remove(c / "Audio/chime.ogg"); },
+                   "Audio/chime.ogg", "", "the clip \"chime\" of the list \"Book_1_Sounds\" does not exist"},
+        DamageCase{"FontNotAFont", [](const fs::path& c) { WriteFile(c / "Fonts/DejaVuSans-Bold.ttf", "not a font"); },
+                   "Fonts/DejaVuSans-Bold.ttf", "", "is not a font that can be opened"},
+        DamageCase{"FontsFolderMissing", [](const fs::path& c) { fs::remove_all(c / "Fonts"); },
+                   "Fonts", "", "the content needs this folder, which holds the fonts; it is missing"},
+        DamageCase{"BubbleArtMalformed",
+                   [](const fs::path& c) { Replace(c / "UI/bubbles.json", "\"#2E2140\"", "\"plum\""); },
+                   "UI/bubbles.json", "/bubble_speech/text", "expected a colour"},
+        DamageCase{"BubbleArtDuplicateEntry",
+                   [](const fs::path& c) { Replace(c / "UI/bubbles.json", "\"bubble_thought\"", "\"bubble_speech\""); },
+                   "UI/bubbles.json", "/bubble_speech", "appears twice"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, GameContentChecksTest,
+    ::testing::Values(
+        DamageCase{"BackgroundLargerThanAllowed",
+                   [](const fs::path& c) { SetPngSize(c / "Backgrounds/OP_attic.png", 100000, 5000); },
+                   "Backgrounds/OP_attic.png", "", "is 100000x5000 pixels; a picture may be at most 4096 pixels on a side"},
+        DamageCase{"SkinPreviewOneTooWide",
+                   [](const fs::path& c) { SetPngSize(c / "Skins/necklace.png", 4097, 10); },
+                   "Skins/SkinDataBase.json", "/SkinDataBase/VelmoraSkins/_skins/6/_preview", "is 4097x10 pixels"},
+        DamageCase{"BookCoverHeaderCutShort",
+                   [](const fs::path& c) { WriteFile(c / "Books/Velmora_cover.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10)); },
+                   "Books/Books.json", "/BookInformation/Velmora/_bookSprite", "its header is damaged"},
+        DamageCase{"StoryFileTooBig",
+                   [](const fs::path& c) {
+                       WriteFile(c / "Story/Huge.json", "{}");
+                       fs::resize_file(c / "Story/Huge.json", (uintmax_t{32} << 20) + 1);
+                   },
+                   "Story/Huge.json", "", "is 33554433 bytes; a content file may have at most 33554432 bytes (32 MB)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    RealPlaces, GameContentChecksTest,
+    ::testing::Values(
+        DamageCase{"StoryFileIsAFolder", [](const fs::path& c) { fs::create_directory(c / "Story/Book_3.json"); },
+                   "Story/Book_3.json", "", "the story file is a folder, not a file"},
+        DamageCase{"StoryFileIsAFifo",
+                   [](const fs::path& c) { ASSERT_EQ(mkfifo((c / "Story/Pipe.json").c_str(), 0600), 0); },
+                   "Story/Pipe.json", "", "the story file is a FIFO (named pipe), not a file"},
+        DamageCase{"StoryFileIsABrokenLink",
+                   [](const fs::path& c) {
+                       fs::rename(c / "Story/Book_1_Chapter_2.json", c / "Chapter_2_elsewhere.json");
+                       fs::create_symlink("gone.json", c / "Story/Book_1_Chapter_2.json");
+                   },
+                   "Story/Book_1_Chapter_2.json", "", "the story file is a broken link"},
+        DamageCase{"StoryFileLinksOutOfTheContent",
+                   [](const fs::path& c) {
+                       fs::rename(c / "Story/Book_1_Chapter_2.json", c.parent_path() / "outside.json");
+                       fs::create_symlink(c.parent_path() / "outside.json", c / "Story/Book_1_Chapter_2.json");
+                   },
+                   "Story/Book_1_Chapter_2.json", "", "the story file is a link that leads outside the content folder"},
+        DamageCase{"ChapterListedTwice",
+                   [](const fs::path& c) {
+                       Replace(c / "Books/Books.json", "[\"Book_1_Chapter_1\", \"Book_1_Chapter_2\"]",
+                               "[\"Book_1_Chapter_1\", \"Book_1_Chapter_2\", \"Book_1_Chapter_1\"]");
+                   },
+                   "Books/Books.json", "/BookInformation/Velmora/_chapters/2", "is already listed at /BookInformation/Velmora/_chapters/0"},
+        DamageCase{"ChapterClaimedByTwoBooks",
+                   [](const fs::path& c) { Replace(c / "Books/Books.json", "[\"Book_2_Chapter_1\"]", "[\"Book_1_Chapter_2\"]"); },
+                   "Books/Books.json", "/BookInformation/Coming_Soon/_chapters/0", "is already listed at /BookInformation/Velmora/_chapters/1"},
+        DamageCase{"StartChapterOutOfRange",
+                   [](const fs::path& c) {
+                       Replace(c / "Books/Books.json", "\"_startBuyedChapterNumber\": 0", "\"_startBuyedChapterNumber\": 2");
+                   },
+                   "Books/Books.json", "/BookInformation/Velmora/_startBuyedChapterNumber",
+                   "the chapter number 2 is out of range: the book has chapters 0 to 1"},
+        DamageCase{"BookListMemberTwice",
+                   [](const fs::path& c) { Replace(c / "Books/Books.json", "\"_isAvailable\": false,", "\"_isAvailable\": false, \"_isAvailable\": true,"); },
+                   "Books/Books.json", "/BookInformation/Coming_Soon/_isAvailable", "appears twice in this object"},
+        DamageCase{"NoBook",
+                   [](const fs::path& c) {
+                       WriteFile(c / "Books/Books.json", R"({"BookProgressData": {"P": {"_key": "Book_1"}}, "BookInformation": {}})");
+                   },
+                   "Books/Books.json", "/BookInformation", "there is no book"},
+        DamageCase{"ChapterNameWithANulByte",
+                   [](const fs::path& c) { Replace(c / "Books/Books.json", "\"Book_2_Chapter_1\"", "\"Book_2\\u0000_Chapter_1\""); },
+                   "Books/Books.json", "/BookInformation/Coming_Soon/_chapters/0", "\"Book_2\\0_Chapter_1\" holds a NUL byte"},
+        DamageCase{"AssetNameWithANulByte",
+                   [](const fs::path& c) { Replace(c / "Story/Book_1_Stage.json", "\"Book_1_Sounds\":", "\"Book_1\\u0000Sounds\":"); },
+                   "Story/Book_1_Stage.json", std::string("/AudioData/Book_1\0Sounds", 24), "the name \"Book_1\\0Sounds\" holds a NUL byte"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
