@@ -5,14 +5,9 @@
 #include <cstdlib>
 #include <iostream>
 
-<<<<<<< HEAD
 #include "ads/Ads.h"
 #include "content/BookCatalogue.h"
 #include "content/BookInformation.h"
-=======
-#include "content/BookCatalogue.h"
-#include "content/BookInformation.h"
->>>>>>> main
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -15,17 +15,11 @@ class RuntimeContext;
 }  // namespace platform
 class GameContent;
 
-<<<<<<< HEAD
-// One run of the game from its launch options: content, saves, engine, window or offscreen
-// target, audio and device services, then the frame loop. Exit status: 0 on a normal end,
-// 1 when the content or the platform cannot be set up or autoplay finds the story stuck,
-// 2 for a chapter that no book has or an ad application key that is none.
-=======
 // One run of the game from its launch options: the runtime context (made first, gone last),
 // content, saves, engine, window or offscreen target, audio and device services, then the
 // frame loop. Exit status: 0 on a normal end, 1 when the content or the platform cannot be set
-// up or autoplay finds the story stuck, 2 for a chapter that no book has.
->>>>>>> main
+// up or autoplay finds the story stuck, 2 for a chapter that no book has or an ad application
+// key that is none.
 class GameApp {
 public:
     explicit GameApp(platform::LaunchOptions options);

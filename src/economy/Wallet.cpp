@@ -33,10 +33,8 @@ void Wallet::Awake() {
 }
 
 void Wallet::OnEnable() {
-    if (Timer* timer = _ticketRecoveryTimer.get(); timer && !_subscribed) {
-        timer->Completed.Add(this, &Wallet::OnTimerCompleted);
-        _subscribed = true;
-    }
+    if (Timer* timer = _ticketRecoveryTimer.get(); timer && !_timerCompleted.connected())
+        _timerCompleted = timer->Completed.Connect(this, &Wallet::OnTimerCompleted);
 }
 
 void Wallet::Start() { StartCoroutine(AnnounceAtEndOfFirstFrame()); }
@@ -48,9 +46,7 @@ platform::Routine Wallet::AnnounceAtEndOfFirstFrame() {
 }
 
 void Wallet::OnDisable() {
-    if (Timer* timer = _ticketRecoveryTimer.get(); timer && _subscribed)
-        timer->Completed.Remove(this, &Wallet::OnTimerCompleted);
-    _subscribed = false;
+    _timerCompleted.Disconnect();
     if (IsRegistered()) Save();
 }
 

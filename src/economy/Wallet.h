@@ -76,5 +76,5 @@ private:
     int32_t _ticketRecoveryMinutes = 120;
     int32_t _crystalsBalance = 20;
     int32_t _ticketsBalance = 2;
-    bool _subscribed = false;
+    platform::ScopedConnection _timerCompleted;
 };

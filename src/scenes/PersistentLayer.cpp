@@ -4,14 +4,10 @@
 
 #include "ads/Ads.h"
 #include "ads/Analytics.h"
-<<<<<<< HEAD
 #include "ads/InterstitialAds.h"
 #include "ads/RewardedAds.h"
-#include "content/BookInformation.h"
-=======
 #include "content/BookCatalogue.h"
 #include "content/BookInformation.h"
->>>>>>> main
 #include "books/LoadingPanel.h"
 #include "books/SceneManagement.h"
 #include "economy/Timer.h"

@@ -5,13 +5,10 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-<<<<<<< HEAD
 #include "story/AdButton.h"
 #include "story/PurchaseButton.h"
 #include "story/SkinChangerButton.h"
-=======
 #include "platform/ui/UITweens.h"
->>>>>>> main
 #include "story/VariantButton.h"
 
 namespace {

@@ -40,8 +40,8 @@ void MainUIRouter::WireScreens(MainMenu* mainMenu, ShopMenu* shopMenu, SettingsM
 
 void MainUIRouter::OnEnable() {
     if (!IsRegistered()) return;
-    _shopRequests = platform::ScopedConnection<ShopRequests::Currency, bool>(
-        ShopRequests::Requested, [this](ShopRequests::Currency currency, bool isOverrideMorfedButton) {
+    _shopRequests = ShopRequests::Requested.Connect(
+        [this](ShopRequests::Currency currency, bool isOverrideMorfedButton) {
             OpenShopMenu(currency == ShopRequests::Currency::Crystals ? OpenedShopTab::Crystals : OpenedShopTab::Tickets,
                          isOverrideMorfedButton);
         });

@@ -68,7 +68,7 @@ private:
     platform::Ref<MorfedButton> _morfedButton;
     platform::AudioClipPtr _openShopClip;
     platform::AudioClipPtr _openHomeClip;
-    platform::ScopedConnection<ShopRequests::Currency, bool> _shopRequests;
+    platform::ScopedConnection _shopRequests;
 };
 
 }  // namespace Velmora2::UI

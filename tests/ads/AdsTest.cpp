@@ -139,13 +139,13 @@ TEST_F(AdsTest, AvailabilityReachesTheListenersOfTheTime) {
     MakeAds();
     Step();
     int heard = 0;
-    auto token = Ads::OnRewardedAvailabilityChanged.Add([&] { ++heard; });
+    auto connection = Ads::OnRewardedAvailabilityChanged.Connect([&] { ++heard; });
     std::thread([&] { service->FireAvailabilityChanged(true); }).join();
     EXPECT_FALSE(RewardedAds::IsAvailable);
     Step();
     EXPECT_TRUE(RewardedAds::IsAvailable);
     EXPECT_EQ(heard, 1);
-    Ads::OnRewardedAvailabilityChanged.Remove(token);
+    connection.Disconnect();
     service->FireAvailabilityChanged(false);
     Step();
     EXPECT_FALSE(RewardedAds::IsAvailable);

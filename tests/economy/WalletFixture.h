@@ -19,30 +19,21 @@ class WalletFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        tokens.push_back({0, Wallet::CrystalsChanged.Add([this](int v) { events.push_back("crystals " + std::to_string(v)); })});
-        tokens.push_back({1, Wallet::TicketsChanged.Add([this](int v, int max) {
+        connections.push_back(Wallet::CrystalsChanged.Connect([this](int v) { events.push_back("crystals " + std::to_string(v)); }));
+        connections.push_back(Wallet::TicketsChanged.Connect([this](int v, int max) {
                               events.push_back("tickets " + std::to_string(v) + "/" + std::to_string(max));
-                          })});
-        tokens.push_back({2, Wallet::CrystalPositionedIncoming.Add([this](int v, platform::Vec2 p) {
+                          }));
+        connections.push_back(Wallet::CrystalPositionedIncoming.Connect([this](int v, platform::Vec2 p) {
                               events.push_back("crystals+ " + std::to_string(v) + " at " + Xy(p));
-                          })});
-        tokens.push_back({3, Wallet::TicketPositionedIncoming.Add([this](int v, platform::Vec2 p) {
+                          }));
+        connections.push_back(Wallet::TicketPositionedIncoming.Connect([this](int v, platform::Vec2 p) {
                               events.push_back("tickets+ " + std::to_string(v) + " at " + Xy(p));
-                          })});
-        tokens.push_back({4, Wallet::CrystalsNotEnoughSpending.Add([this] { events.push_back("no crystals"); })});
-        tokens.push_back({5, Wallet::TicketsNotEnoughSpending.Add([this] { events.push_back("no tickets"); })});
+                          }));
+        connections.push_back(Wallet::CrystalsNotEnoughSpending.Connect([this] { events.push_back("no crystals"); }));
+        connections.push_back(Wallet::TicketsNotEnoughSpending.Connect([this] { events.push_back("no tickets"); }));
     }
     void TearDown() override {
-        for (auto [which, token] : tokens) {
-            switch (which) {
-                case 0: Wallet::CrystalsChanged.Remove(token); break;
-                case 1: Wallet::TicketsChanged.Remove(token); break;
-                case 2: Wallet::CrystalPositionedIncoming.Remove(token); break;
-                case 3: Wallet::TicketPositionedIncoming.Remove(token); break;
-                case 4: Wallet::CrystalsNotEnoughSpending.Remove(token); break;
-                case 5: Wallet::TicketsNotEnoughSpending.Remove(token); break;
-            }
-        }
+        connections.clear();
         EngineFixture::TearDown();
     }
     static std::string Xy(platform::Vec2 p) {
@@ -65,5 +56,5 @@ protected:
     }
 
     std::vector<std::string> events;
-    std::vector<std::pair<int, uint64_t>> tokens;
+    std::vector<platform::ScopedConnection> connections;
 };

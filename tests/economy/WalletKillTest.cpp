@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/core/SceneManager.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesFlushHook.h"
@@ -26,6 +27,7 @@ constexpr int kStartCrystals = 100000;
 // The child: frame after frame, a burst of wallet changes with what each one grants, until it
 // is killed. Each finished frame is reported on `progress`.
 [[noreturn]] void RunBurst(const std::filesystem::path& file, int progress) {
+    RuntimeContext context;
     Log::SetEchoEnabled(false);
     auto store = PreferencesStore::Open(file);
     PlayerPrefs::SetCurrent(store.get());

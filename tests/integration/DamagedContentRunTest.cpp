@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,8 +25,14 @@ void WriteFile(const fs::path& file, const std::string& text) {
 struct RunCase {
     const char* name;
     std::function<void(const fs::path& content)> damage;
-    const char* line;  // what the program must print: file, place and sentence
+    std::string line;  // what the program must print: file, place and sentence
 };
+
+// The row appended to the shipped interface table comes after all of its lines.
+std::string AppendedCsvRowLine() {
+    const std::string text = ReadFile(fs::path(VELMORA_CONTENT_DIR) / "Localization/Interface.csv");
+    return "Localization/Interface.csv: line " + std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
+}
 
 void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 
@@ -78,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     const fs::path file = c / "Localization/Interface.csv";
                     WriteFile(file, ReadFile(file) + "UI_900,\"открыто,open,abierto\n");
                 },
-                "Localization/Interface.csv: line 12: malformed CSV: a quoted field is not closed"},
+                AppendedCsvRowLine() + ": malformed CSV: a quoted field is not closed"},
         RunCase{"PictureHeader",
                 [](const fs::path& c) {
                     // 40000 x 40000 in the header, the rest of the picture as it was.

@@ -39,7 +39,7 @@ protected:
         ads = std::make_shared<FakeAdService>();
         Services::SetAds(ads);
         Services::Attach(*engine);
-        shopToken = ShopRequests::Requested.Add([this](ShopRequests::Currency c, bool over) {
+        shopConnection = ShopRequests::Requested.Connect([this](ShopRequests::Currency c, bool over) {
             shopRequests.push_back(std::string(c == ShopRequests::Currency::Crystals ? "crystals" : "tickets") +
                                    (over ? " over" : ""));
         });
@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(content);
     }
     void TearDown() override {
-        ShopRequests::Requested.Remove(shopToken);
+        shopConnection.Disconnect();
         Services::Detach(*engine);
         ChapterFixture::TearDown();
     }
@@ -84,7 +84,7 @@ protected:
     std::shared_ptr<const StoryContent> content;
     Wallet* wallet = nullptr;
     std::vector<std::string> shopRequests;
-    uint64_t shopToken = 0;
+    platform::ScopedConnection shopConnection;
 };
 
 TEST_F(PaidChoicesTest, EachKindGetsItsOwnButtonAndThePriceIsShown) {
