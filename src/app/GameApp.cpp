@@ -224,6 +224,7 @@ bool GameApp::SetUpPlatform() {
         if (ConstantKeys::TryParse(options_.language, language))
             Velmora2::UI::SettingsMenu::SetCurrentLanguage(language);
         LocalizationTable::SetCurrentLanguage(options_.language);
+        Velmora2::UI::SettingsMenu::SetLanguageForThisRun(options_.language);
     }
     return true;
 }

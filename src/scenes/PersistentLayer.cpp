@@ -31,6 +31,7 @@
 #include "scenes/ChapterFinishNote.h"
 #include "scenes/GameContent.h"
 #include "scenes/HomeBookEntry.h"
+#include "scenes/MenuScreens.h"
 #include "scenes/SceneNames.h"
 #include "scenes/UiKit.h"
 #include "stage/Fader.h"
@@ -265,7 +266,8 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     UiKit::Stretch(*settingsNode);
     UiKit::AddPanel(*settingsNode, UiKit::Night);
     auto* settings = settingsNode->AddComponent<SettingsMenu>();
-    settingsNode->SetActive(false);
+    MenuScreens::BuildSettings(*settingsNode, *settings);
+    // Left awake: its first frame loads and applies the saved settings, then closes it.
 
     // Popups: the chapter-finish popup with its reward.
     Node* popupsNode = root->CreateChild("PopupsMenu");

@@ -1,0 +1,131 @@
+#include "scenes/MenuScreens.h"
+
+#include <string>
+#include <vector>
+
+#include "foundation/ConstantKeys.h"
+#include "localization/SettingsMenu.h"
+#include "platform/core/Button.h"
+#include "platform/core/Node.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
+#include "scenes/UiKit.h"
+
+using namespace platform;
+using Velmora2::UI::LanguageToggle;
+using Velmora2::UI::SettingsMenu;
+
+namespace {
+
+LocalizedText* Heading(Node& parent, std::string name, std::string_view key, float top, float bottom, int size = 40,
+                       Color color = UiKit::Parchment, TextAnchor alignment = TextAnchor::MiddleLeft) {
+    Node* node = parent.CreateChild(std::move(name));
+    UiKit::Band(*node, 0.08f, top, 0.92f, bottom);
+    auto* text = node->AddComponent<LocalizedText>();
+    text->SetFont(UiKit::BoldFont);
+    text->SetFontSize(size);
+    text->SetColor(color);
+    text->SetAlignment(alignment);
+    text->SetKey(key);
+    return text;
+}
+
+// A 0..10 slider in whole steps: track, gold fill, round handle.
+Slider* VolumeSlider(Node& parent, std::string name, float top, float bottom) {
+    Node* track = parent.CreateChild(std::move(name));
+    UiKit::Band(*track, 0.10f, top, 0.90f, bottom);
+    UiKit::AddPanel(*track, UiKit::Panel);
+    Node* fill = track->CreateChild("Fill");
+    UiKit::Stretch(*fill);
+    UiKit::AddPanel(*fill, UiKit::Gold)->SetRaycastTarget(false);
+    Node* handle = track->CreateChild("Handle");
+    RectLayout& h = handle->rect();
+    h.anchorMin = {0, 0};
+    h.anchorMax = {0, 1};
+    h.pivot = {0.5f, 0.5f};
+    h.sizeDelta = {44, 20};
+    UiKit::AddPanel(*handle, UiKit::Accent)->SetRaycastTarget(false);
+    auto* slider = track->AddComponent<Slider>();
+    slider->SetMinValue(0);
+    slider->SetMaxValue(10);
+    slider->SetWholeNumbers(true);
+    slider->SetFillRect(fill);
+    slider->SetHandleRect(handle);
+    slider->SetValueWithoutNotify(10);
+    return slider;
+}
+
+}  // namespace
+
+void MenuScreens::BuildSettings(Node& screen, SettingsMenu& menu) {
+    Heading(screen, "Title", "SCN_SETTINGS_TITLE", 0.05f, 0.13f, 64, UiKit::Gold, TextAnchor::MiddleCenter)
+        ->node()
+        .rect()
+        .anchorMax.x = 0.80f;
+
+    Heading(screen, "MusicHeading", "SCN_SETTINGS_MUSIC", 0.17f, 0.22f);
+    Text* musicText = UiKit::AddLabel(screen, "MusicValue", "", 34, UiKit::Parchment, 0, TextAnchor::MiddleRight);
+    UiKit::Band(musicText->node(), 0.08f, 0.17f, 0.92f, 0.22f);
+    Slider* music = VolumeSlider(screen, MusicSlider, 0.235f, 0.265f);
+
+    Heading(screen, "EffectsHeading", "SCN_SETTINGS_EFFECTS", 0.31f, 0.36f);
+    Text* effectsText = UiKit::AddLabel(screen, "EffectsValue", "", 34, UiKit::Parchment, 0, TextAnchor::MiddleRight);
+    UiKit::Band(effectsText->node(), 0.08f, 0.31f, 0.92f, 0.36f);
+    Slider* effects = VolumeSlider(screen, EffectsSlider, 0.375f, 0.405f);
+
+    Heading(screen, "LanguageHeading", "SCN_SETTINGS_LANGUAGE", 0.45f, 0.50f);
+    Node* languages = screen.CreateChild("Languages");
+    UiKit::Band(*languages, 0.06f, 0.52f, 0.94f, 0.60f);
+    auto* group = languages->AddComponent<ToggleGroup>();
+    // Each language is named in its own tongue, so a player can find theirs in any language.
+    struct Choice {
+        ConstantKeys::Languages language;
+        const char* code;
+        const char* name;
+    };
+    static constexpr Choice kChoices[] = {{ConstantKeys::Languages::RU, "RU", "Русский"},
+                                          {ConstantKeys::Languages::EN, "EN", "English"},
+                                          {ConstantKeys::Languages::ES, "ES", "Español"}};
+    std::vector<LanguageToggle*> toggles;
+    for (size_t i = 0; i < std::size(kChoices); ++i) {
+        const Choice& c = kChoices[i];
+        Node* node = languages->CreateChild(std::string(LanguageTogglePrefix) + c.code);
+        const float left = static_cast<float>(i) / 3;
+        UiKit::Band(*node, left + 0.01f, 0, left + 1.0f / 3 - 0.01f, 1);
+        UiKit::AddPanel(*node, UiKit::Panel);
+        Node* mark = node->CreateChild("Checkmark");
+        UiKit::Stretch(*mark);
+        Image* markImage = UiKit::AddPanel(*mark, UiKit::Accent);
+        markImage->SetRaycastTarget(false);
+        UiKit::AddLabel(*node, "Label", c.name, 34, UiKit::Parchment, 6, TextAnchor::MiddleCenter, true)
+            ->SetRaycastTarget(false);
+        auto* toggle = node->AddComponent<Toggle>();
+        toggle->SetGraphic(markImage);
+        toggle->SetIsOnWithoutNotify(false);
+        toggle->SetGroup(group);
+        auto* languageToggle = node->AddComponent<LanguageToggle>();
+        languageToggle->Wire(c.language, toggle);
+        toggles.push_back(languageToggle);
+    }
+
+    auto pageButton = [&](std::string name, std::string_view key, float y) {
+        Button* button = UiKit::AddButton(screen, std::move(name), "", {0.5f, y}, {560, 88});
+        button->node().FindChild("Label")->SetActive(false);
+        Node* label = button->node().CreateChild("Text");
+        UiKit::Stretch(*label, 8);
+        auto* text = label->AddComponent<LocalizedText>();
+        text->SetFont(UiKit::BoldFont);
+        text->SetFontSize(32);
+        text->SetColor(UiKit::Parchment);
+        text->SetAlignment(TextAnchor::MiddleCenter);
+        text->SetKey(key);
+        text->SetRaycastTarget(false);
+        return button;
+    };
+    Button* privacy = pageButton("PrivacyButton", "SCN_SETTINGS_PRIVACY", 0.72f);
+    Button* otherGame = pageButton("OtherGameButton", "SCN_SETTINGS_OTHER_GAME", 0.82f);
+    menu.Wire(music, musicText, effects, effectsText, toggles, privacy, otherGame);
+}

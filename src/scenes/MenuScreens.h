@@ -1,0 +1,23 @@
+#pragma once
+
+namespace platform {
+class Node;
+}
+namespace Velmora2::UI {
+class SettingsMenu;
+}
+
+// The controls of the screens of the menu layer, built under the screen's own node.
+class MenuScreens {
+public:
+    MenuScreens() = delete;
+
+    // Names of the built controls, for tests and screenshots.
+    static constexpr const char* MusicSlider = "MusicSlider";
+    static constexpr const char* EffectsSlider = "EffectsSlider";
+    static constexpr const char* LanguageTogglePrefix = "Language_";  // + "RU", "EN", "ES"
+
+    // Title, the two volume sliders with their labels, the three language toggles and the two
+    // outside-page buttons; wires them to `menu`.
+    static void BuildSettings(platform::Node& screen, Velmora2::UI::SettingsMenu& menu);
+};
