@@ -28,6 +28,7 @@
 #include "foundation/ConstantKeys.h"
 #include "localization/SettingsMenu.h"
 #include "scenes/GameContent.h"
+#include "ui/DebugMenu.h"
 #include "scenes/GameScenes.h"
 #include "scenes/SceneNames.h"
 #include "scenes/StoryAutoplay.h"
@@ -218,6 +219,7 @@ bool GameApp::SetUpPlatform() {
     ads.autoClose = options_.headless;
     AdPlaceholderPanel::AttachTo(*Services::UseDesktop(dataFolder_, ads));
     Services::Attach(*engine_);
+    Velmora2::UI::DebugMenu::SetAskedForThisRun(options_.debug);
     if (!options_.language.empty()) {
         // The flag stands for the player's choice: the game-wide index and the table move together.
         ConstantKeys::Languages language = ConstantKeys::Languages::RU;

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "foundation/ConstantKeys.h"
+#include "economy/AddCrystalsButton.h"
+#include "economy/AddTicketsButton.h"
+#include "economy/RemoveTicketButton.h"
 #include "localization/SettingsMenu.h"
 #include "platform/core/Button.h"
 #include "platform/core/Node.h"
@@ -13,8 +16,10 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "scenes/UiKit.h"
+#include "ui/DebugMenu.h"
 
 using namespace platform;
+using Velmora2::UI::DebugMenu;
 using Velmora2::UI::LanguageToggle;
 using Velmora2::UI::SettingsMenu;
 
@@ -58,7 +63,70 @@ Slider* VolumeSlider(Node& parent, std::string name, float top, float bottom) {
     return slider;
 }
 
+// A rose button whose label follows the language.
+Button* LocalizedButton(Node& parent, std::string name, std::string_view key, Vec2 anchor, Vec2 size,
+                        int fontSize = 32) {
+    Button* button = UiKit::AddButton(parent, std::move(name), "", anchor, size);
+    button->node().FindChild("Label")->SetActive(false);
+    Node* label = button->node().CreateChild("Text");
+    UiKit::Stretch(*label, 8);
+    auto* text = label->AddComponent<LocalizedText>();
+    text->SetFont(UiKit::BoldFont);
+    text->SetFontSize(fontSize);
+    text->SetColor(UiKit::Parchment);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetKey(key);
+    text->SetRaycastTarget(false);
+    return button;
+}
+
 }  // namespace
+
+DebugMenu* MenuScreens::BuildDebug(Node& menusRoot) {
+    Node* layer = menusRoot.CreateChild(DebugNode);
+    UiKit::Stretch(*layer);
+    Button* open = LocalizedButton(*layer, "OpenDebugMenuButton", "SCN_DEBUG_OPEN", {0, 0}, {150, 64}, 26);
+    RectLayout& o = open->node().rect();
+    o.pivot = {0, 0};
+    o.anchoredPosition = {24, 24};
+    open->node().AddComponent<Velmora2::UI::OpenDebugMenuButton>();
+
+    Node* menuNode = layer->CreateChild("DebugMenu");
+    UiKit::Stretch(*menuNode);
+    UiKit::AddPanel(*menuNode, {0.05f, 0.03f, 0.08f, 0.6f});
+    auto* menu = menuNode->AddComponent<DebugMenu>();
+    Node* panel = menuNode->CreateChild("DebugPanel");
+    UiKit::Band(*panel, 0.1f, 0.22f, 0.9f, 0.78f);
+    UiKit::AddPanel(*panel, UiKit::Panel);
+    Node* title = panel->CreateChild("Title");
+    UiKit::Band(*title, 0.05f, 0.02f, 0.95f, 0.14f);
+    auto* titleText = title->AddComponent<LocalizedText>();
+    titleText->SetFont(UiKit::BoldFont);
+    titleText->SetFontSize(48);
+    titleText->SetColor(UiKit::Gold);
+    titleText->SetAlignment(TextAnchor::MiddleCenter);
+    titleText->SetKey("SCN_DEBUG_TITLE");
+    const Vec2 size{460, 92};
+    Button* finish = LocalizedButton(*panel, "FinishChapter", "SCN_DEBUG_FINISH", {0.5f, 0.24f}, size);
+    finish->node().AddComponent<Velmora2::UI::DebugFinishChapterButton>();
+    // The menu gets out of the way of the home screen the finish leads to.
+    finish->onClick.Add(*menu, [menu] { menu->Close(); });
+    LocalizedButton(*panel, "AddCrystals", "SCN_DEBUG_CRYSTALS", {0.5f, 0.41f}, size)
+        ->node()
+        .AddComponent<Velmora2::UI::AddCrystalsButton>();
+    LocalizedButton(*panel, "AddTicket", "SCN_DEBUG_TICKETS", {0.5f, 0.58f}, size)
+        ->node()
+        .AddComponent<Velmora2::UI::AddTicketsButton>();
+    LocalizedButton(*panel, "RemoveTicket", "SCN_DEBUG_NO_TICKET", {0.5f, 0.75f}, size)
+        ->node()
+        .AddComponent<Velmora2::UI::RemoveTicketButton>();
+    Button* close = LocalizedButton(*panel, "Close", "SCN_DEBUG_CLOSE", {0.5f, 0.91f}, {300, 80});
+    close->onClick.Add(*menu, [menu] { menu->Close(); });
+    menu->SetDebugPanel(panel);
+    panel->SetActive(false);
+    menuNode->SetActive(false);
+    return menu;
+}
 
 void MenuScreens::BuildSettings(Node& screen, SettingsMenu& menu) {
     Heading(screen, "Title", "SCN_SETTINGS_TITLE", 0.05f, 0.13f, 64, UiKit::Gold, TextAnchor::MiddleCenter)
@@ -111,21 +179,8 @@ void MenuScreens::BuildSettings(Node& screen, SettingsMenu& menu) {
         toggles.push_back(languageToggle);
     }
 
-    auto pageButton = [&](std::string name, std::string_view key, float y) {
-        Button* button = UiKit::AddButton(screen, std::move(name), "", {0.5f, y}, {560, 88});
-        button->node().FindChild("Label")->SetActive(false);
-        Node* label = button->node().CreateChild("Text");
-        UiKit::Stretch(*label, 8);
-        auto* text = label->AddComponent<LocalizedText>();
-        text->SetFont(UiKit::BoldFont);
-        text->SetFontSize(32);
-        text->SetColor(UiKit::Parchment);
-        text->SetAlignment(TextAnchor::MiddleCenter);
-        text->SetKey(key);
-        text->SetRaycastTarget(false);
-        return button;
-    };
-    Button* privacy = pageButton("PrivacyButton", "SCN_SETTINGS_PRIVACY", 0.72f);
-    Button* otherGame = pageButton("OtherGameButton", "SCN_SETTINGS_OTHER_GAME", 0.82f);
+    Button* privacy = LocalizedButton(screen, "PrivacyButton", "SCN_SETTINGS_PRIVACY", {0.5f, 0.72f}, {560, 88});
+    Button* otherGame =
+        LocalizedButton(screen, "OtherGameButton", "SCN_SETTINGS_OTHER_GAME", {0.5f, 0.82f}, {560, 88});
     menu.Wire(music, musicText, effects, effectsText, toggles, privacy, otherGame);
 }

@@ -4,6 +4,7 @@ namespace platform {
 class Node;
 }
 namespace Velmora2::UI {
+class DebugMenu;
 class SettingsMenu;
 }
 
@@ -20,4 +21,8 @@ public:
     // Title, the two volume sliders with their labels, the three language toggles and the two
     // outside-page buttons; wires them to `menu`.
     static void BuildSettings(platform::Node& screen, Velmora2::UI::SettingsMenu& menu);
+    // The developer layer as child "Debug" of `menusRoot`: a small open button in the top-left
+    // corner and the debug menu (closed) with its panel of shortcuts.
+    static Velmora2::UI::DebugMenu* BuildDebug(platform::Node& menusRoot);
+    static constexpr const char* DebugNode = "Debug";
 };

@@ -37,6 +37,7 @@
 #include "stage/Fader.h"
 #include "ui/BookPanel.h"
 #include "ui/BottomPanel.h"
+#include "ui/DebugMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/MainPanel.h"
 #include "ui/MainUIRouter.h"
@@ -329,6 +330,8 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     // A run that starts in a chapter starts with every menu closed.
     overlayNode->SetActive(homeShown);
     menuNode->SetActive(homeShown);
+
+    if (DebugMenu::ShownInThisRun()) menus.debug = MenuScreens::BuildDebug(*root);
 
     router->WireScreens(mainMenu, shop, settings, overlay, popups, morfed);
     root->SetActive(true);
