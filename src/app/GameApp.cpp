@@ -31,6 +31,7 @@
 #include "ui/DebugMenu.h"
 #include "scenes/GameScenes.h"
 #include "scenes/SceneNames.h"
+#include "scenes/ScreenOpener.h"
 #include "scenes/StoryAutoplay.h"
 #include "scenes/StoryTranscript.h"
 #include "content/StoryContentLoader.h"
@@ -76,6 +77,8 @@ int GameApp::Run() {
     SceneManager& scenes = engine_->scenes();
     GameScenes::Register(scenes, content_);
     if (options_.autoplay || options_.transcript) AddPlayers();
+    if (!options_.at.empty())
+        scenes.persistentScene().CreateRoot("ScreenOpener")->AddComponent<ScreenOpener>()->SetScreen(options_.at);
     if (!options_.chapter.empty()) {
         if (!GameScenes::RegisterLaunch(scenes, content_, options_.chapter)) {
             std::cerr << "velmora: no book has the chapter \"" << options_.chapter
@@ -219,7 +222,7 @@ bool GameApp::SetUpPlatform() {
     ads.autoClose = options_.headless;
     AdPlaceholderPanel::AttachTo(*Services::UseDesktop(dataFolder_, ads));
     Services::Attach(*engine_);
-    Velmora2::UI::DebugMenu::SetAskedForThisRun(options_.debug);
+    Velmora2::UI::DebugMenu::SetAskedForThisRun(options_.debug || options_.at == "debug");
     if (!options_.language.empty()) {
         // The flag stands for the player's choice: the game-wide index and the table move together.
         ConstantKeys::Languages language = ConstantKeys::Languages::RU;

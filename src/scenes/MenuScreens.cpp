@@ -97,7 +97,8 @@ DebugMenu* MenuScreens::BuildDebug(Node& menusRoot) {
     auto* menu = menuNode->AddComponent<DebugMenu>();
     Node* panel = menuNode->CreateChild("DebugPanel");
     UiKit::Band(*panel, 0.1f, 0.22f, 0.9f, 0.78f);
-    UiKit::AddPanel(*panel, UiKit::Panel);
+    // Opaque: the home screen's titles would show through its own.
+    UiKit::AddPanel(*panel, {UiKit::Panel.r, UiKit::Panel.g, UiKit::Panel.b, 1});
     Node* title = panel->CreateChild("Title");
     UiKit::Band(*title, 0.05f, 0.02f, 0.95f, 0.14f);
     auto* titleText = title->AddComponent<LocalizedText>();
@@ -129,10 +130,13 @@ DebugMenu* MenuScreens::BuildDebug(Node& menusRoot) {
 }
 
 void MenuScreens::BuildSettings(Node& screen, SettingsMenu& menu) {
-    Heading(screen, "Title", "SCN_SETTINGS_TITLE", 0.05f, 0.13f, 64, UiKit::Gold, TextAnchor::MiddleCenter)
-        ->node()
-        .rect()
-        .anchorMax.x = 0.80f;
+    // Clear of the corner button on the right, and centred.
+    RectLayout& title =
+        Heading(screen, "Title", "SCN_SETTINGS_TITLE", 0.05f, 0.13f, 64, UiKit::Gold, TextAnchor::MiddleCenter)
+            ->node()
+            .rect();
+    title.anchorMin.x = 0.18f;
+    title.anchorMax.x = 0.82f;
 
     Heading(screen, "MusicHeading", "SCN_SETTINGS_MUSIC", 0.17f, 0.22f);
     Text* musicText = UiKit::AddLabel(screen, "MusicValue", "", 34, UiKit::Parchment, 0, TextAnchor::MiddleRight);
