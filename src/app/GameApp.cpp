@@ -29,6 +29,7 @@
 #include "localization/SettingsMenu.h"
 #include "scenes/GameContent.h"
 #include "ui/DebugMenu.h"
+#include "ui/IngameMenu.h"
 #include "scenes/GameScenes.h"
 #include "scenes/SceneNames.h"
 #include "scenes/ScreenOpener.h"
@@ -74,6 +75,9 @@ int GameApp::Run() {
     if (!SetUpAdKey()) return 2;
     if (!SetUpSaves() || !SetUpPlatform()) return 1;
 
+    // The in-game menu is looked at over the first chapter unless another one is named.
+    if (options_.at == "ingame-menu" && options_.chapter.empty() && !content_->Chapters().empty())
+        options_.chapter = content_->Chapters().front().scene;
     SceneManager& scenes = engine_->scenes();
     GameScenes::Register(scenes, content_);
     if (options_.autoplay || options_.transcript) AddPlayers();
@@ -223,6 +227,7 @@ bool GameApp::SetUpPlatform() {
     AdPlaceholderPanel::AttachTo(*Services::UseDesktop(dataFolder_, ads));
     Services::Attach(*engine_);
     Velmora2::UI::DebugMenu::SetAskedForThisRun(options_.debug || options_.at == "debug");
+    if (dataFolder_) Velmora2::UI::ShareButton::SetCacheFolder(*dataFolder_ / "cache");
     if (!options_.language.empty()) {
         // The flag stands for the player's choice: the game-wide index and the table move together.
         ConstantKeys::Languages language = ConstantKeys::Languages::RU;

@@ -10,12 +10,16 @@
 #include "localization/SettingsMenu.h"
 #include "platform/core/Button.h"
 #include "platform/core/Node.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
+#include "scenes/OpenWardrobeButton.h"
 #include "scenes/UiKit.h"
+#include "ui/IngameMenu.h"
+#include "ui/OpenSettingsButton.h"
 #include "ui/DebugMenu.h"
 
 using namespace platform;
@@ -85,10 +89,11 @@ Button* LocalizedButton(Node& parent, std::string name, std::string_view key, Ve
 DebugMenu* MenuScreens::BuildDebug(Node& menusRoot) {
     Node* layer = menusRoot.CreateChild(DebugNode);
     UiKit::Stretch(*layer);
-    Button* open = LocalizedButton(*layer, "OpenDebugMenuButton", "SCN_DEBUG_OPEN", {0, 0}, {150, 64}, 26);
+    // Top centre: the corners hold the chapter's home button and menus.
+    Button* open = LocalizedButton(*layer, "OpenDebugMenuButton", "SCN_DEBUG_OPEN", {0.5f, 0}, {150, 56}, 26);
     RectLayout& o = open->node().rect();
-    o.pivot = {0, 0};
-    o.anchoredPosition = {24, 24};
+    o.pivot = {0.5f, 0};
+    o.anchoredPosition = {0, 24};
     open->node().AddComponent<Velmora2::UI::OpenDebugMenuButton>();
 
     Node* menuNode = layer->CreateChild("DebugMenu");
@@ -127,6 +132,33 @@ DebugMenu* MenuScreens::BuildDebug(Node& menusRoot) {
     panel->SetActive(false);
     menuNode->SetActive(false);
     return menu;
+}
+
+void MenuScreens::BuildIngameMenu(Node& parent, std::vector<CanvasGroup*> hidden) {
+    auto round = [&](std::string name, float top, Color color, std::string_view glyph) {
+        Node* node = parent.CreateChild(std::move(name));
+        RectLayout& r = node->rect();
+        r.anchorMin = r.anchorMax = {1, 0};
+        r.pivot = {0.5f, 0.5f};
+        r.anchoredPosition = {-72, top + 48};
+        r.sizeDelta = {96, 96};
+        UiKit::AddPanel(*node, color);
+        UiKit::AddLabel(*node, "Icon", glyph, 48, UiKit::Parchment, 0, TextAnchor::MiddleCenter, true)
+            ->SetRaycastTarget(false);
+        return node->AddComponent<Button>();
+    };
+    Button* share = round("ShareButton", 136, UiKit::Accent, "\u2197");
+    share->node().AddComponent<Velmora2::UI::ShareButton>();
+    Button* settings = round("SettingsButton", 248, UiKit::Accent, "\u2699");
+    settings->node().AddComponent<Velmora2::UI::OpenSettingsButton>();
+    Button* wardrobe = round("WardrobeButton", 360, UiKit::Accent, "\u2727");
+    wardrobe->node().AddComponent<OpenWardrobeButton>();
+    Button* toggle = round("IngameMenuButton", 24, UiKit::Panel, "\u2630");
+    // Each control carries its own group: a group over the whole screen would catch every tap.
+    for (Button* control : {share, settings, wardrobe, toggle})
+        hidden.push_back(control->node().AddComponent<CanvasGroup>());
+    share->node().GetComponent<Velmora2::UI::ShareButton>()->SetTempHidedUIs(hidden);
+    toggle->node().AddComponent<OpenIngameAdditionalMenuButton>()->Wire(share, settings, wardrobe);
 }
 
 void MenuScreens::BuildSettings(Node& screen, SettingsMenu& menu) {

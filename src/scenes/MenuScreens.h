@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 namespace platform {
+class CanvasGroup;
 class Node;
 }
 namespace Velmora2::UI {
@@ -21,8 +24,12 @@ public:
     // Title, the two volume sliders with their labels, the three language toggles and the two
     // outside-page buttons; wires them to `menu`.
     static void BuildSettings(platform::Node& screen, Velmora2::UI::SettingsMenu& menu);
-    // The developer layer as child "Debug" of `menusRoot`: a small open button in the top-left
-    // corner and the debug menu (closed) with its panel of shortcuts.
+    // The developer layer as child "Debug" of `menusRoot`: a small open button at the top
+    // centre and the debug menu (closed) with its panel of shortcuts.
     static Velmora2::UI::DebugMenu* BuildDebug(platform::Node& menusRoot);
     static constexpr const char* DebugNode = "Debug";
+    // The in-game menu in the top-right corner of `parent`: the toggle "IngameMenuButton" and,
+    // below it, "ShareButton", "SettingsButton" and "WardrobeButton". The share leaves these and
+    // `hidden` out of its picture.
+    static void BuildIngameMenu(platform::Node& parent, std::vector<platform::CanvasGroup*> hidden);
 };

@@ -1,5 +1,6 @@
 #include "scenes/ScreenOpener.h"
 
+#include "books/LoadingPanel.h"
 #include "books/SceneManagement.h"
 #include "platform/core/Button.h"
 #include "platform/core/Engine.h"
@@ -7,9 +8,11 @@
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/ui/CanvasGroup.h"
 #include "scenes/SceneNames.h"
 #include "stage/Fader.h"
 #include "ui/DebugMenu.h"
+#include "ui/IngameMenu.h"
 #include "ui/MorfedButton.h"
 
 void ScreenOpener::Update() {
@@ -19,10 +22,16 @@ void ScreenOpener::Update() {
 }
 
 bool ScreenOpener::Ready() const {
-    platform::Scene* active = platform::Engine::Current().scenes().GetActiveScene();
-    if (!active || active->name() != SceneNames::Home) return false;
     Fader* fader = platform::FindObjectOfType<Fader>();
-    return !fader || fader->Alpha() == 0;
+    if (fader && fader->Alpha() != 0) return false;
+    if (_screen == "ingame-menu") {
+        const auto* menu = platform::FindObjectOfType<OpenIngameAdditionalMenuButton>();
+        const auto* loading = platform::FindObjectOfType<LoadingPanel>();
+        const auto* cover = loading ? loading->GetComponent<platform::CanvasGroup>() : nullptr;
+        return menu && (!cover || cover->alpha() == 0);
+    }
+    platform::Scene* active = platform::Engine::Current().scenes().GetActiveScene();
+    return active && active->name() == SceneNames::Home;
 }
 
 void ScreenOpener::Open() {
@@ -34,6 +43,9 @@ void ScreenOpener::Open() {
             menu->Open();
         else
             platform::Log::Warning("--at debug: this run has no developer menu");
+    } else if (_screen == "ingame-menu") {
+        if (auto* menu = platform::FindObjectOfType<OpenIngameAdditionalMenuButton>())
+            if (auto* button = menu->GetComponent<platform::Button>()) button->Click();
     } else if (_screen == "wardrobe") {
         if (SceneManagement* flow = SceneManagement::Instance()) flow->LoadCustomizationAdditive();
     }

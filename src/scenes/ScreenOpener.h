@@ -5,8 +5,8 @@
 
 // Opens one screen once the home screen has come in (the fade over it cleared), as a player
 // would reach it: "home" (nothing to open), "settings" (the corner button), "debug" (the
-// developer menu's button), "wardrobe" (the wardrobe over home). It lives in the persistent
-// scene; a run that starts in a chapter opens its screen there.
+// developer menu's button), "wardrobe" (the wardrobe over home), "ingame-menu" (unfolded, once
+// a chapter is in). It lives in the persistent scene.
 class ScreenOpener : public platform::Component {
 public:
     void SetScreen(std::string screen) { _screen = std::move(screen); }

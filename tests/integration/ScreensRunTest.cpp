@@ -39,7 +39,7 @@ protected:
     void TearDown() override { fs::remove_all(scratch); }
 
     VelmoraRun Run(std::vector<std::string> args, const fs::path& data, const std::string& tag) {
-        args.insert(args.begin(), {"--headless", "--data-dir", data.string(), "--frames", "150"});
+        args.insert(args.begin(), {"--headless", "--data-dir", data.string(), "--frames", "240"});
         return RunVelmora(args, scratch / tag);
     }
 
@@ -91,7 +91,7 @@ TEST_F(ScreensRun, TheDeveloperMenusButtonShowsWithDebug) {
     const fs::path shot = scratch / "home.png";
     VelmoraRun run = Run({"--debug", "--at", "home", "--screenshot", shot.string()}, scratch / "data", "run");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(AnyIn(PixelImage::LoadFile(shot), 30, 30, 170, 84, IsAccent));
+    EXPECT_TRUE(AnyIn(PixelImage::LoadFile(shot), 290, 28, 430, 76, IsAccent));
 }
 
 struct ScreenCase {
@@ -122,9 +122,9 @@ TEST_P(ScreenPictures, EachScreenOpensInEveryLanguageAndShape) {
             ASSERT_FALSE(picture.empty());
             if (std::string(size) != "720x1280") continue;
             EXPECT_TRUE(AnyIn(picture, c.x0, c.y0, c.x1, c.y1, c.expected));
-            // The developer menu's open button, top left, is not there unless asked for.
+            // The developer menu's open button, top centre, is not there unless asked for.
 #ifdef NDEBUG
-            if (std::string(c.screen) != "debug") EXPECT_FALSE(AnyIn(picture, 30, 30, 170, 84, IsAccent));
+            if (std::string(c.screen) != "debug") EXPECT_FALSE(AnyIn(picture, 290, 28, 430, 76, IsAccent));
 #endif
         }
 }
@@ -136,7 +136,13 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictures,
                              // The music track, full.
                              ScreenCase{"settings", 590, 315, 600, 325, IsGold},
                              // The finish-chapter button of the developer panel.
-                             ScreenCase{"debug", 135, 415, 145, 425, IsAccent}),
-                         [](const auto& info) { return std::string(info.param.screen); });
+                             ScreenCase{"debug", 135, 415, 145, 425, IsAccent},
+                             // The in-game menu unfolded over the first chapter: its wardrobe button.
+                             ScreenCase{"ingame-menu", 605, 365, 615, 375, IsAccent}),
+                         [](const auto& info) {
+                             std::string name = info.param.screen;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 }  // namespace
