@@ -27,6 +27,7 @@
 #include "platform/store/Random.h"
 #include "foundation/ConstantKeys.h"
 #include "localization/SettingsMenu.h"
+#include "scenes/BackNavigator.h"
 #include "scenes/GameContent.h"
 #include "ui/DebugMenu.h"
 #include "ui/IngameMenu.h"
@@ -81,6 +82,7 @@ int GameApp::Run() {
     SceneManager& scenes = engine_->scenes();
     GameScenes::Register(scenes, content_);
     if (options_.autoplay || options_.transcript) AddPlayers();
+    scenes.persistentScene().CreateRoot("Keyboard")->AddComponent<BackNavigator>();
     if (!options_.at.empty())
         scenes.persistentScene().CreateRoot("ScreenOpener")->AddComponent<ScreenOpener>()->SetScreen(options_.at);
     if (!options_.chapter.empty()) {
