@@ -4,11 +4,11 @@
 #include "platform/core/Button.h"
 #include "platform/core/Node.h"
 #include "platform/render/Input.h"
-#include "scenes/CloseWardrobeButton.h"
 #include "ui/BookPanel.h"
 #include "ui/DebugMenu.h"
 #include "ui/MorfedButton.h"
 #include "ui/PopupsMenu.h"
+#include "ui/SkinShop.h"
 #include "ui/ShopMenu.h"
 
 namespace {
@@ -49,7 +49,7 @@ bool BackNavigator::GoBack() {
     const bool shopOrSettings = platform::FindObjectOfType<Velmora2::UI::ShopMenu>() ||
                                 platform::FindObjectOfType<Velmora2::UI::SettingsMenu>();
     if (shopOrSettings) return PressCorner();
-    if (auto* close = platform::FindObjectOfType<CloseWardrobeButton>())
+    if (auto* close = platform::FindObjectOfType<Velmora2::UI::CloseCustomizationButton>())
         return Press(close->GetComponent<platform::Button>());
     if (platform::FindObjectOfType<Velmora2::UI::BookPanel>()) return PressCorner();
     return false;

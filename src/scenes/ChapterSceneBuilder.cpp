@@ -23,7 +23,6 @@
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "scenes/GameContent.h"
 #include "scenes/MenuScreens.h"
-#include "scenes/OpenWardrobeButton.h"
 #include "scenes/PersistentLayer.h"
 #include "scenes/UiKit.h"
 #include "stage/BackgroundViewer.h"

@@ -16,10 +16,10 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
-#include "scenes/OpenWardrobeButton.h"
 #include "scenes/UiKit.h"
 #include "ui/IngameMenu.h"
 #include "ui/OpenSettingsButton.h"
+#include "ui/SkinShop.h"
 #include "ui/DebugMenu.h"
 
 using namespace platform;
@@ -152,7 +152,7 @@ void MenuScreens::BuildIngameMenu(Node& parent, std::vector<CanvasGroup*> hidden
     Button* settings = round("SettingsButton", 248, UiKit::Accent, "\u2699");
     settings->node().AddComponent<Velmora2::UI::OpenSettingsButton>();
     Button* wardrobe = round("WardrobeButton", 360, UiKit::Accent, "\u2727");
-    wardrobe->node().AddComponent<OpenWardrobeButton>();
+    wardrobe->node().AddComponent<Velmora2::UI::CustomizationButton>();
     Button* toggle = round("IngameMenuButton", 24, UiKit::Panel, "\u2630");
     // Each control carries its own group: a group over the whole screen would catch every tap.
     for (Button* control : {share, settings, wardrobe, toggle})

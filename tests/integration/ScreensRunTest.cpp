@@ -138,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictures,
                              // The finish-chapter button of the developer panel.
                              ScreenCase{"debug", 135, 415, 145, 425, IsAccent},
                              // The in-game menu unfolded over the first chapter: its wardrobe button.
-                             ScreenCase{"ingame-menu", 605, 365, 615, 375, IsAccent}),
+                             ScreenCase{"ingame-menu", 605, 365, 615, 375, IsAccent},
+                             // The wardrobe's close button.
+                             ScreenCase{"wardrobe", 160, 1150, 170, 1160, IsAccent}),
                          [](const auto& info) {
                              std::string name = info.param.screen;
                              std::replace(name.begin(), name.end(), '-', '_');
