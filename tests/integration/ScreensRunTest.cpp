@@ -104,8 +104,9 @@ void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.screen; }
 
 class ScreenPictures : public ScreensRun, public ::testing::WithParamInterface<ScreenCase> {};
 
-// One picture per screen and language, at the phone's shape and at a wide and a tall one; they
-// stay in the build folder ("screens/") to be looked at.
+// One picture per screen and language, headless at the phone's shape and at a wide and a tall
+// one, and in a window under a virtual display; they stay in the build folder ("screens/") to
+// be looked at.
 TEST_P(ScreenPictures, EachScreenOpensInEveryLanguageAndShape) {
     const ScreenCase& c = GetParam();
     const fs::path out = fs::current_path() / "screens";
@@ -127,6 +128,27 @@ TEST_P(ScreenPictures, EachScreenOpensInEveryLanguageAndShape) {
             if (std::string(c.screen) != "debug") EXPECT_FALSE(AnyIn(picture, 290, 28, 430, 76, IsAccent));
 #endif
         }
+}
+
+TEST_P(ScreenPictures, EachScreenOpensInAWindowInEveryLanguage) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const ScreenCase& c = GetParam();
+    const fs::path out = fs::current_path() / "screens";
+    fs::create_directories(out);
+    for (const char* language : {"EN", "RU", "ES"}) {
+        SCOPED_TRACE(language);
+        const fs::path shot = out / (std::string(c.screen) + "-" + language + "-window.png");
+        fs::remove(shot);
+        // The window runs in real time; its audio stays off.
+        VelmoraRun run = RunVelmora({"--data-dir", (scratch / language).string(), "--lang", language, "--at",
+                                     c.screen, "--seconds", "5", "--screenshot", shot.string()},
+                                    scratch / "run",
+                                    "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1400x24'");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const PixelImage picture = PixelImage::LoadFile(shot);
+        ASSERT_EQ(picture.width, 720);
+        EXPECT_TRUE(AnyIn(picture, c.x0, c.y0, c.x1, c.y1, c.expected));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictures,
