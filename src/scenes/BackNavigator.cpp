@@ -6,6 +6,7 @@
 #include "platform/render/Input.h"
 #include "ui/BookPanel.h"
 #include "ui/DebugMenu.h"
+#include "ui/IngameMenu.h"
 #include "ui/MorfedButton.h"
 #include "ui/PopupsMenu.h"
 #include "ui/SkinShop.h"
@@ -46,6 +47,10 @@ bool BackNavigator::GoBack() {
         return true;
     }
     if (ClosePopup()) return true;
+    if (auto* preview = platform::FindObjectOfType<PreviewMode>(); preview && preview->IsPreview()) {
+        preview->OnBackButtonClicked();
+        return true;
+    }
     const bool shopOrSettings = platform::FindObjectOfType<Velmora2::UI::ShopMenu>() ||
                                 platform::FindObjectOfType<Velmora2::UI::SettingsMenu>();
     if (shopOrSettings) return PressCorner();

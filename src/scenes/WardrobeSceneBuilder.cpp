@@ -14,12 +14,15 @@
 #include "platform/render/Texture.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
 #include "scenes/GameContent.h"
 #include "scenes/PersistentLayer.h"
 #include "scenes/UiKit.h"
+#include "stage/CameraZoomer.h"
+#include "ui/IngameMenu.h"
 #include "ui/SkinShop.h"
 
 using namespace platform;
@@ -89,9 +92,14 @@ void WardrobeSceneBuilder::Build(Scene& scene, const std::shared_ptr<GameContent
         Log::Error("Wardrobe: the heroine's skeleton could not be read");
     auto* changer = heroine->AddComponent<SkinChanger>(skins, skeleton, skins ? skins->DefaultSkinPreset() : nullptr);
 
-    Node* canvasNode = scene.CreateRoot("WardrobeCanvas");
-    canvasNode->SetActive(false);
-    canvasNode->AddComponent<Canvas>()->SetSortingOrder(20);
+    cameraNode->AddComponent<CameraZoomer>();
+
+    Node* canvasRoot = scene.CreateRoot("WardrobeCanvas");
+    canvasRoot->SetActive(false);
+    canvasRoot->AddComponent<Canvas>()->SetSortingOrder(20);
+    // What the preview hides.
+    Node* canvasNode = canvasRoot->CreateChild(ControlsNode);
+    UiKit::Stretch(*canvasNode);
     Node* title = canvasNode->CreateChild("Title");
     UiKit::Band(*title, 0.18f, 0.03f, 0.82f, 0.1f);
     AddLocalized(*title, "SCN_WARDROBE_TITLE", 56, UiKit::Gold);
@@ -159,6 +167,28 @@ void WardrobeSceneBuilder::Build(Scene& scene, const std::shared_ptr<GameContent
     AddLocalized(*closeLabel, "SCN_WARDROBE_CLOSE", 34, UiKit::Parchment);
     close->AddComponent<CloseCustomizationButton>()->SetSkinChanger(changer);
 
+    // The preview: the eye in the top-right corner hides the controls and zooms in; there the
+    // back arrow and the share button show instead.
+    auto corner = [](Node& parent, std::string name, float top, Color color, std::string_view glyph) {
+        Node* node = parent.CreateChild(std::move(name));
+        RectLayout& r = node->rect();
+        r.anchorMin = r.anchorMax = {1, 0};
+        r.pivot = {0.5f, 0.5f};
+        r.anchoredPosition = {-72, top + 48};
+        r.sizeDelta = {96, 96};
+        UiKit::AddPanel(*node, color);
+        UiKit::AddLabel(*node, "Icon", glyph, 48, UiKit::Parchment, 0, TextAnchor::MiddleCenter, true)
+            ->SetRaycastTarget(false);
+        return node->AddComponent<Button>();
+    };
+    Button* previewButton = corner(*canvasRoot, PreviewButton, 24, UiKit::Panel, "\u25C9");
+    Button* backButton = corner(*canvasRoot, "PreviewBackButton", 24, UiKit::Panel, "\u2190");
+    Button* share = corner(*canvasRoot, "PreviewShareButton", 136, UiKit::Accent, "\u2197");
+    share->node().AddComponent<Velmora2::UI::ShareButton>()->SetTempHidedUIs(
+        {backButton->node().AddComponent<CanvasGroup>(), share->node().AddComponent<CanvasGroup>()});
+    canvasRoot->AddComponent<PreviewMode>()->Wire(previewButton, backButton, cameraNode->GetComponent<CameraZoomer>(),
+                                                  &share->node(), canvasNode);
+
     heroine->SetActive(true);
-    canvasNode->SetActive(true);
+    canvasRoot->SetActive(true);
 }
