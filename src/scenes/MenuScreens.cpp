@@ -215,8 +215,8 @@ void MenuScreens::BuildSettings(Node& screen, SettingsMenu& menu) {
         toggles.push_back(languageToggle);
     }
 
-    Button* privacy = LocalizedButton(screen, "PrivacyButton", "SCN_SETTINGS_PRIVACY", {0.5f, 0.72f}, {560, 88});
+    Button* privacy = LocalizedButton(screen, "PrivacyButton", "SCN_SETTINGS_PRIVACY", {0.5f, 0.72f}, {560, 100});
     Button* otherGame =
-        LocalizedButton(screen, "OtherGameButton", "SCN_SETTINGS_OTHER_GAME", {0.5f, 0.82f}, {560, 88});
+        LocalizedButton(screen, "OtherGameButton", "SCN_SETTINGS_OTHER_GAME", {0.5f, 0.82f}, {560, 100});
     menu.Wire(music, musicText, effects, effectsText, toggles, privacy, otherGame);
 }
