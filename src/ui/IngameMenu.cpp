@@ -41,7 +41,6 @@ void ShareButton::SetTempHidedUIs(std::vector<platform::CanvasGroup*> groups) {
 
 void ShareButton::OnButtonClicked() {
     if (_screenAndShareJob) return;
-    _screenAndShareJob = platform::RoutineHandle{};
     _screenAndShareJob = StartCoroutine(ScreenAndShare());
 }
 
