@@ -29,9 +29,13 @@
 #include "platform/store/Random.h"
 #include "foundation/ConstantKeys.h"
 #include "localization/SettingsMenu.h"
+#include "scenes/BackNavigator.h"
 #include "scenes/GameContent.h"
+#include "ui/DebugMenu.h"
+#include "ui/IngameMenu.h"
 #include "scenes/GameScenes.h"
 #include "scenes/SceneNames.h"
+#include "scenes/ScreenOpener.h"
 #include "scenes/StoryAutoplay.h"
 #include "scenes/StoryTranscript.h"
 #include "content/StoryContentLoader.h"
@@ -87,9 +91,15 @@ int GameApp::Run() {
     if (!SetUpAdKey()) return 2;
     if (!SetUpSaves() || !SetUpPlatform()) return 1;
 
+    // The in-game menu is looked at over the first chapter unless another one is named.
+    if (options_.at == "ingame-menu" && options_.chapter.empty() && !content_->Chapters().empty())
+        options_.chapter = content_->Chapters().front().scene;
     SceneManager& scenes = engine_->scenes();
     GameScenes::Register(scenes, content_);
     if (options_.autoplay || options_.transcript) AddPlayers();
+    scenes.persistentScene().CreateRoot("Keyboard")->AddComponent<BackNavigator>();
+    if (!options_.at.empty())
+        scenes.persistentScene().CreateRoot("ScreenOpener")->AddComponent<ScreenOpener>()->SetScreen(options_.at);
     if (!options_.chapter.empty()) {
         if (!GameScenes::RegisterLaunch(scenes, content_, options_.chapter)) {
             std::cerr << "velmora: no book has the chapter \"" << options_.chapter
@@ -262,6 +272,16 @@ bool GameApp::SetUpPlatform() {
     ads.autoClose = options_.headless;
     AdPlaceholderPanel::AttachTo(*Services::UseDesktop(dataFolder_, ads));
     Services::Attach(*engine_);
+    Velmora2::UI::DebugMenu::SetAskedForThisRun(options_.debug || options_.at == "debug");
+    if (dataFolder_) Velmora2::UI::ShareButton::SetCacheFolder(*dataFolder_ / "cache");
+    if (!options_.language.empty()) {
+        // The flag stands for the player's choice: the game-wide index and the table move together.
+        ConstantKeys::Languages language = ConstantKeys::Languages::RU;
+        if (ConstantKeys::TryParse(options_.language, language))
+            Velmora2::UI::SettingsMenu::SetCurrentLanguage(language);
+        LocalizationTable::SetCurrentLanguage(options_.language);
+        Velmora2::UI::SettingsMenu::SetLanguageForThisRun(options_.language);
+    }
     return true;
 }
 

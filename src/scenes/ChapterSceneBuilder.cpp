@@ -17,12 +17,13 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/store/Resources.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextHeightFitter.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "scenes/GameContent.h"
-#include "scenes/OpenWardrobeButton.h"
+#include "scenes/MenuScreens.h"
 #include "scenes/PersistentLayer.h"
 #include "scenes/UiKit.h"
 #include "stage/BackgroundViewer.h"
@@ -420,12 +421,11 @@ void BuildStoryCanvas(Scene& scene) {
 
     phrases->_skinChangePanel = BuildOutfitPanel(*root, art->Find("button_box"));
 
-    // Corner buttons: home at the top left, the wardrobe at the top right.
+    // Corner buttons: home at the top left, the in-game menu at the top right. Both stay out of
+    // a shared picture.
     Node* home = BuildCornerButton(*root, "HomeButton", {0, 0}, 1, "UI/icon_home.png", UiKit::Panel, "\u2302");
     home->AddComponent<Velmora2::UI::HomeButton>();
-    Node* wardrobe =
-        BuildCornerButton(*root, "WardrobeButton", {1, 0}, -1, "UI/icon_hanger.png", UiKit::Accent, "\u2727");
-    wardrobe->AddComponent<OpenWardrobeButton>();
+    MenuScreens::BuildIngameMenu(*root, {home->AddComponent<CanvasGroup>()});
 }
 
 void BuildStory(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter, const Stage& stage) {

@@ -30,6 +30,7 @@
 #include "platform/ui/Slider.h"
 #include "scenes/GameContent.h"
 #include "scenes/HomeBookEntry.h"
+#include "scenes/MenuScreens.h"
 #include "scenes/SceneNames.h"
 #include "scenes/UiKit.h"
 #include "stage/Fader.h"
@@ -40,6 +41,7 @@
 #include "ui/RestartPopup.h"
 #include "ui/RewardedAdsPopup.h"
 #include "ui/BottomPanel.h"
+#include "ui/DebugMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/MainPanel.h"
 #include "ui/MainUIRouter.h"
@@ -323,7 +325,8 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     UiKit::Stretch(*settingsNode);
     UiKit::AddPanel(*settingsNode, UiKit::Night);
     auto* settings = settingsNode->AddComponent<SettingsMenu>();
-    settingsNode->SetActive(false);
+    MenuScreens::BuildSettings(*settingsNode, *settings);
+    // Left awake: its first frame loads and applies the saved settings, then closes it.
 
     // Popups: the chapter reward, the rewarded crystals, buying a chapter, restarting a book.
     Node* popupsNode = root->CreateChild("PopupsMenu");
@@ -432,6 +435,8 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     // A run that starts in a chapter starts with every menu closed.
     overlayNode->SetActive(homeShown);
     menuNode->SetActive(homeShown);
+
+    if (DebugMenu::ShownInThisRun()) menus.debug = MenuScreens::BuildDebug(*root);
 
     router->WireScreens(mainMenu, shop, settings, overlay, popups, morfed);
     root->SetActive(true);

@@ -10,6 +10,7 @@ class Scene;
 namespace Velmora2::UI {
 class BookPanel;
 class BottomPanel;
+class DebugMenu;
 class MainMenu;
 class MainPanel;
 class MainUIRouter;
@@ -59,6 +60,7 @@ public:
         platform::Node* finishedLayout = nullptr;
         platform::Node* chapterFinishPopup = nullptr;
         platform::Node* rewardedPopup = nullptr;
+        Velmora2::UI::DebugMenu* debug = nullptr;  // only when the run shows the developer menu
     };
     // The menu layer alone, as the root "Menus" of `scene`, with an entry on the home menu for
     // each book of `books` (none when null). The root moves to the persistent scene as it wakes.

@@ -46,9 +46,12 @@ void StoryTeller::Subscribe() {
 void StoryTeller::Start() { StoryLoading.Raise(); }
 
 void StoryTeller::Update() {
-    if (!platform::Input::GetMouseButtonDown(0) || _variantsShowed || !_clickAvailable || _paused) return;
+    // Space and Enter read on like a tap on the stage.
+    const bool key =
+        platform::Input::GetKeyDown(platform::Key::Space) || platform::Input::GetKeyDown(platform::Key::Enter);
+    if ((!key && !platform::Input::GetMouseButtonDown(0)) || _variantsShowed || !_clickAvailable || _paused) return;
     const int fingerId = platform::Input::GetTouch(0).fingerId;
-    if (_currentEventSystem && _currentEventSystem->IsPointerOverUI(fingerId)) return;
+    if (!key && _currentEventSystem && _currentEventSystem->IsPointerOverUI(fingerId)) return;
     _clickAvailable = false;
     ReadUnit();
 }

@@ -217,7 +217,7 @@ private:
         }
         for (const LocalizationTable::Row& row : LocalizationTable::Rows()) {
             const std::string file = std::filesystem::path(row.file).filename().string();
-            if (file == "Interface.csv") continue;
+            if (file == "Interface.csv" || file == "Menus.csv") continue;
             if (used.count(row.key) || bookKeys.count(row.key) || speakers.count(row.key)) continue;
             Warn({row.file, "line " + std::to_string(row.line), "no unit, choice, prompt, name or book uses the text " + Quoted(row.key)});
         }

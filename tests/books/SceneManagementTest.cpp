@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <functional>
+#include "platform/core/RuntimeContext.h"
+#include "scenes/MenuScreens.h"
+#include "ui/DebugMenu.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +251,55 @@ TEST_F(SceneManagementTest, FinishedChapterAdvancesTheBookAndOpensTheRewardWhile
         EXPECT_EQ(menus.popups->OfferedChapterReward(), 6);
         EXPECT_EQ(menus.BottomHeight(), 480);
     }
+}
+
+TEST_F(SceneManagementTest, DebugFinishEndsTheChapterAsARealEndDoesAndTheLastChapterKeepsItsNumber) {
+    Velmora2::UI::DebugMenu* debug = MenuScreens::BuildDebug(*menus.root);
+    Node* layer = menus.root->FindChild(MenuScreens::DebugNode);
+    auto button = [&](const char* name) {
+        Node* node = layer->FindChild("DebugMenu")->FindChild("DebugPanel")->FindChild(name);
+        return node ? node->GetComponent<platform::Button>() : nullptr;
+    };
+    for (const auto& [chapter, after] : {std::pair{0, 1}, std::pair{2, 2}}) {
+        SCOPED_TRACE(chapter);
+        OpenChapter(chapter);
+        menus.bookPanel->OpenDefault(saga);
+        menus.router->CloseAllMenus();
+        ASSERT_FALSE(debug->node().activeInHierarchy());
+        layer->FindChild("OpenDebugMenuButton")->GetComponent<platform::Button>()->Click();
+        ASSERT_TRUE(debug->node().activeInHierarchy());
+        ASSERT_TRUE(button("FinishChapter")->node().activeInHierarchy());
+
+        button("FinishChapter")->Click();
+        UntilClear();
+
+        EXPECT_FALSE(debug->node().activeInHierarchy());
+        EXPECT_EQ(Active(), "Home");
+        EXPECT_EQ(saga->CurrentChapterNumber(), after);
+        EXPECT_TRUE(menus.Shown(menus.bookPanel));
+        EXPECT_TRUE(menus.chapterFinishPopup->activeInHierarchy());
+        EXPECT_EQ(menus.popups->OfferedChapterReward(), 6);
+    }
+}
+
+TEST_F(SceneManagementTest, TheDebugButtonWithNoDebugMenuLoadedOnlyWarns) {
+    Node* node = Root("HomeBackdrop")->CreateChild("OpenDebug");
+    auto* click = node->AddComponent<platform::Button>();
+    node->AddComponent<Velmora2::UI::OpenDebugMenuButton>();
+    Step();
+    click->Click();
+    EXPECT_TRUE(log->Contains(platform::LogLevel::Warning, "OpenDebugMenuButton: no debug menu is loaded"));
+}
+
+TEST(DebugMenuShown, InADebugBuildAlwaysInAReleaseBuildOnlyWhenAsked) {
+    platform::RuntimeContext context;
+#ifdef NDEBUG
+    EXPECT_FALSE(Velmora2::UI::DebugMenu::ShownInThisRun());
+#else
+    EXPECT_TRUE(Velmora2::UI::DebugMenu::ShownInThisRun());
+#endif
+    Velmora2::UI::DebugMenu::SetAskedForThisRun(true);
+    EXPECT_TRUE(Velmora2::UI::DebugMenu::ShownInThisRun());
 }
 
 TEST_F(SceneManagementTest, HomeButtonKeepsTheChapterCounter) {

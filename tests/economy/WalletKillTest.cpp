@@ -13,6 +13,7 @@
 #include "platform/core/RuntimeContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/core/SceneManager.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesFlushHook.h"
@@ -27,8 +28,8 @@ constexpr int kStartCrystals = 100000;
 // The child: frame after frame, a burst of wallet changes with what each one grants, until it
 // is killed. Each finished frame is reported on `progress`.
 [[noreturn]] void RunBurst(const std::filesystem::path& file, int progress) {
-    Log::SetEchoEnabled(false);
     RuntimeContext context;
+    Log::SetEchoEnabled(false);
     auto store = PreferencesStore::Open(file);
     PlayerPrefs::SetCurrent(store.get());
     PlayerPrefs::SetInt("Crystals_save_key", kStartCrystals);

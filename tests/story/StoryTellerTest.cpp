@@ -57,6 +57,22 @@ TEST_F(StoryTellerTest, TapsOverInterfaceControlsAreIgnored) {
     StepUntil([&] { return Shown() == "Two"; });
 }
 
+TEST_F(StoryTellerTest, SpaceAndEnterReadOnLikeATapEvenWithThePointerOverAControl) {
+    ASSERT_NO_FATAL_FAILURE(Build(kTwoParts, {"P", "Q"}));
+    platform::Node* menu = MakeNode("Menu");
+    menu->AddComponent<platform::Canvas>();
+    menu->CreateChild("Panel")->AddComponent<platform::Image>();  // the whole screen
+    sim->Move({360, 300});
+    Step();
+    StepUntil([&] { return Shown() == "One"; });
+    for (auto [key, next] : {std::pair{platform::Key::Space, "Two"}, std::pair{platform::Key::Enter, "Three"}}) {
+        platform::Input::QueueKey(key);
+        Step();
+        StepUntil([&] { return Shown() == next; });
+    }
+    EXPECT_EQ(reads, (std::vector<std::string>{"One", "Two", "Three"}));
+}
+
 TEST_F(StoryTellerTest, PauseBlocksTapsAndUnpauseAllowsThemWhateverIsPresenting) {
     ASSERT_NO_FATAL_FAILURE(Build(kTwoParts, {"P", "Q"}));
     handler->SetCharacterViewer(nullptr);  // a story without its stage

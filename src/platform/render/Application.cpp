@@ -153,6 +153,17 @@ struct Application::Impl {
     void Handle(const SDL_Event& e) {
         switch (e.type) {
             case SDL_QUIT: quit = true; break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                switch (e.key.keysym.sym) {
+                    case SDLK_ESCAPE:
+                    case SDLK_AC_BACK: Input::QueueKey(Key::Back); break;
+                    case SDLK_SPACE: Input::QueueKey(Key::Space); break;
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER: Input::QueueKey(Key::Enter); break;
+                    default: break;
+                }
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
             case SDL_APP_DIDENTERBACKGROUND:
                 background = true;

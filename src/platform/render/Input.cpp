@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/RuntimeContext.h"
@@ -21,6 +22,8 @@ struct State {
     std::deque<PointerEvent> queue;
     std::deque<std::pair<int, bool>> buttonQueue;
     bool button1 = false, button1Down = false, button1Up = false;
+    std::vector<Key> keyQueue;
+    std::vector<Key> keysDown;  // pressed in this frame
     IPointerRouter* router = nullptr;
     const Engine* engine = nullptr;
     uint64_t frame = 0;
@@ -104,7 +107,14 @@ void Input::QueueButton(int button, bool down) {
     if (button == 1) S().buttonQueue.emplace_back(button, down);
 }
 
-bool Input::hasQueued() { return !S().queue.empty() || !S().buttonQueue.empty(); }
+void Input::QueueKey(Key key) { S().keyQueue.push_back(key); }
+
+bool Input::GetKeyDown(Key key) {
+    const std::vector<Key>& down = S().keysDown;
+    return std::find(down.begin(), down.end(), key) != down.end();
+}
+
+bool Input::hasQueued() { return !S().queue.empty() || !S().buttonQueue.empty() || !S().keyQueue.empty(); }
 
 void Input::ProcessFrame() {
     State& s = S();
@@ -124,6 +134,8 @@ void Input::ProcessFrame() {
         if (drop) it = s.pointers.erase(it);
         else ++it;
     }
+    s.keysDown = std::move(s.keyQueue);
+    s.keyQueue.clear();
     s.button1Down = s.button1Up = false;
     if (!s.buttonQueue.empty()) {
         auto [button, down] = s.buttonQueue.front();

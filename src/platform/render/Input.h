@@ -16,6 +16,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Canceled;
 };
 
+// The keys the game answers to. Back is Escape on a keyboard and the window's or device's back.
+enum class Key { Back, Space, Enter };
+
 // A raw pointer change, as the window or a test produces it.
 struct PointerEvent {
     enum class Kind { Down, Move, Up, Cancel };
@@ -53,12 +56,16 @@ public:
     // this frame. False without a router.
     static bool IsPointerOverUI(int pointerId = 0);
 
+    // The key was pressed in this frame (a key held down does not repeat).
+    static bool GetKeyDown(Key key);
+
     static void SetPointerRouter(IPointerRouter* router);  // null detaches
     static IPointerRouter* pointerRouter();
 
     // Feeding, for the platform layer and tests.
     static void Queue(const PointerEvent& event);
     static void QueueButton(int button, bool down);  // non-primary mouse buttons
+    static void QueueKey(Key key);                   // a press, seen in the next processed frame
     // Applies queued changes for this frame; a second call in the same engine frame does
     // nothing.
     static void ProcessFrame();

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -44,6 +45,10 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
     app->add_option("--clock-offset", raw.clockOffset, "Move the game's wall clock by HOURS (the system clock "
                                                         "is not touched)")
         ->type_name("HOURS");
+    app->add_option("--at", o.at, "Open this screen once home is shown (with --screenshot, to look at it): "
+                                  "home, settings, ingame-menu, debug, wardrobe")
+        ->type_name("SCREEN");
+    app->add_flag("--debug", o.debug, "Show the developer menu");
     return app;
 }
 
@@ -138,6 +143,11 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
         if (!ParseWhole(raw.clockOffset, hours) || !std::isfinite(hours) || std::fabs(hours) > kTenYears)
             return bad("--clock-offset: expected a number of hours within ten years, got \"" + raw.clockOffset + "\"");
         o.clockOffsetHours = hours;
+    }
+    if (app->count("--at")) {
+        static constexpr const char* kScreens[] = {"home", "settings", "ingame-menu", "debug", "wardrobe"};
+        if (std::find(std::begin(kScreens), std::end(kScreens), o.at) == std::end(kScreens))
+            return bad("--at: expected home, settings, ingame-menu, debug or wardrobe, got \"" + o.at + "\"");
     }
     std::error_code ec;
     if (app->count("--content") && !std::filesystem::is_directory(o.content, ec))

@@ -29,6 +29,8 @@ struct LaunchOptions {
     std::string adAppKey;               // --ad-app-key KEY: the ad service's application key
     std::string choose;                 // --choose first|random|cheapest: autoplay's choice policy
     std::optional<double> clockOffsetHours;  // --clock-offset HOURS: moves the game's wall clock
+    std::string at;                     // --at SCREEN: open this screen (home, settings, debug, ...)
+    bool debug = false;                 // --debug: the developer menu in any build
 };
 
 // Parses argv. Nothing is returned when the arguments are wrong (`error` holds one line; the app

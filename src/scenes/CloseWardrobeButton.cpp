@@ -1,7 +1,0 @@
-#include "scenes/CloseWardrobeButton.h"
-
-#include "books/SceneManagement.h"
-
-void CloseWardrobeButton::OnButtonClicked() {
-    if (SceneManagement* flow = SceneManagement::Instance()) flow->UnloadCustomization();
-}

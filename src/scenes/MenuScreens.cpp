@@ -1,0 +1,222 @@
+#include "scenes/MenuScreens.h"
+
+#include <string>
+#include <vector>
+
+#include "foundation/ConstantKeys.h"
+#include "economy/AddCrystalsButton.h"
+#include "economy/AddTicketsButton.h"
+#include "economy/RemoveTicketButton.h"
+#include "localization/SettingsMenu.h"
+#include "platform/core/Button.h"
+#include "platform/core/Node.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
+#include "scenes/UiKit.h"
+#include "ui/IngameMenu.h"
+#include "ui/OpenSettingsButton.h"
+#include "ui/SkinShop.h"
+#include "ui/DebugMenu.h"
+
+using namespace platform;
+using Velmora2::UI::DebugMenu;
+using Velmora2::UI::LanguageToggle;
+using Velmora2::UI::SettingsMenu;
+
+namespace {
+
+LocalizedText* Heading(Node& parent, std::string name, std::string_view key, float top, float bottom, int size = 40,
+                       Color color = UiKit::Parchment, TextAnchor alignment = TextAnchor::MiddleLeft) {
+    Node* node = parent.CreateChild(std::move(name));
+    UiKit::Band(*node, 0.08f, top, 0.92f, bottom);
+    auto* text = node->AddComponent<LocalizedText>();
+    text->SetFont(UiKit::BoldFont);
+    text->SetFontSize(size);
+    text->SetColor(color);
+    text->SetAlignment(alignment);
+    text->SetKey(key);
+    return text;
+}
+
+// A 0..10 slider in whole steps: track, gold fill, round handle.
+Slider* VolumeSlider(Node& parent, std::string name, float top, float bottom) {
+    Node* track = parent.CreateChild(std::move(name));
+    UiKit::Band(*track, 0.10f, top, 0.90f, bottom);
+    UiKit::AddPanel(*track, UiKit::Panel);
+    Node* fill = track->CreateChild("Fill");
+    UiKit::Stretch(*fill);
+    UiKit::AddPanel(*fill, UiKit::Gold)->SetRaycastTarget(false);
+    Node* handle = track->CreateChild("Handle");
+    RectLayout& h = handle->rect();
+    h.anchorMin = {0, 0};
+    h.anchorMax = {0, 1};
+    h.pivot = {0.5f, 0.5f};
+    h.sizeDelta = {44, 20};
+    UiKit::AddPanel(*handle, UiKit::Accent)->SetRaycastTarget(false);
+    auto* slider = track->AddComponent<Slider>();
+    slider->SetMinValue(0);
+    slider->SetMaxValue(10);
+    slider->SetWholeNumbers(true);
+    slider->SetFillRect(fill);
+    slider->SetHandleRect(handle);
+    slider->SetValueWithoutNotify(10);
+    return slider;
+}
+
+// A rose button whose label follows the language.
+Button* LocalizedButton(Node& parent, std::string name, std::string_view key, Vec2 anchor, Vec2 size,
+                        int fontSize = 32) {
+    Button* button = UiKit::AddButton(parent, std::move(name), "", anchor, size);
+    button->node().FindChild("Label")->SetActive(false);
+    Node* label = button->node().CreateChild("Text");
+    UiKit::Stretch(*label, 8);
+    auto* text = label->AddComponent<LocalizedText>();
+    text->SetFont(UiKit::BoldFont);
+    text->SetFontSize(fontSize);
+    text->SetColor(UiKit::Parchment);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetKey(key);
+    text->SetRaycastTarget(false);
+    return button;
+}
+
+}  // namespace
+
+DebugMenu* MenuScreens::BuildDebug(Node& menusRoot) {
+    Node* layer = menusRoot.CreateChild(DebugNode);
+    UiKit::Stretch(*layer);
+    // Top centre: the corners hold the chapter's home button and menus.
+    Button* open = LocalizedButton(*layer, "OpenDebugMenuButton", "SCN_DEBUG_OPEN", {0.5f, 0}, {150, 56}, 26);
+    RectLayout& o = open->node().rect();
+    o.pivot = {0.5f, 0};
+    o.anchoredPosition = {0, 24};
+    open->node().AddComponent<Velmora2::UI::OpenDebugMenuButton>();
+
+    Node* menuNode = layer->CreateChild("DebugMenu");
+    UiKit::Stretch(*menuNode);
+    UiKit::AddPanel(*menuNode, {0.05f, 0.03f, 0.08f, 0.6f});
+    auto* menu = menuNode->AddComponent<DebugMenu>();
+    Node* panel = menuNode->CreateChild("DebugPanel");
+    UiKit::Band(*panel, 0.1f, 0.22f, 0.9f, 0.78f);
+    // Opaque: the home screen's titles would show through its own.
+    UiKit::AddPanel(*panel, {UiKit::Panel.r, UiKit::Panel.g, UiKit::Panel.b, 1});
+    Node* title = panel->CreateChild("Title");
+    UiKit::Band(*title, 0.05f, 0.02f, 0.95f, 0.14f);
+    auto* titleText = title->AddComponent<LocalizedText>();
+    titleText->SetFont(UiKit::BoldFont);
+    titleText->SetFontSize(48);
+    titleText->SetColor(UiKit::Gold);
+    titleText->SetAlignment(TextAnchor::MiddleCenter);
+    titleText->SetKey("SCN_DEBUG_TITLE");
+    const Vec2 size{460, 92};
+    Button* finish = LocalizedButton(*panel, "FinishChapter", "SCN_DEBUG_FINISH", {0.5f, 0.24f}, size);
+    finish->node().AddComponent<Velmora2::UI::DebugFinishChapterButton>();
+    // The menu gets out of the way of the home screen the finish leads to.
+    finish->onClick.Add(*menu, [menu] { menu->Close(); });
+    LocalizedButton(*panel, "AddCrystals", "SCN_DEBUG_CRYSTALS", {0.5f, 0.41f}, size)
+        ->node()
+        .AddComponent<Velmora2::UI::AddCrystalsButton>();
+    LocalizedButton(*panel, "AddTicket", "SCN_DEBUG_TICKETS", {0.5f, 0.58f}, size)
+        ->node()
+        .AddComponent<Velmora2::UI::AddTicketsButton>();
+    LocalizedButton(*panel, "RemoveTicket", "SCN_DEBUG_NO_TICKET", {0.5f, 0.75f}, size)
+        ->node()
+        .AddComponent<Velmora2::UI::RemoveTicketButton>();
+    Button* close = LocalizedButton(*panel, "Close", "SCN_DEBUG_CLOSE", {0.5f, 0.91f}, {300, 80});
+    close->onClick.Add(*menu, [menu] { menu->Close(); });
+    menu->SetDebugPanel(panel);
+    panel->SetActive(false);
+    menuNode->SetActive(false);
+    return menu;
+}
+
+void MenuScreens::BuildIngameMenu(Node& parent, std::vector<CanvasGroup*> hidden) {
+    auto round = [&](std::string name, float top, Color color, std::string_view glyph) {
+        Node* node = parent.CreateChild(std::move(name));
+        RectLayout& r = node->rect();
+        r.anchorMin = r.anchorMax = {1, 0};
+        r.pivot = {0.5f, 0.5f};
+        r.anchoredPosition = {-72, top + 48};
+        r.sizeDelta = {96, 96};
+        UiKit::AddPanel(*node, color);
+        UiKit::AddLabel(*node, "Icon", glyph, 48, UiKit::Parchment, 0, TextAnchor::MiddleCenter, true)
+            ->SetRaycastTarget(false);
+        return node->AddComponent<Button>();
+    };
+    Button* share = round("ShareButton", 136, UiKit::Accent, "\u2197");
+    share->node().AddComponent<Velmora2::UI::ShareButton>();
+    Button* settings = round("SettingsButton", 248, UiKit::Accent, "\u2699");
+    settings->node().AddComponent<Velmora2::UI::OpenSettingsButton>();
+    Button* wardrobe = round("WardrobeButton", 360, UiKit::Accent, "\u2727");
+    wardrobe->node().AddComponent<Velmora2::UI::CustomizationButton>();
+    Button* toggle = round("IngameMenuButton", 24, UiKit::Panel, "\u2630");
+    // Each control carries its own group: a group over the whole screen would catch every tap.
+    for (Button* control : {share, settings, wardrobe, toggle})
+        hidden.push_back(control->node().AddComponent<CanvasGroup>());
+    share->node().GetComponent<Velmora2::UI::ShareButton>()->SetTempHidedUIs(hidden);
+    toggle->node().AddComponent<OpenIngameAdditionalMenuButton>()->Wire(share, settings, wardrobe);
+}
+
+void MenuScreens::BuildSettings(Node& screen, SettingsMenu& menu) {
+    // Clear of the corner button on the right, and centred.
+    RectLayout& title =
+        Heading(screen, "Title", "SCN_SETTINGS_TITLE", 0.05f, 0.13f, 64, UiKit::Gold, TextAnchor::MiddleCenter)
+            ->node()
+            .rect();
+    title.anchorMin.x = 0.18f;
+    title.anchorMax.x = 0.82f;
+
+    Heading(screen, "MusicHeading", "SCN_SETTINGS_MUSIC", 0.17f, 0.22f);
+    Text* musicText = UiKit::AddLabel(screen, "MusicValue", "", 34, UiKit::Parchment, 0, TextAnchor::MiddleRight);
+    UiKit::Band(musicText->node(), 0.08f, 0.17f, 0.92f, 0.22f);
+    Slider* music = VolumeSlider(screen, MusicSlider, 0.235f, 0.265f);
+
+    Heading(screen, "EffectsHeading", "SCN_SETTINGS_EFFECTS", 0.31f, 0.36f);
+    Text* effectsText = UiKit::AddLabel(screen, "EffectsValue", "", 34, UiKit::Parchment, 0, TextAnchor::MiddleRight);
+    UiKit::Band(effectsText->node(), 0.08f, 0.31f, 0.92f, 0.36f);
+    Slider* effects = VolumeSlider(screen, EffectsSlider, 0.375f, 0.405f);
+
+    Heading(screen, "LanguageHeading", "SCN_SETTINGS_LANGUAGE", 0.45f, 0.50f);
+    Node* languages = screen.CreateChild("Languages");
+    UiKit::Band(*languages, 0.06f, 0.52f, 0.94f, 0.60f);
+    auto* group = languages->AddComponent<ToggleGroup>();
+    // Each language is named in its own tongue, so a player can find theirs in any language.
+    struct Choice {
+        ConstantKeys::Languages language;
+        const char* code;
+        const char* name;
+    };
+    static constexpr Choice kChoices[] = {{ConstantKeys::Languages::RU, "RU", "Русский"},
+                                          {ConstantKeys::Languages::EN, "EN", "English"},
+                                          {ConstantKeys::Languages::ES, "ES", "Español"}};
+    std::vector<LanguageToggle*> toggles;
+    for (size_t i = 0; i < std::size(kChoices); ++i) {
+        const Choice& c = kChoices[i];
+        Node* node = languages->CreateChild(std::string(LanguageTogglePrefix) + c.code);
+        const float left = static_cast<float>(i) / 3;
+        UiKit::Band(*node, left + 0.01f, 0, left + 1.0f / 3 - 0.01f, 1);
+        UiKit::AddPanel(*node, UiKit::Panel);
+        Node* mark = node->CreateChild("Checkmark");
+        UiKit::Stretch(*mark);
+        Image* markImage = UiKit::AddPanel(*mark, UiKit::Accent);
+        markImage->SetRaycastTarget(false);
+        UiKit::AddLabel(*node, "Label", c.name, 34, UiKit::Parchment, 6, TextAnchor::MiddleCenter, true)
+            ->SetRaycastTarget(false);
+        auto* toggle = node->AddComponent<Toggle>();
+        toggle->SetGraphic(markImage);
+        toggle->SetIsOnWithoutNotify(false);
+        toggle->SetGroup(group);
+        auto* languageToggle = node->AddComponent<LanguageToggle>();
+        languageToggle->Wire(c.language, toggle);
+        toggles.push_back(languageToggle);
+    }
+
+    Button* privacy = LocalizedButton(screen, "PrivacyButton", "SCN_SETTINGS_PRIVACY", {0.5f, 0.72f}, {560, 100});
+    Button* otherGame =
+        LocalizedButton(screen, "OtherGameButton", "SCN_SETTINGS_OTHER_GAME", {0.5f, 0.82f}, {560, 100});
+    menu.Wire(music, musicText, effects, effectsText, toggles, privacy, otherGame);
+}

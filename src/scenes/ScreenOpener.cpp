@@ -1,0 +1,52 @@
+#include "scenes/ScreenOpener.h"
+
+#include "books/LoadingPanel.h"
+#include "books/SceneManagement.h"
+#include "platform/core/Button.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/ui/CanvasGroup.h"
+#include "scenes/SceneNames.h"
+#include "stage/Fader.h"
+#include "ui/DebugMenu.h"
+#include "ui/IngameMenu.h"
+#include "ui/MorfedButton.h"
+
+void ScreenOpener::Update() {
+    if (_opened || !Ready()) return;
+    _opened = true;
+    Open();
+}
+
+bool ScreenOpener::Ready() const {
+    Fader* fader = platform::FindObjectOfType<Fader>();
+    if (fader && fader->Alpha() != 0) return false;
+    if (_screen == "ingame-menu") {
+        const auto* menu = platform::FindObjectOfType<OpenIngameAdditionalMenuButton>();
+        const auto* loading = platform::FindObjectOfType<LoadingPanel>();
+        const auto* cover = loading ? loading->GetComponent<platform::CanvasGroup>() : nullptr;
+        return menu && (!cover || cover->alpha() == 0);
+    }
+    platform::Scene* active = platform::Engine::Current().scenes().GetActiveScene();
+    return active && active->name() == SceneNames::Home;
+}
+
+void ScreenOpener::Open() {
+    if (_screen == "settings") {
+        if (auto* corner = platform::FindObjectOfType<Velmora2::UI::MorfedButton>())
+            if (auto* button = corner->GetComponent<platform::Button>()) button->Click();
+    } else if (_screen == "debug") {
+        if (Velmora2::UI::DebugMenu* menu = Velmora2::UI::DebugMenu::FindLoaded())
+            menu->Open();
+        else
+            platform::Log::Warning("--at debug: this run has no developer menu");
+    } else if (_screen == "ingame-menu") {
+        if (auto* menu = platform::FindObjectOfType<OpenIngameAdditionalMenuButton>())
+            if (auto* button = menu->GetComponent<platform::Button>()) button->Click();
+    } else if (_screen == "wardrobe") {
+        if (SceneManagement* flow = SceneManagement::Instance()) flow->LoadCustomizationAdditive();
+    }
+}
