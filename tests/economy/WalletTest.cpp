@@ -149,10 +149,11 @@ TEST_F(WalletTest, ASecondWalletDestroysItselfAndTheFirstKeepsItsState) {
     Wallet* first = MakeWallet("First");
     Step();
     first->AddCrystals(5);
-    Wallet* second = MakeWallet("Second");
+    // Held before the frame that frees it: a raw pointer read afterwards would be freed memory.
+    const Ref<Wallet> second(MakeWallet("Second"));
     Step();
     EXPECT_EQ(Wallet::Instance(), first);
-    EXPECT_FALSE(Ref<Wallet>(second).Exists());
+    EXPECT_FALSE(second.Exists());
     EXPECT_EQ(first->Crystals(), 25);
     EXPECT_EQ(PlayerPrefs::GetInt("Crystals_save_key", -1), 25);
 }
