@@ -38,7 +38,10 @@
 #include "scenes/ScreenOpener.h"
 #include "scenes/StoryAutoplay.h"
 #include "scenes/StoryTranscript.h"
+#include "content/SkinChangerUnit.h"
+#include "content/StoryChapter.h"
 #include "content/StoryContentLoader.h"
+#include "content/StoryPart.h"
 
 using namespace platform;
 
@@ -94,6 +97,14 @@ int GameApp::Run() {
     // The in-game menu is looked at over the first chapter unless another one is named.
     if (options_.at == "ingame-menu" && options_.chapter.empty() && !content_->Chapters().empty())
         options_.chapter = content_->Chapters().front().scene;
+    if (options_.at == "outfit-choice" && options_.chapter.empty()) {
+        options_.chapter = FirstChapterWithOutfitChoice();
+        if (options_.chapter.empty()) {
+            std::cerr << "velmora: --at outfit-choice: no chapter offers an outfit choice\n";
+            TearDown();
+            return 2;
+        }
+    }
     SceneManager& scenes = engine_->scenes();
     GameScenes::Register(scenes, content_);
     if (options_.autoplay || options_.transcript) AddPlayers();
@@ -161,6 +172,17 @@ int GameApp::ListChapters() {
     for (const GameContent::ChapterEntry& chapter : content->Chapters())
         std::cout << chapter.book->name() << '\t' << chapter.number << '\t' << chapter.scene << '\n';
     return 0;
+}
+
+std::string GameApp::FirstChapterWithOutfitChoice() const {
+    for (const GameContent::ChapterEntry& entry : content_->Chapters()) {
+        const GameContent::ChapterStory read = content_->ReadChapter(entry.scene);
+        if (!read.chapter) continue;
+        for (const StoryPart* part : read.chapter->StoryParts())
+            for (const StoryUnit* unit : part ? part->GetUnits() : std::vector<const StoryUnit*>{})
+                if (dynamic_cast<const SkinChangerUnit*>(unit)) return entry.scene;
+    }
+    return {};
 }
 
 void GameApp::AddPlayers() {

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/store/CommandLine.h"
 
@@ -37,6 +38,8 @@ private:
     bool SetUpContentRoot();
     std::shared_ptr<GameContent> LoadContent(const std::optional<std::filesystem::path>& checkedIn);
     int ListChapters();
+    // The scene of the first chapter holding an outfit choice; empty when none does.
+    std::string FirstChapterWithOutfitChoice() const;
     void AddPlayers();
     void SetUpLog();
     bool SetUpAdKey();

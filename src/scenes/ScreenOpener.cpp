@@ -9,14 +9,25 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/render/Input.h"
 #include "scenes/SceneNames.h"
+#include "scenes/StoryAutoplay.h"
 #include "stage/Fader.h"
+#include "story/SkinChangerButton.h"
+#include "story/StoryTeller.h"
+#include "story/UnitViewHandler.h"
+#include "content/SkinChangerUnit.h"
 #include "ui/DebugMenu.h"
 #include "ui/IngameMenu.h"
 #include "ui/MorfedButton.h"
 
 void ScreenOpener::Update() {
-    if (_opened || !Ready()) return;
+    if (_opened) return;
+    if (_screen == "outfit-choice") {
+        _opened = StepToOutfitPanel();
+        return;
+    }
+    if (!Ready()) return;
     _opened = true;
     Open();
 }
@@ -49,4 +60,40 @@ void ScreenOpener::Open() {
     } else if (_screen == "wardrobe") {
         if (SceneManagement* flow = SceneManagement::Instance()) flow->LoadCustomizationAdditive();
     }
+}
+
+bool ScreenOpener::StepToOutfitPanel() {
+    const platform::Vec2 tap = StoryAutoplay::TapPoint();
+    if (_pressed) {
+        platform::Input::Queue({platform::PointerEvent::Kind::Up, 0, tap});
+        _pressed = false;
+        return false;
+    }
+    StoryTeller* teller = platform::FindObjectOfType<StoryTeller>();
+    UnitViewHandler* viewer = platform::FindObjectOfType<UnitViewHandler>();
+    if (!teller || !viewer) return false;
+    if (teller->VariantsShowed()) {
+        if (!dynamic_cast<const SkinChangerUnit*>(viewer->CurrentUnit())) {
+            platform::Log::Warning("--at outfit-choice: the story offers another choice before its outfit choice");
+            return true;
+        }
+        const Fader* fader = Fader::Instance();
+        if (fader && fader->CatchesInput()) return false;
+        SkinChangerButton* first = nullptr;
+        for (const platform::Ref<VariantButton>& choice : viewer->Buttons()) {
+            auto* option = dynamic_cast<SkinChangerButton*>(choice.get());
+            if (option && option->isActiveAndEnabled() && (!first || option->SkinIndex() < first->SkinIndex()))
+                first = option;
+        }
+        platform::Button* button = first ? first->Button.get() : nullptr;
+        // As a player would, only once the option has come in.
+        if (!button || !button->isActiveAndEnabled() || !button->interactable() || !button->AcceptsPresses())
+            return false;
+        return button->Click();
+    }
+    if (StoryAutoplay::StoryTakesTap(*teller)) {
+        platform::Input::Queue({platform::PointerEvent::Kind::Down, 0, tap});
+        _pressed = true;
+    }
+    return false;
 }
