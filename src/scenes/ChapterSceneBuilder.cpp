@@ -362,10 +362,16 @@ SkinChangerPanel* BuildOutfitPanel(Node& canvas, const UiArt* art) {
         b->rect().sizeDelta = {0, 0};
         return b;
     };
-    Node* back = makeButton("Back", 0.04f, 0.36f);
+    Node* back = makeButton("Back", 0.04f, 0.32f);
+    if (Node* label = back->FindChild("Text")) label->rect().sizeDelta.x += 60;  // a short word, kept on one line
     auto* backButton = back->AddComponent<VariantButton>();
-    Node* priced = makeButton("Purchase", 0.4f, 0.96f);
+    Node* priced = makeButton("Purchase", 0.36f, 0.96f);
     LeaveRoomForBadge(*priced);
+    // No icon on its left: the caption may start nearer the edge, so a word like "Купить" stays whole.
+    if (Node* label = priced->FindChild("Text")) {
+        label->rect().sizeDelta.x += 60;
+        label->rect().anchoredPosition.x -= 30;
+    }
     Text* price = AddChoiceBadge(*priced, "Price", UiKit::Gold, "", UiKit::Ink);
     Node* crystal = price->node().parent()->CreateChild("Crystal");
     UiKit::Band(*crystal, 0, 0, 0.35f, 1);
@@ -373,7 +379,7 @@ SkinChangerPanel* BuildOutfitPanel(Node& canvas, const UiArt* art) {
     price->node().rect().anchorMin = {0.3f, 0};
     auto* pricedButton = priced->AddComponent<PurchaseButton>();
     pricedButton->SetPriceView(price);
-    Node* free = makeButton("EmptyPurchase", 0.4f, 0.96f);
+    Node* free = makeButton("EmptyPurchase", 0.36f, 0.96f);
     auto* freeButton = free->AddComponent<PurchaseButton>();
     auto* panel = node->AddComponent<SkinChangerPanel>();
     panel->Wire(pricedButton, freeButton, backButton);
