@@ -314,11 +314,14 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     bottomPanel->SetBookPanel(bookPanel);
     bottomPanel->SetLayouts(defaultLayout, finishedLayout);
     mainMenu->Wire(mainPanel, bookPanel, bottomPanel);
+    // The balances in the top-left corner, clear of the corner button and the developer one.
+    MenuScreens::BuildWalletRow(*menuNode, {24, 16});
 
     Node* shopNode = root->CreateChild("ShopMenu");
     UiKit::Stretch(*shopNode);
     UiKit::AddPanel(*shopNode, UiKit::Night);
     auto* shop = shopNode->AddComponent<ShopMenu>();
+    MenuScreens::BuildShop(*shopNode, *shop);
     shopNode->SetActive(false);
 
     Node* settingsNode = root->CreateChild("SettingsMenu");

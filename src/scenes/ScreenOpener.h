@@ -4,9 +4,10 @@
 #include "platform/core/Component.h"
 
 // Opens one screen once the home screen has come in (the fade over it cleared), as a player
-// would reach it: "home" (nothing to open), "settings" (the corner button), "debug" (the
-// developer menu's button), "wardrobe" (the wardrobe over home), "ingame-menu" (unfolded, once
-// a chapter is in). It lives in the persistent scene.
+// would reach it: "home" (nothing to open), "settings" (the corner button), "shop" (the
+// crystal counter, on its crystals tab), "debug" (the developer menu's button), "wardrobe"
+// (the wardrobe over home), "ingame-menu" (unfolded, once a chapter is in). It lives in the
+// persistent scene.
 class ScreenOpener : public platform::Component {
 public:
     void SetScreen(std::string screen) { _screen = std::move(screen); }
