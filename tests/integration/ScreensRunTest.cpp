@@ -95,6 +95,30 @@ TEST_F(ScreensRun, TheDeveloperMenusButtonShowsWithDebug) {
     EXPECT_TRUE(AnyIn(PixelImage::LoadFile(shot), 290, 28, 430, 76, IsAccent));
 }
 
+bool IsParchment(PixelImage::RGB p) { return p.r > 230 && p.g > 220 && p.b > 200; }
+
+// The balances sit in the top-left corner of home in every language: the rose crystal and the
+// number of crystals beside it, then the tickets.
+TEST_F(ScreensRun, HomeShowsTheBalancesInItsCorner) {
+    const fs::path out = fs::current_path() / "screens";
+    fs::create_directories(out);
+    for (const char* language : {"EN", "RU", "ES"}) {
+        SCOPED_TRACE(language);
+        const fs::path shot = out / (std::string("home-balances-") + language + ".png");
+        fs::remove(shot);
+        VelmoraRun run = Run({"--lang", language, "--at", "home", "--screenshot", shot.string()},
+                             scratch / language, "run");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const PixelImage picture = PixelImage::LoadFile(shot);
+        ASSERT_FALSE(picture.empty());
+        EXPECT_TRUE(AnyIn(picture, 34, 30, 62, 52, IsAccent)) << "the crystal";
+        EXPECT_TRUE(AnyIn(picture, 72, 26, 130, 56, IsParchment)) << "the crystal balance";
+        EXPECT_TRUE(AnyIn(picture, 170, 28, 194, 54, IsGold)) << "the ticket";
+        EXPECT_TRUE(AnyIn(picture, 200, 26, 270, 56, IsParchment)) << "the ticket balance";
+        EXPECT_FALSE(AnyIn(picture, 72, 26, 130, 56, IsAccent)) << "the number stands clear of the crystal";
+    }
+}
+
 struct ScreenCase {
     const char* screen;
     int x0, y0, x1, y1;  // a rectangle where that screen paints something so
@@ -158,6 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictures,
                          ::testing::Values(
                              // The gold title of the home carousel.
                              ScreenCase{"home", 100, 100, 620, 180, IsGold},
+                             // The shop's crystals tab, open in its rose look.
+                             ScreenCase{"shop", 60, 215, 90, 235, IsAccent},
                              // The music track, full.
                              ScreenCase{"settings", 590, 315, 600, 325, IsGold},
                              // The finish-chapter button of the developer panel.
