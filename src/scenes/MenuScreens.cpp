@@ -11,7 +11,6 @@
 #include "economy/CrystalsRewarded.h"
 #include "economy/Timer.h"
 #include "economy/TimerView.h"
-#include "economy/Wallet.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Texture.h"
 #include "ui/CrystalsWalletView.h"
@@ -138,18 +137,12 @@ Text* CounterPill(Node& parent, std::string name, std::string_view glyph, Color 
     return count;
 }
 
-// The wallet's ticket recovery timer, when the layer has a wallet.
-Timer* RecoveryTimer() {
-    const Wallet* wallet = FindObjectOfType<Wallet>();
-    return wallet ? wallet->TicketRecoveryTimer() : nullptr;
-}
-
 constexpr const char* CrystalGlyph = "\u25C6";
 constexpr const char* TicketGlyph = "\u2736";
 
 }  // namespace
 
-Node* MenuScreens::BuildWalletRow(Node& parent, Vec2 corner) {
+Node* MenuScreens::BuildWalletRow(Node& parent, Vec2 corner, Timer* recovery) {
     constexpr float Height = 48;
     Node* row = parent.CreateChild("WalletView");
     RectLayout& r = row->rect();
@@ -186,12 +179,11 @@ Node* MenuScreens::BuildWalletRow(Node& parent, Vec2 corner) {
     background->SetRaycastTarget(false);
     Text* time = UiKit::AddLabel(*countdown, "Time", "", 20, UiKit::Gold);
     time->SetRaycastTarget(false);
-    Timer* recovery = RecoveryTimer();
     countdown->AddComponent<Velmora2::UI::TimerView>()->Wire(recovery, "hh\\:mm\\:ss", time, background);
     return row;
 }
 
-void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu) {
+void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu, Timer* recovery) {
     using namespace Velmora2::UI;
     Heading(screen, "Title", "SCN_SHOP_TITLE", 0.06f, 0.13f, 56, UiKit::Gold, TextAnchor::MiddleCenter);
 
@@ -270,7 +262,6 @@ void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu) {
         ->SetWrap(true);
     Text* nextTime = UiKit::AddLabel(*next, "Time", "", 44, UiKit::Gold, 0, TextAnchor::MiddleCenter, true);
     UiKit::Band(nextTime->node(), 0.05f, 0.5f, 0.95f, 0.95f);
-    Timer* recovery = RecoveryTimer();
     next->AddComponent<TimerView>()->Wire(recovery, "hh\\:mm\\:ss", nextTime, nextBackground);
 
     ShopTabButton* crystalTab = tab(CrystalsTab, "SCN_SHOP_TAB_CRYSTALS", 0.0f, 0.52f, crystals);

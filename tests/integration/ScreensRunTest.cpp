@@ -98,16 +98,24 @@ TEST_F(ScreensRun, TheDeveloperMenusButtonShowsWithDebug) {
 bool IsParchment(PixelImage::RGB p) { return p.r > 230 && p.g > 220 && p.b > 200; }
 
 // The balances sit in the top-left corner of home in every language: the rose crystal and the
-// number of crystals beside it, then the tickets.
+// number of crystals beside it, then the tickets; below them the time to the next ticket while
+// one is short (the Russian run starts with one ticket).
 TEST_F(ScreensRun, HomeShowsTheBalancesInItsCorner) {
     const fs::path out = fs::current_path() / "screens";
     fs::create_directories(out);
     for (const char* language : {"EN", "RU", "ES"}) {
         SCOPED_TRACE(language);
+        const bool oneShort = std::string(language) == "RU";
+        const fs::path data = scratch / language;
+        fs::create_directories(data);
+        if (oneShort) {
+            auto store = platform::PreferencesStore::Open(data / "prefs.sqlite3");
+            ASSERT_TRUE(store);
+            store->SetInt("Tickets_save_key", 1);
+        }
         const fs::path shot = out / (std::string("home-balances-") + language + ".png");
         fs::remove(shot);
-        VelmoraRun run = Run({"--lang", language, "--at", "home", "--screenshot", shot.string()},
-                             scratch / language, "run");
+        VelmoraRun run = Run({"--lang", language, "--at", "home", "--screenshot", shot.string()}, data, "run");
         ASSERT_EQ(run.status, 0) << run.err;
         const PixelImage picture = PixelImage::LoadFile(shot);
         ASSERT_FALSE(picture.empty());
@@ -116,6 +124,7 @@ TEST_F(ScreensRun, HomeShowsTheBalancesInItsCorner) {
         EXPECT_TRUE(AnyIn(picture, 170, 28, 194, 54, IsGold)) << "the ticket";
         EXPECT_TRUE(AnyIn(picture, 200, 26, 270, 56, IsParchment)) << "the ticket balance";
         EXPECT_FALSE(AnyIn(picture, 72, 26, 130, 56, IsAccent)) << "the number stands clear of the crystal";
+        EXPECT_EQ(AnyIn(picture, 160, 68, 280, 90, IsGold), oneShort) << "the countdown";
     }
 }
 
