@@ -221,8 +221,8 @@ void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu, Timer* r
     UiKit::Band(*crystalsBalance, 0.2f, 0.28f, 0.8f, 0.42f);
     Node* crystalGlyph = crystalsBalance->CreateChild("Icon");
     UiKit::Band(*crystalGlyph, 0, 0, 0.35f, 1);
-    UiKit::AddText(*crystalGlyph, CrystalGlyph, 96, UiKit::Accent);
-    Text* crystalsCount = UiKit::AddLabel(*crystalsBalance, "Count", "", 80, UiKit::Parchment, 0,
+    UiKit::AddText(*crystalGlyph, CrystalGlyph, 80, UiKit::Accent);
+    Text* crystalsCount = UiKit::AddLabel(*crystalsBalance, "Count", "", 72, UiKit::Parchment, 0,
                                           TextAnchor::MiddleLeft, true);
     UiKit::Band(crystalsCount->node(), 0.38f, 0, 1, 1);
     crystalsBalance->AddComponent<CrystalsWalletView>()->Wire(PieceTemplate(CrystalGlyph, UiKit::Accent),
@@ -250,8 +250,8 @@ void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu, Timer* r
     UiKit::Band(*ticketsBalance, 0.2f, 0.28f, 0.8f, 0.42f);
     Node* ticketGlyph = ticketsBalance->CreateChild("Icon");
     UiKit::Band(*ticketGlyph, 0, 0, 0.35f, 1);
-    UiKit::AddText(*ticketGlyph, TicketGlyph, 96, UiKit::Gold);
-    Text* ticketsCount = UiKit::AddLabel(*ticketsBalance, "Count", "", 80, UiKit::Parchment, 0,
+    UiKit::AddText(*ticketGlyph, TicketGlyph, 80, UiKit::Gold);
+    Text* ticketsCount = UiKit::AddLabel(*ticketsBalance, "Count", "", 72, UiKit::Parchment, 0,
                                          TextAnchor::MiddleLeft, true);
     UiKit::Band(ticketsCount->node(), 0.38f, 0, 1, 1);
     ticketsBalance->AddComponent<TicketsWalletView>()->Wire(PieceTemplate(TicketGlyph, UiKit::Gold), ticketsCount);
