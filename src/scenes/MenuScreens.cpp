@@ -137,6 +137,26 @@ Text* CounterPill(Node& parent, std::string name, std::string_view glyph, Color 
     return count;
 }
 
+// The words before a countdown, shown only while the countdown is (a TimerView hides its own
+// text and background alone).
+class TimerCaption : public Component {
+public:
+    void Wire(Timer* timer, Text* caption) {
+        _timer = timer;
+        _caption = caption;
+    }
+
+protected:
+    void Update() override {
+        const Timer* timer = _timer.get();
+        if (Text* caption = _caption.get()) caption->SetEnabled(timer && timer->IsRunning());
+    }
+
+private:
+    Ref<Timer> _timer;
+    Ref<Text> _caption;
+};
+
 constexpr const char* CrystalGlyph = "\u25C6";
 constexpr const char* TicketGlyph = "\u2736";
 
@@ -258,11 +278,13 @@ void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu, Timer* r
     Node* next = tickets->CreateChild("NextTicket");
     UiKit::Band(*next, 0.06f, 0.5f, 0.94f, 0.7f);
     Image* nextBackground = UiKit::AddPanel(*next, UiKit::Night);
-    Heading(*next, "Label", "SCN_SHOP_NEXT_TICKET", 0.05f, 0.5f, 28, UiKit::Parchment, TextAnchor::MiddleCenter)
-        ->SetWrap(true);
+    auto* caption =
+        Heading(*next, "Label", "SCN_SHOP_NEXT_TICKET", 0.05f, 0.5f, 28, UiKit::Parchment, TextAnchor::MiddleCenter);
+    caption->SetWrap(true);
     Text* nextTime = UiKit::AddLabel(*next, "Time", "", 44, UiKit::Gold, 0, TextAnchor::MiddleCenter, true);
     UiKit::Band(nextTime->node(), 0.05f, 0.5f, 0.95f, 0.95f);
     next->AddComponent<TimerView>()->Wire(recovery, "hh\\:mm\\:ss", nextTime, nextBackground);
+    next->AddComponent<TimerCaption>()->Wire(recovery, caption);
 
     ShopTabButton* crystalTab = tab(CrystalsTab, "SCN_SHOP_TAB_CRYSTALS", 0.0f, 0.52f, crystals);
     ShopTabButton* ticketsTab = tab(TicketsTab, "SCN_SHOP_TAB_TICKETS", 0.48f, 1.0f, tickets);
