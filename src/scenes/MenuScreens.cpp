@@ -7,6 +7,19 @@
 #include "economy/AddCrystalsButton.h"
 #include "economy/AddTicketsButton.h"
 #include "economy/RemoveTicketButton.h"
+#include "economy/CrystalMoving.h"
+#include "economy/CrystalsRewarded.h"
+#include "economy/Timer.h"
+#include "economy/TimerView.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/render/Texture.h"
+#include "ui/CrystalsWalletView.h"
+#include "ui/OpenShopButton.h"
+#include "ui/ShopMenu.h"
+#include "ui/ShopTabButton.h"
+#include "ui/ShopTabSwitcher.h"
+#include "ui/TicketsWalletView.h"
+#include "ui/WalletView.h"
 #include "localization/SettingsMenu.h"
 #include "platform/core/Button.h"
 #include "platform/core/Node.h"
@@ -84,7 +97,202 @@ Button* LocalizedButton(Node& parent, std::string name, std::string_view key, Ve
     return button;
 }
 
+// A one-colour picture for the looks of the shop's tab buttons.
+std::shared_ptr<Texture> Swatch(Color c, std::string name) {
+    const auto byte = [](float v) { return static_cast<uint8_t>(v * 255 + 0.5f); };
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), {byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
+    return Texture::FromPixels(2, 2, rgba.data(), std::move(name));
+}
+
+// One flying piece of an income: a glyph of the currency.
+Prefab PieceTemplate(std::string glyph, Color color) {
+    return [glyph = std::move(glyph), color](Node& piece) {
+        RectLayout& r = piece.rect();
+        r.anchorMin = r.anchorMax = {0.5f, 0.5f};
+        r.pivot = {0.5f, 0.5f};
+        r.sizeDelta = {44, 44};
+        UiKit::AddText(piece, glyph, 40, color)->SetRaycastTarget(false);
+        piece.AddComponent<Velmora2::UI::CrystalMoving>();
+    };
+}
+
+// A counter's pill: the glyph, then the number.
+Text* CounterPill(Node& parent, std::string name, std::string_view glyph, Color glyphColor, float left, float width,
+                  float height) {
+    Node* pill = parent.CreateChild(std::move(name));
+    RectLayout& r = pill->rect();
+    r.anchorMin = r.anchorMax = {0, 0};
+    r.pivot = {0, 0};
+    r.anchoredPosition = {left, 0};
+    r.sizeDelta = {width, height};
+    UiKit::AddPanel(*pill, UiKit::Panel);
+    Node* icon = pill->CreateChild("Icon");
+    UiKit::Inset(*icon, 6, 0, width - height, 0);
+    UiKit::AddText(*icon, glyph, static_cast<int>(height * 0.6f), glyphColor)->SetRaycastTarget(false);
+    Text* count = UiKit::AddLabel(*pill, "Count", "", static_cast<int>(height * 0.55f), UiKit::Parchment, 0,
+                                  TextAnchor::MiddleLeft, true);
+    UiKit::Inset(count->node(), height + 2, 0, 8, 0);
+    count->SetRaycastTarget(false);
+    return count;
+}
+
+// The words before a countdown, shown only while the countdown is (a TimerView hides its own
+// text and background alone).
+class TimerCaption : public Component {
+public:
+    void Wire(Timer* timer, Text* caption) {
+        _timer = timer;
+        _caption = caption;
+    }
+
+protected:
+    void Update() override {
+        const Timer* timer = _timer.get();
+        if (Text* caption = _caption.get()) caption->SetEnabled(timer && timer->IsRunning());
+    }
+
+private:
+    Ref<Timer> _timer;
+    Ref<Text> _caption;
+};
+
+constexpr const char* CrystalGlyph = "\u25C6";
+constexpr const char* TicketGlyph = "\u2736";
+
 }  // namespace
+
+Node* MenuScreens::BuildWalletRow(Node& parent, Vec2 corner, Timer* recovery) {
+    constexpr float Height = 48;
+    Node* row = parent.CreateChild("WalletView");
+    RectLayout& r = row->rect();
+    r.anchorMin = r.anchorMax = {0, 0};
+    r.pivot = {0, 0};
+    r.anchoredPosition = corner;
+    r.sizeDelta = {260, Height};
+    row->AddComponent<Velmora2::UI::WalletView>();
+
+    Text* crystals = CounterPill(*row, "Crystals", CrystalGlyph, UiKit::Accent, 0, 120, Height);
+    Node* crystalsNode = crystals->node().parent();
+    auto* crystalsView = crystalsNode->AddComponent<Velmora2::UI::CrystalsWalletView>();
+    crystalsView->Wire(PieceTemplate(CrystalGlyph, UiKit::Accent), crystals, AudioClip::Load("Audio/chime.ogg"));
+
+    Text* tickets = CounterPill(*row, "Tickets", TicketGlyph, UiKit::Gold, 130, 130, Height);
+    Node* ticketsNode = tickets->node().parent();
+    ticketsNode->AddComponent<Velmora2::UI::TicketsWalletView>()->Wire(PieceTemplate(TicketGlyph, UiKit::Gold), tickets);
+
+    // A tap on a counter opens the shop on its currency; its back returns here.
+    crystalsNode->AddComponent<Button>();
+    crystalsNode->AddComponent<Velmora2::UI::OpenShopButton>()->Configure(Velmora2::UI::OpenedShopTab::Crystals, false);
+    ticketsNode->AddComponent<Button>();
+    ticketsNode->AddComponent<Velmora2::UI::OpenShopButton>()->Configure(Velmora2::UI::OpenedShopTab::Tickets, false);
+
+    // Under the ticket counter while a ticket is on its way.
+    Node* countdown = ticketsNode->CreateChild("Countdown");
+    RectLayout& c = countdown->rect();
+    c.anchorMin = {0, 1};
+    c.anchorMax = {1, 1};
+    c.pivot = {0.5f, 0};
+    c.anchoredPosition = {0, 2};
+    c.sizeDelta = {0, 26};
+    Image* background = UiKit::AddPanel(*countdown, UiKit::Night);
+    background->SetRaycastTarget(false);
+    Text* time = UiKit::AddLabel(*countdown, "Time", "", 20, UiKit::Gold);
+    time->SetRaycastTarget(false);
+    countdown->AddComponent<Velmora2::UI::TimerView>()->Wire(recovery, "hh\\:mm\\:ss", time, background);
+    return row;
+}
+
+void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu, Timer* recovery) {
+    using namespace Velmora2::UI;
+    Heading(screen, "Title", "SCN_SHOP_TITLE", 0.06f, 0.13f, 56, UiKit::Gold, TextAnchor::MiddleCenter);
+
+    // The tabs overlap a little, so the one drawn last (the open one) lies over the other.
+    Node* tabs = screen.CreateChild("Tabs");
+    UiKit::Band(*tabs, 0.06f, 0.16f, 0.94f, 0.23f);
+    Node* page = screen.CreateChild("Page");
+    UiKit::Band(*page, 0.06f, 0.23f, 0.94f, 0.86f);
+    UiKit::AddPanel(*page, UiKit::Panel);
+
+    auto tab = [&](const char* name, std::string_view key, float left, float right, Node* content) {
+        Node* node = tabs->CreateChild(name);
+        UiKit::Band(*node, left, 0, right, 1);
+        UiKit::AddPanel(*node, Color::White());
+        node->AddComponent<Button>();
+        Node* label = node->CreateChild("Text");
+        UiKit::Stretch(*label, 8);
+        auto* text = label->AddComponent<LocalizedText>();
+        text->SetFont(UiKit::BoldFont);
+        text->SetFontSize(34);
+        text->SetColor(UiKit::Parchment);
+        text->SetAlignment(TextAnchor::MiddleCenter);
+        text->SetKey(key);
+        text->SetRaycastTarget(false);
+        auto* button = node->AddComponent<ShopTabButton>();
+        button->SetTargetContent(content);
+        return button;
+    };
+
+    Node* crystals = page->CreateChild(CrystalsContent);
+    UiKit::Stretch(*crystals);
+    Heading(*crystals, "Text", "SCN_SHOP_CRYSTALS_TEXT", 0.04f, 0.24f, 32, UiKit::Parchment, TextAnchor::MiddleCenter)
+        ->SetWrap(true);
+    Node* crystalsBalance = crystals->CreateChild("Balance");
+    UiKit::Band(*crystalsBalance, 0.2f, 0.28f, 0.8f, 0.42f);
+    Node* crystalGlyph = crystalsBalance->CreateChild("Icon");
+    UiKit::Band(*crystalGlyph, 0, 0, 0.35f, 1);
+    UiKit::AddText(*crystalGlyph, CrystalGlyph, 80, UiKit::Accent);
+    Text* crystalsCount = UiKit::AddLabel(*crystalsBalance, "Count", "", 72, UiKit::Parchment, 0,
+                                          TextAnchor::MiddleLeft, true);
+    UiKit::Band(crystalsCount->node(), 0.38f, 0, 1, 1);
+    crystalsBalance->AddComponent<CrystalsWalletView>()->Wire(PieceTemplate(CrystalGlyph, UiKit::Accent),
+                                                             crystalsCount, AudioClip::Load("Audio/chime.ogg"));
+    // The daily crystals for a watched video.
+    Node* daily = crystals->CreateChild("DailyCrystals");
+    UiKit::Band(*daily, 0.06f, 0.5f, 0.94f, 0.94f);
+    UiKit::AddPanel(*daily, UiKit::Night);
+    Heading(*daily, "Text", "SCN_SHOP_VIDEO_TEXT", 0.04f, 0.42f, 30, UiKit::Parchment, TextAnchor::MiddleCenter)
+        ->SetWrap(true);
+    Text* remain = UiKit::AddLabel(*daily, "Remain", "", 30, UiKit::Gold);
+    UiKit::Band(remain->node(), 0.1f, 0.42f, 0.9f, 0.58f);
+    Button* watch = LocalizedButton(*daily, "Watch", "SCN_SHOP_VIDEO_BUTTON", {0.5f, 0.8f}, {440, 96});
+    auto* rewarded = daily->AddComponent<CrystalsRewarded>();
+    // After the widget, so a refill its timer completes on waking is heard.
+    Timer* dailyTimer = daily->AddComponent<Timer>();
+    dailyTimer->SetTimerKey(ConstantKeys::TimerKeys::RewardedTimer);
+    rewarded->Wire(dailyTimer, watch, remain);
+
+    Node* tickets = page->CreateChild(TicketsContent);
+    UiKit::Stretch(*tickets);
+    Heading(*tickets, "Text", "SCN_SHOP_TICKETS_TEXT", 0.04f, 0.24f, 32, UiKit::Parchment, TextAnchor::MiddleCenter)
+        ->SetWrap(true);
+    Node* ticketsBalance = tickets->CreateChild("Balance");
+    UiKit::Band(*ticketsBalance, 0.2f, 0.28f, 0.8f, 0.42f);
+    Node* ticketGlyph = ticketsBalance->CreateChild("Icon");
+    UiKit::Band(*ticketGlyph, 0, 0, 0.35f, 1);
+    UiKit::AddText(*ticketGlyph, TicketGlyph, 80, UiKit::Gold);
+    Text* ticketsCount = UiKit::AddLabel(*ticketsBalance, "Count", "", 72, UiKit::Parchment, 0,
+                                         TextAnchor::MiddleLeft, true);
+    UiKit::Band(ticketsCount->node(), 0.38f, 0, 1, 1);
+    ticketsBalance->AddComponent<TicketsWalletView>()->Wire(PieceTemplate(TicketGlyph, UiKit::Gold), ticketsCount);
+    Node* next = tickets->CreateChild("NextTicket");
+    UiKit::Band(*next, 0.06f, 0.5f, 0.94f, 0.7f);
+    Image* nextBackground = UiKit::AddPanel(*next, UiKit::Night);
+    auto* caption =
+        Heading(*next, "Label", "SCN_SHOP_NEXT_TICKET", 0.05f, 0.5f, 28, UiKit::Parchment, TextAnchor::MiddleCenter);
+    caption->SetWrap(true);
+    Text* nextTime = UiKit::AddLabel(*next, "Time", "", 44, UiKit::Gold, 0, TextAnchor::MiddleCenter, true);
+    UiKit::Band(nextTime->node(), 0.05f, 0.5f, 0.95f, 0.95f);
+    next->AddComponent<TimerView>()->Wire(recovery, "hh\\:mm\\:ss", nextTime, nextBackground);
+    next->AddComponent<TimerCaption>()->Wire(recovery, caption);
+
+    ShopTabButton* crystalTab = tab(CrystalsTab, "SCN_SHOP_TAB_CRYSTALS", 0.0f, 0.52f, crystals);
+    ShopTabButton* ticketsTab = tab(TicketsTab, "SCN_SHOP_TAB_TICKETS", 0.48f, 1.0f, tickets);
+    auto* switcher = tabs->AddComponent<ShopTabSwitcher>();
+    switcher->Wire(crystalTab, ticketsTab, Swatch(UiKit::Accent, "shop tab opened"), Swatch({0.30f, 0.22f, 0.40f, 1}, "shop tab closed"));
+    menu.SetTabSwitcher(switcher);
+    switcher->OpenCrystalTab();
+}
 
 DebugMenu* MenuScreens::BuildDebug(Node& menusRoot) {
     Node* layer = menusRoot.CreateChild(DebugNode);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/core/Math.h"
+
 namespace platform {
 class CanvasGroup;
 class Node;
@@ -9,9 +11,12 @@ class Node;
 namespace Velmora2::UI {
 class DebugMenu;
 class SettingsMenu;
+class ShopMenu;
 }
 
 // The controls of the screens of the menu layer, built under the screen's own node.
+class Timer;
+
 class MenuScreens {
 public:
     MenuScreens() = delete;
@@ -24,6 +29,19 @@ public:
     // Title, the two volume sliders with their labels, the three language toggles and the two
     // outside-page buttons; wires them to `menu`.
     static void BuildSettings(platform::Node& screen, Velmora2::UI::SettingsMenu& menu);
+    // The shop's title, its two tab buttons ("CrystalsTab", "TicketsTab") and their contents
+    // ("CrystalsContent": the balance and the daily video crystals; "TicketsContent": the
+    // balance and the time to the next free ticket on `recovery`); wires them to `menu`.
+    static void BuildShop(platform::Node& screen, Velmora2::UI::ShopMenu& menu, Timer* recovery);
+    static constexpr const char* CrystalsTab = "CrystalsTab";
+    static constexpr const char* TicketsTab = "TicketsTab";
+    static constexpr const char* CrystalsContent = "CrystalsContent";
+    static constexpr const char* TicketsContent = "TicketsContent";
+    // The crystal and ticket counters with the countdown to the next ticket on `recovery` (the
+    // wallet's; none shows without it), in one row as
+    // child "WalletView" of `parent`, its top-left corner at `corner` (reference pixels); a tap
+    // on a counter opens the shop on that currency's tab.
+    static platform::Node* BuildWalletRow(platform::Node& parent, platform::Vec2 corner, Timer* recovery);
     // The developer layer as child "Debug" of `menusRoot`: a small open button at the top
     // centre and the debug menu (closed) with its panel of shortcuts.
     static Velmora2::UI::DebugMenu* BuildDebug(platform::Node& menusRoot);

@@ -183,6 +183,10 @@ SceneManagement* PersistentLayer::BuildSceneFlow(Scene& scene) {
 
 PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatalogue* catalogue, bool homeShown) {
     Menus menus;
+    // The wallet is built first, as a root of the same scene (none in a layer built alone).
+    Timer* recovery = nullptr;
+    if (Node* walletNode = scene.FindRoot("Wallet"))
+        if (const Wallet* wallet = walletNode->GetComponent<Wallet>()) recovery = wallet->TicketRecoveryTimer();
     Node* root = SleepingRoot(scene, "Menus");
     root->AddComponent<Canvas>()->SetSortingOrder(MenusOrder);
     auto* router = root->AddComponent<MainUIRouter>();
@@ -314,11 +318,14 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     bottomPanel->SetBookPanel(bookPanel);
     bottomPanel->SetLayouts(defaultLayout, finishedLayout);
     mainMenu->Wire(mainPanel, bookPanel, bottomPanel);
+    // The balances in the top-left corner, clear of the corner button and the developer one.
+    MenuScreens::BuildWalletRow(*menuNode, {24, 16}, recovery);
 
     Node* shopNode = root->CreateChild("ShopMenu");
     UiKit::Stretch(*shopNode);
     UiKit::AddPanel(*shopNode, UiKit::Night);
     auto* shop = shopNode->AddComponent<ShopMenu>();
+    MenuScreens::BuildShop(*shopNode, *shop, recovery);
     shopNode->SetActive(false);
 
     Node* settingsNode = root->CreateChild("SettingsMenu");

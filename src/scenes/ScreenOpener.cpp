@@ -19,6 +19,7 @@
 #include "content/SkinChangerUnit.h"
 #include "ui/DebugMenu.h"
 #include "ui/IngameMenu.h"
+#include "ui/OpenShopButton.h"
 #include "ui/MorfedButton.h"
 
 void ScreenOpener::Update() {
@@ -49,6 +50,9 @@ void ScreenOpener::Open() {
     if (_screen == "settings") {
         if (auto* corner = platform::FindObjectOfType<Velmora2::UI::MorfedButton>())
             if (auto* button = corner->GetComponent<platform::Button>()) button->Click();
+    } else if (_screen == "shop") {
+        if (auto* opener = platform::FindObjectOfType<Velmora2::UI::OpenShopButton>())
+            if (auto* button = opener->GetComponent<platform::Button>()) button->Click();
     } else if (_screen == "debug") {
         if (Velmora2::UI::DebugMenu* menu = Velmora2::UI::DebugMenu::FindLoaded())
             menu->Open();

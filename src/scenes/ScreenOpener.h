@@ -4,7 +4,8 @@
 #include "platform/core/Component.h"
 
 // Opens one screen once the home screen has come in (the fade over it cleared), as a player
-// would reach it: "home" (nothing to open), "settings" (the corner button), "debug" (the
+// would reach it: "home" (nothing to open), "settings" (the corner button), "shop" (the
+// crystal counter, on its crystals tab), "debug" (the
 // developer menu's button), "wardrobe" (the wardrobe over home), "ingame-menu" (unfolded, once
 // a chapter is in), "outfit-choice" (the story is tapped on to its first outfit choice, whose
 // first option is pressed, so its confirmation panel shows). It lives in the persistent scene.

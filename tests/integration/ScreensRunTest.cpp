@@ -95,6 +95,39 @@ TEST_F(ScreensRun, TheDeveloperMenusButtonShowsWithDebug) {
     EXPECT_TRUE(AnyIn(PixelImage::LoadFile(shot), 290, 28, 430, 76, IsAccent));
 }
 
+bool IsParchment(PixelImage::RGB p) { return p.r > 230 && p.g > 220 && p.b > 200; }
+
+// The balances sit in the top-left corner of home in every language: the rose crystal and the
+// number of crystals beside it, then the tickets; below them the time to the next ticket while
+// one is short (the Russian run starts with one ticket).
+TEST_F(ScreensRun, HomeShowsTheBalancesInItsCorner) {
+    const fs::path out = fs::current_path() / "screens";
+    fs::create_directories(out);
+    for (const char* language : {"EN", "RU", "ES"}) {
+        SCOPED_TRACE(language);
+        const bool oneShort = std::string(language) == "RU";
+        const fs::path data = scratch / language;
+        fs::create_directories(data);
+        if (oneShort) {
+            auto store = platform::PreferencesStore::Open(data / "prefs.sqlite3");
+            ASSERT_TRUE(store);
+            store->SetInt("Tickets_save_key", 1);
+        }
+        const fs::path shot = out / (std::string("home-balances-") + language + ".png");
+        fs::remove(shot);
+        VelmoraRun run = Run({"--lang", language, "--at", "home", "--screenshot", shot.string()}, data, "run");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const PixelImage picture = PixelImage::LoadFile(shot);
+        ASSERT_FALSE(picture.empty());
+        EXPECT_TRUE(AnyIn(picture, 34, 30, 62, 52, IsAccent)) << "the crystal";
+        EXPECT_TRUE(AnyIn(picture, 72, 26, 130, 56, IsParchment)) << "the crystal balance";
+        EXPECT_TRUE(AnyIn(picture, 170, 28, 194, 54, IsGold)) << "the ticket";
+        EXPECT_TRUE(AnyIn(picture, 200, 26, 270, 56, IsParchment)) << "the ticket balance";
+        EXPECT_FALSE(AnyIn(picture, 72, 26, 130, 56, IsAccent)) << "the number stands clear of the crystal";
+        EXPECT_EQ(AnyIn(picture, 160, 68, 280, 90, IsGold), oneShort) << "the countdown";
+    }
+}
+
 struct ScreenCase {
     const char* screen;
     int x0, y0, x1, y1;  // a rectangle where that screen paints something so
@@ -158,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictures,
                          ::testing::Values(
                              // The gold title of the home carousel.
                              ScreenCase{"home", 100, 100, 620, 180, IsGold},
+                             // The shop's crystals tab, open in its rose look.
+                             ScreenCase{"shop", 60, 215, 90, 235, IsAccent},
                              // The music track, full.
                              ScreenCase{"settings", 590, 315, 600, 325, IsGold},
                              // The finish-chapter button of the developer panel.

@@ -17,6 +17,7 @@
 #include "ui/BookProgressView.h"
 #include "ui/BuyChapterPopup.h"
 #include "ui/ChapterFinishPopup.h"
+#include "scenes/MenuScreens.h"
 #include "ui/MenuLayer.h"
 #include "ui/RestartPopup.h"
 
@@ -156,6 +157,8 @@ TEST_F(BookPanelTest, NoTicketOpensTheShopOnItsTicketsTab) {
     EXPECT_EQ(book->BuyedChapterNumber(), 0);
     EXPECT_TRUE(menus.shop->node().activeSelf());
     EXPECT_EQ(menus.shop->OpenedTab(), OpenedShopTab::Tickets);
+    EXPECT_TRUE(menus.shop->node().FindChild("Page")->FindChild(MenuScreens::TicketsContent)->activeInHierarchy());
+    EXPECT_FALSE(menus.shop->node().FindChild("Page")->FindChild(MenuScreens::CrystalsContent)->activeSelf());
     EXPECT_TRUE(ads->interstitialsShown.empty());
 }
 

@@ -18,6 +18,7 @@
 #include "scenes/GameContent.h"
 #include "scenes/WardrobeSceneBuilder.h"
 #include "ui/DebugMenu.h"
+#include "ui/MainUIRouter.h"
 
 using namespace platform;
 
@@ -28,7 +29,7 @@ struct Shape {
 };
 void PrintTo(const Shape& s, std::ostream* out) { *out << s.width << "x" << s.height; }
 
-// The settings, the developer menu and the wardrobe as the game builds them from the shipped
+// The settings, the developer menu, the shop on each tab and the wardrobe as the game builds them from the shipped
 // content, drawn at a screen shape: in every language each text fits its control whole (no
 // word cut in two, no line wider and no block taller than its rectangle).
 class ScreenTextFit : public RenderFixture, public ::testing::WithParamInterface<Shape> {};
@@ -56,6 +57,9 @@ TEST_P(ScreenTextFit, EveryTextFitsItsControlInEveryLanguage) {
     for (auto language : {ConstantKeys::Languages::RU, ConstantKeys::Languages::EN, ConstantKeys::Languages::ES}) {
         SCOPED_TRACE(std::string(ConstantKeys::NameOf(language)));
         settings->ChangeLanguage(language);
+        for (auto tab : {Velmora2::UI::OpenedShopTab::Crystals, Velmora2::UI::OpenedShopTab::Tickets}) {
+        SCOPED_TRACE(tab == Velmora2::UI::OpenedShopTab::Crystals ? "shop on crystals" : "shop on tickets");
+        Velmora2::UI::MainUIRouter::Instance()->OpenShopMenu(tab, false);
         Step();
         int checked = 0;
         std::vector<Node*> roots = engine->scenes().persistentScene().GetRootNodes();
@@ -88,6 +92,7 @@ TEST_P(ScreenTextFit, EveryTextFitsItsControlInEveryLanguage) {
                 ++checked;
             }
         EXPECT_GT(checked, 20);
+        }
     }
 }
 
