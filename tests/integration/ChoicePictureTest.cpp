@@ -1,6 +1,7 @@
 // The picture of a choice that offers all four kinds of answer, drawn headless and in a window
 // under a virtual display: a free answer, one priced in crystals with its gold price tag, one
 // unlocked by a video with its rose mark, and an outfit answer with its hanger.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -81,7 +82,7 @@ class ChoicePicture : public ::testing::Test {
 protected:
     void SetUp() override {
         scratch = fs::temp_directory_path() /
-                  ("velmora-choice-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  (("velmora-choice-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) + "-" + std::to_string(::getpid()));
         content = MakeContent(scratch / "content");
     }
     void TearDown() override { fs::remove_all(scratch); }

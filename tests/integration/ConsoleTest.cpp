@@ -1,4 +1,5 @@
 // What a run of the program prints, and what it leaves in the log file of its data folder.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         scratch = fs::temp_directory_path() /
-                  ("velmora-console-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  (("velmora-console-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())) + "-" + std::to_string(::getpid()));
         fs::remove_all(scratch);
         data = scratch / "data";
     }

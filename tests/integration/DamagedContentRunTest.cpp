@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -34,7 +35,7 @@ void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 class DamagedContentRun : public ::testing::TestWithParam<RunCase> {
 protected:
     void SetUp() override {
-        scratch = fs::temp_directory_path() / ("velmora-damaged-" + std::string(GetParam().name));
+        scratch = fs::temp_directory_path() / (("velmora-damaged-" + std::string(GetParam().name)) + "-" + std::to_string(::getpid()));
         fs::remove_all(scratch);
         content = scratch / "content";
         fs::create_directories(scratch);

@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '_');
-        scratch = fs::temp_directory_path() / ("velmora-saving-" + name);
+        scratch = fs::temp_directory_path() / (("velmora-saving-" + name) + "-" + std::to_string(::getpid()));
         fs::remove_all(scratch);
         data = scratch / "data";
         fs::create_directories(data);

@@ -1,6 +1,7 @@
 // A landscape screen given at start: the game keeps its portrait frame, at the screen's full
 // height between black bars, and draws nothing outside it (no character waiting off stage, no
 // menu stretched across the width).
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,7 +24,7 @@ struct ShapeCase {
 class ScreenShape : public ::testing::TestWithParam<ShapeCase> {
 protected:
     void SetUp() override {
-        scratch = fs::temp_directory_path() / (std::string("velmora-shape-") + GetParam().name);
+        scratch = fs::temp_directory_path() / ((std::string("velmora-shape-") + GetParam().name) + "-" + std::to_string(::getpid()));
         fs::remove_all(scratch);
     }
     void TearDown() override { fs::remove_all(scratch); }

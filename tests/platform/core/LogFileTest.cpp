@@ -1,5 +1,6 @@
 // The log file: every level with its time, the previous file kept once, and a size cap that
 // moves a full file aside instead of letting it grow.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,8 +31,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
 class LogFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("velmora-logfile-" + std::string(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::temp_directory_path() / (("velmora-logfile-" + std::string(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name())) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "velmora.log";
