@@ -344,16 +344,7 @@ DebugMenu* MenuScreens::BuildDebug(Node& menusRoot) {
 
 void MenuScreens::BuildIngameMenu(Node& parent, std::vector<CanvasGroup*> hidden) {
     auto round = [&](std::string name, float top, Color color, std::string_view glyph) {
-        Node* node = parent.CreateChild(std::move(name));
-        RectLayout& r = node->rect();
-        r.anchorMin = r.anchorMax = {1, 0};
-        r.pivot = {0.5f, 0.5f};
-        r.anchoredPosition = {-72, top + 48};
-        r.sizeDelta = {96, 96};
-        UiKit::AddPanel(*node, color);
-        UiKit::AddLabel(*node, "Icon", glyph, 48, UiKit::Parchment, 0, TextAnchor::MiddleCenter, true)
-            ->SetRaycastTarget(false);
-        return node->AddComponent<Button>();
+        return UiKit::AddGlyphButton(parent, std::move(name), top, color, glyph);
     };
     Button* share = round("ShareButton", 136, UiKit::Accent, "\u2197");
     share->node().AddComponent<Velmora2::UI::ShareButton>();

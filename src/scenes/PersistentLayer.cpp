@@ -55,6 +55,18 @@ using namespace Velmora2::UI;
 
 namespace {
 
+// A read-only bar on `track`: its own panel behind a gold fill the slider stretches.
+Slider* AddProgressBar(Node& track, Color back) {
+    UiKit::AddPanel(track, back);
+    Node* fill = track.CreateChild("Fill");
+    UiKit::Stretch(*fill);
+    UiKit::AddPanel(*fill, UiKit::Gold);
+    auto* slider = track.AddComponent<Slider>();
+    slider->SetFillRect(fill);
+    slider->SetInteractable(false);
+    return slider;
+}
+
 // Sorting orders of the run-long canvases: menus over the story, the loading panel over the
 // menus, the fader over everything.
 constexpr int MenusOrder = 100;
@@ -167,13 +179,7 @@ SceneManagement* PersistentLayer::BuildSceneFlow(Scene& scene) {
     labelImage->SetPreserveAspect(true);
     Node* track = panelNode->CreateChild("Progress");
     UiKit::Band(*track, 0.15f, 0.82f, 0.85f, 0.835f);
-    UiKit::AddPanel(*track, UiKit::Panel);
-    Node* fill = track->CreateChild("Fill");
-    UiKit::Stretch(*fill);
-    UiKit::AddPanel(*fill, UiKit::Gold);
-    auto* slider = track->AddComponent<Slider>();
-    slider->SetFillRect(fill);
-    slider->SetInteractable(false);
+    auto* slider = AddProgressBar(*track, UiKit::Panel);
     auto* loading = panelNode->AddComponent<LoadingPanel>();
     loading->Wire(loadingImage, slider, labelImage);
     flow->SetLoadingPanel(loading);
@@ -267,13 +273,7 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     progressLabel->node().rect().anchorMax = {1, 0.55f};
     Node* track = progressNode->CreateChild("Track");
     UiKit::Band(*track, 0.05f, 0.7f, 0.95f, 0.9f);
-    UiKit::AddPanel(*track, UiKit::Night);
-    Node* fill = track->CreateChild("Fill");
-    UiKit::Stretch(*fill);
-    UiKit::AddPanel(*fill, UiKit::Gold);
-    auto* slider = track->AddComponent<Slider>();
-    slider->SetFillRect(fill);
-    slider->SetInteractable(false);
+    auto* slider = AddProgressBar(*track, UiKit::Night);
     book.bookProgress = progressNode->AddComponent<BookProgressView>();
     book.bookProgress->Wire(progressLabel, slider);
     Node* additional = bookDefault->CreateChild("Additional");

@@ -224,3 +224,15 @@ Button* UiKit::AddButton(Node& parent, std::string name, std::string_view label,
     AddLabel(*node, "Label", label, 34, Parchment, 8, TextAnchor::MiddleCenter, true);
     return button;
 }
+
+Button* UiKit::AddGlyphButton(Node& parent, std::string name, float top, Color color, std::string_view glyph) {
+    Node* node = parent.CreateChild(std::move(name));
+    RectLayout& r = node->rect();
+    r.anchorMin = r.anchorMax = {1, 0};
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = {-72, top + 48};
+    r.sizeDelta = {96, 96};
+    AddPanel(*node, color);
+    AddLabel(*node, "Icon", glyph, 48, Parchment, 0, TextAnchor::MiddleCenter, true)->SetRaycastTarget(false);
+    return node->AddComponent<Button>();
+}

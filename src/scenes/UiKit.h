@@ -85,4 +85,8 @@ public:
     // A rose button with a centred label, as a child of `parent`.
     static platform::Button* AddButton(platform::Node& parent, std::string name, std::string_view label,
                                        platform::Vec2 anchor, platform::Vec2 size);
+    // A round-cornered square button with a glyph, on the right edge of `parent`, its top `top`
+    // above the bottom (the in-game menu's and the wardrobe preview's buttons).
+    static platform::Button* AddGlyphButton(platform::Node& parent, std::string name, float top, platform::Color color,
+                                            std::string_view glyph);
 };

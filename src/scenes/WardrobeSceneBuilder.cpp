@@ -169,18 +169,7 @@ void WardrobeSceneBuilder::Build(Scene& scene, const std::shared_ptr<GameContent
 
     // The preview: the eye in the top-right corner hides the controls and zooms in; there the
     // back arrow and the share button show instead.
-    auto corner = [](Node& parent, std::string name, float top, Color color, std::string_view glyph) {
-        Node* node = parent.CreateChild(std::move(name));
-        RectLayout& r = node->rect();
-        r.anchorMin = r.anchorMax = {1, 0};
-        r.pivot = {0.5f, 0.5f};
-        r.anchoredPosition = {-72, top + 48};
-        r.sizeDelta = {96, 96};
-        UiKit::AddPanel(*node, color);
-        UiKit::AddLabel(*node, "Icon", glyph, 48, UiKit::Parchment, 0, TextAnchor::MiddleCenter, true)
-            ->SetRaycastTarget(false);
-        return node->AddComponent<Button>();
-    };
+    auto corner = &UiKit::AddGlyphButton;
     Button* previewButton = corner(*canvasRoot, PreviewButton, 24, UiKit::Panel, "\u25C9");
     Button* backButton = corner(*canvasRoot, "PreviewBackButton", 24, UiKit::Panel, "\u2190");
     Button* share = corner(*canvasRoot, "PreviewShareButton", 136, UiKit::Accent, "\u2197");

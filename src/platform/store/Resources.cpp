@@ -160,21 +160,13 @@ std::vector<std::string> Resources::ListEntries(std::string_view folder, std::st
 }
 
 std::vector<std::string> Resources::List(std::string_view folder, std::string_view extension) {
-    std::vector<std::string> names;
-    auto dir = Resolve(folder);
-    if (!dir) return names;
+    std::vector<std::string> names = ListEntries(folder, extension);
     std::error_code ec;
-    std::string prefix(folder);
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-    for (std::filesystem::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string file = it->path().filename().string();
-        if (it->path().extension().string() != extension) continue;
+    std::erase_if(names, [&](const std::string& name) {
         const char* why = nullptr;
-        auto path = ResolveQuiet(prefix + file, why);
-        if (!path || !std::filesystem::is_regular_file(*path, ec)) continue;
-        names.push_back(prefix + file);
-    }
-    std::sort(names.begin(), names.end());
+        auto path = ResolveQuiet(name, why);
+        return !path || !std::filesystem::is_regular_file(*path, ec);
+    });
     return names;
 }
 
