@@ -28,6 +28,7 @@
 #include "platform/store/PreferencesStore.h"
 #include "platform/store/Random.h"
 #include "foundation/ConstantKeys.h"
+#include "localization/ReadingComforts.h"
 #include "localization/SettingsMenu.h"
 #include "scenes/BackNavigator.h"
 #include "scenes/GameContent.h"
@@ -81,6 +82,10 @@ int GameApp::Run() {
     SetUpLog();
     if (!SetUpContentRoot()) return 1;
     if (options_.list) return ListChapters();
+    // A player starts with the comforts on; the settings menu replaces them with saved choices.
+    ReadingComforts::Current() = options_.comforts == "off" ? ReadingComforts::AsDesigned()
+                                                            : ReadingComforts::PlayerDefaults();
+    ReadingComforts::OffForThisRun() = options_.comforts == "off";
     if (!options_.language.empty()) {
         // The flag stands for the player's choice: the game-wide index and the table move
         // together. Chosen before the content is read, so the texts are read in it once.

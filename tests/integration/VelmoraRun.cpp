@@ -30,6 +30,10 @@ VelmoraRun RunVelmora(const std::vector<std::string>& args, const std::filesyste
     const std::filesystem::path errFile = scratch / "stderr.txt";
     std::string command = prefix.empty() ? "" : prefix + " ";
     command += Quote(VELMORA_BINARY) + " --content " + Quote(content.string());
+    // The game as designed unless a test asks for the reading comforts.
+    bool comfortsNamed = false;
+    for (const std::string& arg : args) comfortsNamed = comfortsNamed || arg == "--comforts";
+    if (!comfortsNamed) command += " --comforts off";
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " >" + Quote(outFile.string()) + " 2>" + Quote(errFile.string());
     VelmoraRun run;

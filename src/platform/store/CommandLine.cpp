@@ -49,6 +49,8 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
                                   "home, settings, shop, ingame-menu, debug, wardrobe, outfit-choice")
         ->type_name("SCREEN");
     app->add_flag("--debug", o.debug, "Show the developer menu");
+    app->add_option("--comforts", o.comforts, "off: no reading comforts this run (the saved choices are kept)")
+        ->type_name("on|off");
     return app;
 }
 
@@ -135,6 +137,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
             return bad("--lang: expected RU, EN or ES, got \"" + raw.lang + "\"");
         o.language = code;
     }
+    if (app->count("--comforts") && o.comforts != "on" && o.comforts != "off")
+        return bad("--comforts: expected on or off, got \"" + o.comforts + "\"");
     if (app->count("--choose") && o.choose != "first" && o.choose != "random" && o.choose != "cheapest")
         return bad("--choose: expected first, random or cheapest, got \"" + o.choose + "\"");
     if (app->count("--clock-offset")) {

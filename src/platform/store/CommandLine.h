@@ -31,6 +31,7 @@ struct LaunchOptions {
     std::optional<double> clockOffsetHours;  // --clock-offset HOURS: moves the game's wall clock
     std::string at;                     // --at SCREEN: open this screen (home, settings, debug, ...)
     bool debug = false;                 // --debug: the developer menu in any build
+    std::string comforts;               // --comforts on|off: "off" plays this run as designed
 };
 
 // Parses argv. Nothing is returned when the arguments are wrong (`error` holds one line; the app
