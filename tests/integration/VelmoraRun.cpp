@@ -31,7 +31,8 @@ VelmoraRun RunVelmora(const std::vector<std::string>& args, const std::filesyste
     std::string command = prefix.empty() ? "" : prefix + " ";
     command += Quote(VELMORA_BINARY) + " --content " + Quote(content.string());
     // The game as designed unless a test asks for the reading comforts.
-    bool comfortsNamed = false;
+    // Authors' subcommands (a first word that is not a flag) take no such flag.
+    bool comfortsNamed = !args.empty() && !args.front().starts_with("-");
     for (const std::string& arg : args) comfortsNamed = comfortsNamed || arg == "--comforts";
     if (!comfortsNamed) command += " --comforts off";
     for (const std::string& arg : args) command += " " + Quote(arg);
