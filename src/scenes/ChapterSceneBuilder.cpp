@@ -579,7 +579,6 @@ void BuildReadingComforts(Scene& scene) {
     auto* autoReader = story->AddComponent<AutoReader>();
     autoReader->SetTeller(teller);
     autoReader->SetReader(reader);
-    autoReader->SetIndexer(indexer);
     autoReader->SetReadUnits(read);
 
     HistoryPanel* panel = BuildHistoryPanel(scene, history);

@@ -6,7 +6,6 @@
 #include "platform/store/Utf8.h"
 #include "story/ReadUnits.h"
 #include "story/StoryTeller.h"
-#include "story/StoryUnitIndexer.h"
 #include "story/UnitReader.h"
 
 
@@ -22,7 +21,6 @@ float AutoReader::AutoDelay(std::string_view phrase) {
 }
 
 void AutoReader::SetTeller(StoryTeller* teller) { _teller = teller; }
-void AutoReader::SetIndexer(StoryUnitIndexer* indexer) { _indexer = indexer; }
 void AutoReader::SetReadUnits(ReadUnits* read) { _read = read; }
 
 void AutoReader::SetReader(UnitReader* reader) {
@@ -62,17 +60,6 @@ void AutoReader::OnVariantPrepared(const std::string&, int, const StoryUnit&) {
     if (_mode == Mode::Skip) SetMode(Mode::Off);
 }
 
-bool AutoReader::NextWasRead() const {
-    const StoryUnitIndexer* indexer = _indexer.get();
-    const StoryTeller* teller = _teller.get();
-    const ReadUnits* read = _read.get();
-    if (!indexer || !teller || !read) return false;
-    const StoryUnit* unit = teller->ActualUnit();
-    if (!unit || indexer->ActualUnit() != unit) return true;
-    const int next = indexer->Index() + 1;
-    return next >= unit->Lenght() || read->IsRead(*unit, next);
-}
-
 void AutoReader::Update() {
     if (_mode == Mode::Off) return;
     if (!ReadingComforts::Current().autoAndSkip) {
@@ -87,10 +74,6 @@ void AutoReader::Update() {
     }
     if (_held || teller->VariantsShowed() || !teller->ClickAvailable() || teller->Paused()) {
         _waited = 0;
-        return;
-    }
-    if (_mode == Mode::Skip && !NextWasRead()) {
-        SetMode(Mode::Off);
         return;
     }
     _waited += platform::Time::deltaTime();

@@ -10,14 +10,13 @@
 class ReadUnits;
 class StoryTeller;
 class StoryUnit;
-class StoryUnitIndexer;
 class UnitReader;
 
 // Reads on by itself, in one of two modes, whenever the story waits for a tap:
 // - Auto: after AutoDelay(phrase) of the phrase on screen; choices wait for the player and
 //   reading goes on after them;
-// - Skip: after SkipDelay, while the next phrase was read on an earlier play; it turns itself
-//   off at the first unread phrase (shown, then waiting) and at a choice.
+// - Skip: after SkipDelay, as long as each phrase it brings was read on an earlier play; it
+//   turns itself off at the first unread phrase (shown, then waiting) and at a choice.
 // It waits while held (the history is open, a menu covers the story) and does nothing while the
 // auto and skip comfort is off.
 //
@@ -35,7 +34,6 @@ public:
 
     void SetTeller(StoryTeller* teller);
     void SetReader(UnitReader* reader);
-    void SetIndexer(StoryUnitIndexer* indexer);
     void SetReadUnits(ReadUnits* read);
 
     Mode mode() const { return _mode; }
@@ -55,13 +53,9 @@ private:
     void Subscribe();
     void OnUnitReaded(const std::string& phrase, const StoryUnit& unit, int index);
     void OnVariantPrepared(const std::string& phrase, int index, const StoryUnit& unit);
-    // Whether the phrase a tap would show next was read before; true when the tap ends the unit
-    // (the next unit's first phrase is checked when it is read).
-    bool NextWasRead() const;
 
     platform::Ref<StoryTeller> _teller;
     platform::Ref<UnitReader> _reader;
-    platform::Ref<StoryUnitIndexer> _indexer;
     platform::Ref<ReadUnits> _read;
     Mode _mode = Mode::Off;
     bool _held = false;
