@@ -559,7 +559,7 @@ HistoryPanel* BuildHistoryPanel(Scene& scene, ReadingHistory* history) {
 // History, auto and skip: what they remember on the story's root, the panel, and the row's
 // buttons wired to them. Each part checks its comfort as it acts, so with them off the chapter
 // plays as designed.
-void BuildReadingComforts(Scene& scene) {
+void BuildReadingComforts(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter) {
     Node* story = scene.FindRoot("Story");
     Node* canvas = scene.FindRoot("StoryCanvas");
     Node* row = canvas ? canvas->FindChild("ReadingButtons") : nullptr;
@@ -576,6 +576,7 @@ void BuildReadingComforts(Scene& scene) {
     auto* history = story->AddComponent<ReadingHistory>();
     history->SetReader(reader);
     history->SetViewHandler(viewer);
+    history->SetChapter(scene.name(), chapter.parts, chapter.progress);
     auto* autoReader = story->AddComponent<AutoReader>();
     autoReader->SetTeller(teller);
     autoReader->SetReader(reader);
@@ -706,5 +707,5 @@ void ChapterSceneBuilder::BuildChapter(Scene& scene, const ChapterStory& story) 
     BuildAudio(scene);
     BuildStoryCanvas(scene);
     BuildStory(scene, story, stage);
-    BuildReadingComforts(scene);
+    BuildReadingComforts(scene, story);
 }

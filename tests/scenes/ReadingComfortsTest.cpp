@@ -157,6 +157,40 @@ TEST_F(ReadingComfortsTest, HistoryListsTheLinesReadWithTheirSpeakersAndTheChoic
     EXPECT_EQ(reads.size(), 6u) << "nothing was read while it was open";
 }
 
+TEST_F(ReadingComfortsTest, AResumedChapterKeepsTheLinesReadBeforeItsSavedPartAndANewStartForgetsThem) {
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const ReadingHistory::Line& line : history->Lines()) out.push_back(line.text);
+        return out;
+    };
+    const std::vector<std::string> intro{"One", "Two", "Three", "Four", kLong};
+    auto choicesUp = [&] { return teller->VariantsShowed() && Buttons().size() == 2 && Buttons()[0]->Button->AcceptsPresses(); };
+
+    // Left at the choice: its part is the saved one.
+    ASSERT_NO_FATAL_FAILURE(Build());
+    PlayUntil(choicesUp);
+    DestroyStage();
+    ASSERT_NO_FATAL_FAILURE(Build());
+    StepUntil(choicesUp);
+    EXPECT_EQ(texts(), intro) << "the lines before the saved part, once each";
+
+    // Left inside the alternative chosen: it was never saved, so the choice comes again and
+    // what was read after it is gone with it.
+    Buttons()[0]->Button->Click();
+    WaitOn("Five");
+    EXPECT_EQ(history->Lines().size(), intro.size() + 2);
+    DestroyStage();
+    ASSERT_NO_FATAL_FAILURE(Build());
+    StepUntil(choicesUp);
+    EXPECT_EQ(texts(), intro);
+
+    // Started anew, it has read nothing yet.
+    LeaveChapter();
+    ASSERT_NO_FATAL_FAILURE(Build());
+    WaitOn("One");
+    EXPECT_EQ(texts(), std::vector<std::string>{"One"});
+}
+
 TEST_F(ReadingComfortsTest, TheHistoryStartsAtTheNewestLineScrollsByDraggingAndClosesWhereTheStoryWas) {
     constexpr int kLines = 40;
     ASSERT_NO_FATAL_FAILURE(Build(ManyLines(kLines), {"Many"}));
