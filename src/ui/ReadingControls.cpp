@@ -56,16 +56,19 @@ void ReadingControls::Connect() {
 
 void ReadingControls::ShowButtons() {
     const ReadingComforts& comforts = ReadingComforts::Current();
-    auto show = [](const platform::Ref<platform::Button>& button, bool on) {
-        if (platform::Button* b = button.get())
-            if (b->node().activeSelf() != on) b->node().SetActive(on);
+    // Only changes are applied: a screen where nothing changed is not drawn again.
+    auto show = [](platform::Node* node, bool on) {
+        if (node && node->activeSelf() != on) node->SetActive(on);
     };
-    show(_historyButton, comforts.history);
-    show(_autoButton, comforts.autoAndSkip);
-    show(_skipButton, comforts.autoAndSkip);
+    auto nodeOf = [](const platform::Ref<platform::Button>& button) {
+        return button ? &button->node() : nullptr;
+    };
+    show(nodeOf(_historyButton), comforts.history);
+    show(nodeOf(_autoButton), comforts.autoAndSkip);
+    show(nodeOf(_skipButton), comforts.autoAndSkip);
     const AutoReader::Mode mode = _reader ? _reader->mode() : AutoReader::Mode::Off;
-    if (platform::Node* mark = _autoOn.get()) mark->SetActive(mode == AutoReader::Mode::Auto);
-    if (platform::Node* mark = _skipOn.get()) mark->SetActive(mode == AutoReader::Mode::Skip);
+    show(_autoOn.get(), mode == AutoReader::Mode::Auto);
+    show(_skipOn.get(), mode == AutoReader::Mode::Skip);
 }
 
 void ReadingControls::OpenHistory() {
