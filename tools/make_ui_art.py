@@ -190,11 +190,32 @@ def hanger_icon():
       fill="none" stroke="{CREAM}" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>""")
 
 
+def history_icon():
+    # Lines of text read so far, the newest the shortest.
+    lines = "".join(f'<path d="M{x0} {y} H{x1}"/>' for x0, y, x1 in ((34, 31, 66), (34, 45, 66), (34, 59, 54)))
+    dots = "".join(f'<circle cx="27" cy="{y}" r="3.2"/>' for y in (31, 45, 59))
+    return icon(f"""<g stroke="{CREAM}" stroke-width="6" stroke-linecap="round">{lines}</g>
+<g fill="{CREAM}">{dots}</g>""")
+
+
+def auto_icon():
+    return icon(f"""<path d="M39 29 L63 45 L39 61 Z" fill="{CREAM}" stroke="{CREAM}" stroke-width="4"
+      stroke-linejoin="round"/>""")
+
+
+def skip_icon():
+    return icon(f"""<g fill="{CREAM}" stroke="{CREAM}" stroke-width="3" stroke-linejoin="round">
+<path d="M27 31 L47 45 L27 59 Z"/><path d="M49 31 L69 45 L49 59 Z"/></g>""")
+
+
 ICONS = {
     "icon_settings": settings_icon,
     "icon_home": home_icon,
     "icon_back": back_icon,
     "icon_hanger": hanger_icon,
+    "icon_history": history_icon,
+    "icon_auto": auto_icon,
+    "icon_skip": skip_icon,
 }
 
 # What the text on each picture should look like, so every scene uses the same colours.

@@ -100,7 +100,8 @@ int GameApp::Run() {
     if (!SetUpSaves() || !SetUpPlatform()) return 1;
 
     // The in-game menu is looked at over the first chapter unless another one is named.
-    if (options_.at == "ingame-menu" && options_.chapter.empty() && !content_->Chapters().empty())
+    if ((options_.at == "ingame-menu" || options_.at == "history") && options_.chapter.empty() &&
+        !content_->Chapters().empty())
         options_.chapter = content_->Chapters().front().scene;
     if (options_.at == "outfit-choice" && options_.chapter.empty()) {
         options_.chapter = FirstChapterWithOutfitChoice();

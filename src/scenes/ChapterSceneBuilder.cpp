@@ -53,7 +53,13 @@
 #include "story/SkinChoiceToggler.h"
 #include "story/VariantButton.h"
 #include "story/VariantViewer.h"
+#include "story/AutoReader.h"
+#include "story/ReadUnits.h"
+#include "story/ReadingHistory.h"
+#include "platform/ui/ScrollRect.h"
+#include "ui/HistoryPanel.h"
 #include "ui/HomeButton.h"
+#include "ui/ReadingControls.h"
 
 using namespace platform;
 using Characters = ConstantKeys::Characters;
@@ -402,6 +408,194 @@ Node* BuildCornerButton(Node& root, std::string name, Vec2 corner, float side, c
     return node;
 }
 
+// The reading comforts' row along the top edge, right of the home button (the in-game menu
+// keeps the right edge): history, auto, skip. Small round icons, each with a gold mark under
+// it that shows while its mode is on. Hidden from shared pictures like the home button.
+constexpr float ReadingButtonSide = 72;
+constexpr float ReadingRowLeft = 24 + 96 + 20;
+constexpr float ReadingRowTop = 36;  // centred on the home button
+constexpr float ReadingButtonGap = 16;
+
+std::vector<CanvasGroup*> BuildReadingButtons(Node& canvas) {
+    Node* row = canvas.CreateChild("ReadingButtons");
+    UiKit::Stretch(*row);
+    struct Look {
+        const char* name;
+        const char* icon;
+        const char* glyph;
+        bool mark;
+    };
+    static constexpr Look kLooks[] = {{"HistoryButton", "UI/icon_history.png", "\u2261", false},
+                                      {"AutoButton", "UI/icon_auto.png", "\u25B6", true},
+                                      {"SkipButton", "UI/icon_skip.png", "\u00BB", true}};
+    std::vector<CanvasGroup*> groups;
+    float left = ReadingRowLeft;
+    for (const Look& look : kLooks) {
+        Node* node = row->CreateChild(look.name);
+        RectLayout& r = node->rect();
+        r.anchorMin = r.anchorMax = r.pivot = {0, 0};
+        r.anchoredPosition = {left, ReadingRowTop};
+        r.sizeDelta = {ReadingButtonSide, ReadingButtonSide};
+        UiKit::AddIcon(*node, look.icon, UiKit::Panel, look.glyph);
+        node->AddComponent<Button>();
+        if (look.mark) {
+            Node* mark = node->CreateChild("On");
+            RectLayout& m = mark->rect();
+            m.anchorMin = m.anchorMax = {0.5f, 1};
+            m.pivot = {0.5f, 0};
+            m.anchoredPosition = {0, 4};
+            m.sizeDelta = {40, 8};
+            UiKit::AddPanel(*mark, UiKit::Gold)->SetRaycastTarget(false);
+            mark->SetActive(false);
+        }
+        groups.push_back(node->AddComponent<CanvasGroup>());
+        left += ReadingButtonSide + ReadingButtonGap;
+    }
+    return groups;
+}
+
+// One entry of the history: the speaker's name in gold over the phrase; the narrator's lines
+// in lavender without a name; the choice taken on a rose band under "your choice".
+void BuildHistoryLine(Node& entry, const ReadingHistory::Line& line) {
+    constexpr Color Lavender{0.82f, 0.78f, 0.94f, 1};
+    constexpr float NameHeight = 40;
+    constexpr float Gap = 6;
+    const bool named = line.choice || !line.speaker.empty();
+    if (line.choice) {
+        Node* band = entry.CreateChild("Band");
+        UiKit::Stretch(*band);
+        UiKit::AddPanel(*band, {UiKit::Accent.r, UiKit::Accent.g, UiKit::Accent.b, 0.45f})->SetRaycastTarget(false);
+    }
+    const float side = line.choice ? 16 : 0;
+    if (named) {
+        Node* name = entry.CreateChild("Speaker");
+        RectLayout& r = name->rect();
+        r.anchorMin = {0, 0};
+        r.anchorMax = {1, 0};
+        r.pivot = {0.5f, 0};
+        r.anchoredPosition = {0, line.choice ? 8.0f : 0.0f};
+        r.sizeDelta = {-2 * side, NameHeight};
+        Text* label = line.choice ? static_cast<Text*>(name->AddComponent<LocalizedText>()) : name->AddComponent<Text>();
+        if (line.choice)
+            static_cast<LocalizedText*>(label)->SetKey("CMF_HIST_CHOICE");
+        else
+            label->SetText(line.speaker);
+        label->SetFont(UiKit::BoldFont);
+        label->SetFontSize(28);
+        label->SetColor(UiKit::Gold);
+        label->SetAlignment(TextAnchor::MiddleLeft);
+        label->SetRaycastTarget(false);
+    }
+    const float top = named ? NameHeight + (line.choice ? 8 : 0) : 0;
+    const float bottom = line.choice ? 12 : Gap;
+    Text* text = UiKit::AddLabel(entry, "Text", line.choice ? "\u25B8 " + line.text : line.text, 32,
+                                 line.speaker.empty() && !line.choice ? Lavender : UiKit::Parchment, 0,
+                                 TextAnchor::UpperLeft);
+    text->SetRaycastTarget(false);
+    UiKit::Inset(text->node(), side, top, side, bottom);
+    auto* fitter = entry.AddComponent<TextHeightFitter>();
+    fitter->SetLabel(text);
+    fitter->FitNow();
+}
+
+// The history over the story, on its own canvas above the story's: a night backdrop that
+// takes every press, the title, the back button at the top right and the scrolling list.
+HistoryPanel* BuildHistoryPanel(Scene& scene, ReadingHistory* history) {
+    Node* root = scene.CreateRoot("HistoryCanvas");
+    root->AddComponent<Canvas>()->SetSortingOrder(StoryCanvasOrder + 1);
+    Node* panel = root->CreateChild("History");
+    UiKit::Stretch(*panel);
+    UiKit::AddPanel(*panel, UiKit::Night);
+
+    Node* title = panel->CreateChild("Title");
+    RectLayout& t = title->rect();
+    t.anchorMin = {0, 0};
+    t.anchorMax = {1, 0};
+    t.pivot = {0.5f, 0};
+    t.anchoredPosition = {(40 - 160) / 2.0f, 24};
+    t.sizeDelta = {-(40 + 160), 96};
+    auto* heading = title->AddComponent<LocalizedText>();
+    heading->SetKey("CMF_HIST_TITLE");
+    heading->SetFont(UiKit::BoldFont);
+    heading->SetFontSize(48);
+    heading->SetColor(UiKit::Gold);
+    heading->SetAlignment(TextAnchor::MiddleLeft);
+    heading->SetRaycastTarget(false);
+
+    Node* back = BuildCornerButton(*panel, "CloseButton", {1, 0}, -1, "UI/icon_back.png", UiKit::Accent, "\u2715");
+
+    Node* view = panel->CreateChild("View");
+    UiKit::Inset(*view, 40, 156, 40, 40);
+    Node* content = view->CreateChild("Content");
+    RectLayout& c = content->rect();
+    c.anchorMin = {0, 0};
+    c.anchorMax = {1, 0};
+    c.pivot = {0.5f, 0};
+    c.anchoredPosition = {0, 0};
+    c.sizeDelta = {0, 0};
+    auto* stack = content->AddComponent<VerticalLayoutGroup>();
+    stack->SetSpacing(22);
+    stack->SetPadding({0, 0, 8, 8});
+    stack->SetControlChildWidth(true);
+    stack->SetFitHeightToChildren(true);
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->SetContent(content);
+    scroll->SetHorizontal(false);
+
+    Node* empty = panel->CreateChild("Empty");
+    UiKit::Inset(*empty, 40, 156, 40, 40);
+    auto* nothing = empty->AddComponent<LocalizedText>();
+    nothing->SetKey("CMF_HIST_EMPTY");
+    nothing->SetFontSize(32);
+    nothing->SetColor(UiKit::Parchment);
+    nothing->SetAlignment(TextAnchor::MiddleCenter);
+    nothing->SetRaycastTarget(false);
+
+    auto* viewer = root->AddComponent<HistoryPanel>();
+    viewer->Wire(history, panel, scroll, back->GetComponent<Button>(), empty, BuildHistoryLine);
+    return viewer;
+}
+
+// History, auto and skip: what they remember on the story's root, the panel, and the row's
+// buttons wired to them. Each part checks its comfort as it acts, so with them off the chapter
+// plays as designed.
+void BuildReadingComforts(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter) {
+    Node* story = scene.FindRoot("Story");
+    Node* canvas = scene.FindRoot("StoryCanvas");
+    Node* row = canvas ? canvas->FindChild("ReadingButtons") : nullptr;
+    if (!story || !row) return;
+    auto* indexer = story->GetComponent<StoryUnitIndexer>();
+    auto* reader = story->GetComponent<UnitReader>();
+    auto* viewer = story->GetComponent<UnitViewHandler>();
+    auto* teller = story->GetComponent<StoryTeller>();
+
+    auto* read = story->AddComponent<ReadUnits>();
+    read->SetChapter(scene.name());
+    read->SetIndexer(indexer);
+    read->SetViewHandler(viewer);
+    auto* history = story->AddComponent<ReadingHistory>();
+    history->SetReader(reader);
+    history->SetViewHandler(viewer);
+    history->SetChapter(scene.name(), chapter.parts, chapter.progress);
+    auto* autoReader = story->AddComponent<AutoReader>();
+    autoReader->SetTeller(teller);
+    autoReader->SetReader(reader);
+    autoReader->SetReadUnits(read);
+
+    HistoryPanel* panel = BuildHistoryPanel(scene, history);
+    auto button = [row](const char* name) {
+        Node* node = row->FindChild(name);
+        return node ? node->GetComponent<Button>() : nullptr;
+    };
+    auto mark = [row](const char* name) {
+        Node* node = row->FindChild(name);
+        return node ? node->FindChild("On") : nullptr;
+    };
+    row->AddComponent<ReadingControls>()->Wire(
+        teller, autoReader, panel,
+        {button("HistoryButton"), button("AutoButton"), button("SkipButton"), mark("AutoButton"), mark("SkipButton")});
+}
+
 void BuildStoryCanvas(Scene& scene) {
     Node* root = scene.CreateRoot("StoryCanvas");
     root->AddComponent<Canvas>()->SetSortingOrder(StoryCanvasOrder);
@@ -431,7 +625,9 @@ void BuildStoryCanvas(Scene& scene) {
     // a shared picture.
     Node* home = BuildCornerButton(*root, "HomeButton", {0, 0}, 1, "UI/icon_home.png", UiKit::Panel, "\u2302");
     home->AddComponent<Velmora2::UI::HomeButton>();
-    MenuScreens::BuildIngameMenu(*root, {home->AddComponent<CanvasGroup>()});
+    std::vector<CanvasGroup*> unshared{home->AddComponent<CanvasGroup>()};
+    for (CanvasGroup* group : BuildReadingButtons(*root)) unshared.push_back(group);
+    MenuScreens::BuildIngameMenu(*root, unshared);
 }
 
 void BuildStory(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter, const Stage& stage) {
@@ -511,4 +707,5 @@ void ChapterSceneBuilder::BuildChapter(Scene& scene, const ChapterStory& story) 
     BuildAudio(scene);
     BuildStoryCanvas(scene);
     BuildStory(scene, story, stage);
+    BuildReadingComforts(scene, story);
 }

@@ -22,9 +22,12 @@ class UiArtSet;
 //                    viewer, each character on a node named after it, the heroine dressed
 //                    by her SkinInitializer
 //   Story            teller, part toggler with the chapter's parts, reader, indexer, unit
-//                    view handler, wardrobe tutorial, and the ProgressSaver of the chapter's book
+//                    view handler, wardrobe tutorial, and the ProgressSaver of the chapter's book;
+//                    the reading comforts' records (read phrases, history) and auto reader
 //   Audio            music (two sources taking turns) and sound effects
-//   StoryCanvas      the phrase bubbles, the choice container and the corner buttons
+//   StoryCanvas      the phrase bubbles, the choice container, the corner buttons and the
+//                    row of history, auto and skip buttons
+//   HistoryCanvas    the history panel, closed
 //   Tutorial         the one-time wardrobe tutorial overlay
 // plus, when the chapter is the first scene of the run, the persistent layer.
 class ChapterSceneBuilder {

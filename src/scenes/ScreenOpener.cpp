@@ -21,11 +21,18 @@
 #include "ui/IngameMenu.h"
 #include "ui/OpenShopButton.h"
 #include "ui/MorfedButton.h"
+#include "story/ReadingHistory.h"
+#include "story/VariantButton.h"
+#include "platform/core/Scene.h"
 
 void ScreenOpener::Update() {
     if (_opened) return;
     if (_screen == "outfit-choice") {
         _opened = StepToOutfitPanel();
+        return;
+    }
+    if (_screen == "history") {
+        _opened = StepToHistory();
         return;
     }
     if (!Ready()) return;
@@ -100,4 +107,57 @@ bool ScreenOpener::StepToOutfitPanel() {
         _pressed = true;
     }
     return false;
+}
+
+void ScreenOpener::TapStory() {
+    StoryTeller* teller = platform::FindObjectOfType<StoryTeller>();
+    if (!teller || !StoryAutoplay::StoryTakesTap(*teller)) return;
+    platform::Input::Queue({platform::PointerEvent::Kind::Down, 0, StoryAutoplay::TapPoint()});
+    _pressed = true;
+}
+
+bool ScreenOpener::StepToHistory() {
+    if (_pressed) {
+        platform::Input::Queue({platform::PointerEvent::Kind::Up, 0, StoryAutoplay::TapPoint()});
+        _pressed = false;
+        return false;
+    }
+    StoryTeller* teller = platform::FindObjectOfType<StoryTeller>();
+    UnitViewHandler* viewer = platform::FindObjectOfType<UnitViewHandler>();
+    const ReadingHistory* history = platform::FindObjectOfType<ReadingHistory>();
+    if (!teller || !viewer || !history) return false;
+    if (teller->VariantsShowed()) {
+        const Fader* fader = Fader::Instance();
+        if (fader && fader->CatchesInput()) return false;
+        for (const platform::Ref<VariantButton>& choice : viewer->Buttons()) {
+            platform::Button* button = choice ? choice->Button.get() : nullptr;
+            if (!button || !button->isActiveAndEnabled() || !button->interactable() || !button->AcceptsPresses())
+                return false;
+            button->Click();  // the first choice, once it has come in
+            return false;
+        }
+        return false;
+    }
+    const std::vector<ReadingHistory::Line> lines = history->Lines();
+    size_t afterChoice = 0;
+    bool chose = false;
+    for (const ReadingHistory::Line& line : lines) {
+        if (line.choice) chose = true, afterChoice = 0;
+        else ++afterChoice;
+    }
+    if (!(chose && afterChoice >= 3) && lines.size() < 40) {
+        TapStory();
+        return false;
+    }
+    // Only once the story waits, so the panel is looked at over a settled screen.
+    if (!StoryAutoplay::StoryTakesTap(*teller)) return false;
+    platform::Scene* scene = teller->node().scene();
+    platform::Node* canvas = scene ? scene->FindRoot("StoryCanvas") : nullptr;
+    platform::Node* node = canvas ? canvas->Find("ReadingButtons/HistoryButton") : nullptr;
+    platform::Button* button = node ? node->GetComponent<platform::Button>() : nullptr;
+    if (!button || !button->isActiveAndEnabled()) {
+        platform::Log::Warning("--at history: the chapter shows no history button (are the comforts off?)");
+        return true;
+    }
+    return button->Click();
 }

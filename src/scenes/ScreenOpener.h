@@ -8,7 +8,9 @@
 // crystal counter, on its crystals tab), "debug" (the
 // developer menu's button), "wardrobe" (the wardrobe over home), "ingame-menu" (unfolded, once
 // a chapter is in), "outfit-choice" (the story is tapped on to its first outfit choice, whose
-// first option is pressed, so its confirmation panel shows). It lives in the persistent scene.
+// first option is pressed, so its confirmation panel shows), "history" (the story is tapped on,
+// its first choices taken, until the history holds a choice and three lines after it, then the
+// history button is pressed). It lives in the persistent scene.
 class ScreenOpener : public platform::Component {
 public:
     void SetScreen(std::string screen) { _screen = std::move(screen); }
@@ -22,6 +24,10 @@ private:
     void Open();
     // Taps the story on until an outfit option can be pressed; true once one was pressed.
     bool StepToOutfitPanel();
+    // Taps the story on, taking the first choice, then opens the history; true once opened.
+    bool StepToHistory();
+    // Queues a tap on the stage when the story takes one (its release on the next frame).
+    void TapStory();
 
     std::string _screen;
     bool _opened = false;

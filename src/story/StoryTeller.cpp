@@ -46,14 +46,21 @@ void StoryTeller::Subscribe() {
 void StoryTeller::Start() { StoryLoading.Raise(); }
 
 void StoryTeller::Update() {
+    if (_tapsTakenOver) return;
     // Space and Enter read on like a tap on the stage.
     const bool key =
         platform::Input::GetKeyDown(platform::Key::Space) || platform::Input::GetKeyDown(platform::Key::Enter);
     if ((!key && !platform::Input::GetMouseButtonDown(0)) || _variantsShowed || !_clickAvailable || _paused) return;
     const int fingerId = platform::Input::GetTouch(0).fingerId;
     if (!key && _currentEventSystem && _currentEventSystem->IsPointerOverUI(fingerId)) return;
+    TryAdvance();
+}
+
+bool StoryTeller::TryAdvance() {
+    if (_variantsShowed || !_clickAvailable || _paused) return false;
     _clickAvailable = false;
     ReadUnit();
+    return true;
 }
 
 void StoryTeller::ReadUnit() {

@@ -47,6 +47,13 @@ public:
     void OnSkinChangerUnitCompleted(const SkinChangerUnit& unit, int index);
     void OnUnitViewed();
 
+    // Reads on as a tap on the stage does; false when the story is not waiting for a tap.
+    bool TryAdvance();
+    // While taken over, another component reads the stage's taps and keys (to tell a tap from
+    // a swipe, or to let a tap stop auto reading) and calls TryAdvance; this one reads none.
+    void SetTapsTakenOver(bool takenOver) { _tapsTakenOver = takenOver; }
+    bool TapsTakenOver() const { return _tapsTakenOver; }
+
     const StoryUnit* ActualUnit() const { return _actualUnit; }
     int UnitIndex() const { return _unitIndex; }
     bool ClickAvailable() const { return _clickAvailable; }
@@ -75,6 +82,7 @@ private:
     bool _variantsShowed = false;
     bool _clickAvailable = true;
     bool _paused = false;
+    bool _tapsTakenOver = false;
     platform::EventSystem* _currentEventSystem = nullptr;
 
     std::vector<platform::ScopedConnection> _connections;
