@@ -52,6 +52,8 @@ public:
     bool ClickAvailable() const { return _clickAvailable; }
     bool Paused() const { return _paused; }
     bool VariantsShowed() const { return _variantsShowed; }
+    // A tap made while the stage changed between phrases waits to be acted on.
+    bool HasKeptTap() const { return _keptTap; }
 
 protected:
     void OnEnable() override;
@@ -63,6 +65,9 @@ private:
     void InitializeActualUnit();
     void ReadUnit();
     void Subscribe();
+    // A tap the story takes: it completes a phrase still appearing, or reads on.
+    void OnStoryTap();
+    static bool ScreenCoveredByFade();
 
     // The part's own list (content outlives the scene).
     const std::vector<const StoryUnit*>* _story = nullptr;
@@ -75,6 +80,7 @@ private:
     bool _variantsShowed = false;
     bool _clickAvailable = true;
     bool _paused = false;
+    bool _keptTap = false;
     platform::EventSystem* _currentEventSystem = nullptr;
 
     std::vector<platform::ScopedConnection> _connections;
