@@ -449,7 +449,7 @@ Toggle* ComfortSwitch(Node& page, std::string name, std::string_view key, float 
     UiKit::Stretch(*mark, 10);
     Image* markImage = UiKit::AddPanel(*mark, UiKit::Accent);
     markImage->SetRaycastTarget(false);
-    UiKit::AddLabel(*mark, "Tick", "\u2713", 40, UiKit::Parchment, 0, TextAnchor::MiddleCenter, true)
+    UiKit::AddLabel(*mark, "Tick", "\u2713", 30, UiKit::Parchment, 0, TextAnchor::MiddleCenter, true)
         ->SetRaycastTarget(false);
     // The whole row takes the tap.
     auto* toggle = row->AddComponent<Toggle>();
@@ -462,21 +462,21 @@ std::vector<Toggle*> ComfortChoices(Node& page, std::string name, std::string_vi
                                     std::vector<std::string_view> keys, float top, float bottom) {
     Heading(page, name + "Heading", heading, top, top + 0.05f, 34);
     Node* row = page.CreateChild(std::move(name));
-    UiKit::Band(*row, 0.06f, top + 0.055f, 0.94f, bottom);
+    UiKit::Band(*row, 0.04f, top + 0.055f, 0.96f, bottom);
     auto* group = row->AddComponent<ToggleGroup>();
     std::vector<Toggle*> toggles;
     const float share = 1.0f / static_cast<float>(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         Node* node = row->CreateChild("Choice_" + std::to_string(i));
         const float left = static_cast<float>(i) * share;
-        UiKit::Band(*node, left + 0.008f, 0, left + share - 0.008f, 1);
+        UiKit::Band(*node, left + 0.006f, 0, left + share - 0.006f, 1);
         UiKit::AddPanel(*node, UiKit::Panel);
         Node* mark = node->CreateChild("Checkmark");
         UiKit::Stretch(*mark);
         Image* markImage = UiKit::AddPanel(*mark, UiKit::Accent);
         markImage->SetRaycastTarget(false);
         Node* label = node->CreateChild("Label");
-        UiKit::Stretch(*label, 4);
+        UiKit::Stretch(*label, 2);
         auto* text = label->AddComponent<LocalizedText>();
         text->SetFont(UiKit::BoldFont);
         text->SetFontSize(22);
