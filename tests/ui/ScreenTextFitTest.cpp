@@ -131,6 +131,7 @@ TEST_P(ScreenTextFit, EveryPhraseFitsItsBubbleAtEveryTextSize) {
     };
     for (const char* language : {"RU", "EN", "ES"}) {
         LocalizationTable::SetCurrentLanguage(language);
+        bool grewAtLarge = false;
         for (P type : {P::Speech, P::Thought, P::Author, P::Other, P::Button}) {
             Bubble* bubble = viewer->BubbleFor(type);
             float tallestAtSize[3] = {0, 0, 0};
@@ -158,7 +159,9 @@ TEST_P(ScreenTextFit, EveryPhraseFitsItsBubbleAtEveryTextSize) {
             }
             EXPECT_LE(tallestAtSize[0], tallestAtSize[1]) << language << " " << bubble->node().name();
             EXPECT_LE(tallestAtSize[1], tallestAtSize[2]) << language << " " << bubble->node().name();
+            grewAtLarge = grewAtLarge || tallestAtSize[2] > bubble->DesignedHeight();
         }
+        EXPECT_TRUE(grewAtLarge) << language << ": some phrase needs a taller bubble at the large size";
     }
     ReadingComforts::Current() = ReadingComforts::AsDesigned();
 }
