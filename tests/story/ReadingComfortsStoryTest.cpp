@@ -8,14 +8,17 @@
 namespace {
 
 // A unit of two phrases (the first in Russian and Spanish letters, several bytes each), then a
-// unit that pans its background for 3 s before its two phrases, then a closing unit. The phrases
-// are read as written, not through the table.
-constexpr const char* kStory = R"({"StoryPart": {
+// unit whose start (`secondStart`: by default a 3 s pan of its background) comes before its two
+// phrases, then a closing unit. The phrases are read as written, not through the table.
+std::string Story(const std::string& secondStart = R"("_bgMoveData": {"_start": 0, "_finish": -2})") {
+    return R"({"StoryPart": {
   "P": {"_units": [
     {"Phrases": ["Ёж и ñandú", "Two"], "LocalizationKeys": ["one", "two"], "_bgMoveData": {"_fixed": true}},
-    {"Phrases": ["Three", "Four"], "LocalizationKeys": ["three", "four"], "_bgMoveData": {"_start": 0, "_finish": -2}},
+    {"Phrases": ["Three", "Four"], "LocalizationKeys": ["three", "four"], )" +
+           secondStart + R"(},
     {"Phrases": ["Five"], "LocalizationKeys": ["five"], "_bgMoveData": {"_fixed": true}, "_lastUnitInPart": true}]}
 }})";
+}
 
 bool ValidUtf8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
@@ -33,9 +36,9 @@ bool ValidUtf8(const std::string& s) {
 
 class ReadingComfortsStory : public ChapterFixture {
 public:
-    void Build(ReadingComforts comforts) {
+    void Build(ReadingComforts comforts, const std::string& story = Story()) {
         ReadingComforts::Current() = comforts;
-        content = Load(kStory);
+        content = Load(story);
         ASSERT_TRUE(content);
         BuildStage({content->FindPart("P")});
         reader->SetUseLocalization(false);
@@ -187,6 +190,24 @@ TEST_P(KeptTap, OneTapDuringThePanIsKeptAndActedOnOnce) {
         EXPECT_EQ(Shown(), "Three") << "the kept tap completed the phrase";
         EXPECT_FALSE(phrases->Typing());
     }
+}
+
+// A character's entrance (0.25 s) after a fixed background: a tap in it is kept as well, and
+// two taps in it still read on only once.
+TEST_F(ReadingComfortsStory, TwoTapsDuringAnEntranceReadOnOnce) {
+    ASSERT_NO_FATAL_FAILURE(Build(With(ReadingComforts::TextSpeed::Instant, true),
+                                  Story(R"("_bgMoveData": {"_fixed": true}, "_showCharacterOnStart": true)")));
+    PlayUntil([&] { return Whole() == "Two" && teller->ClickAvailable(); });
+    Tap();  // the finish actions, then the entrance
+    StepUntil([&] { return reads.size() == 3; });
+    ASSERT_FALSE(teller->ClickAvailable()) << "the entrance runs";
+    Tap();
+    Tap();
+    ASSERT_FALSE(teller->ClickAvailable()) << "both taps landed during the entrance";
+    EXPECT_TRUE(teller->HasKeptTap());
+    StepSeconds(2);
+    EXPECT_EQ(reads, (std::vector<std::string>{"Ёж и ñandú", "Two", "Three", "Four"}));
+    EXPECT_EQ(Shown(), "Four");
 }
 
 INSTANTIATE_TEST_SUITE_P(
