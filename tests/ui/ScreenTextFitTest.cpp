@@ -151,8 +151,9 @@ TEST_P(ScreenTextFit, EveryPhraseFitsItsBubbleAtEveryTextSize) {
                     EXPECT_TRUE(inside(label, paper)) << where;
                     EXPECT_TRUE(inside(paper, screen)) << where;
                     const float height = bubble->node().rect().sizeDelta.y;
-                    if (size == Size::Medium && lines.height + 2 < label.h)
+                    if (size == Size::Medium && lines.height + 2 < label.h) {
                         EXPECT_EQ(height, bubble->DesignedHeight()) << where << ": grown without need";
+                    }
                     float& tallest = tallestAtSize[static_cast<int>(size)];
                     tallest = std::max(tallest, height);
                 }
