@@ -54,7 +54,7 @@ void StoryTeller::Update() {
     const bool key =
         platform::Input::GetKeyDown(platform::Key::Space) || platform::Input::GetKeyDown(platform::Key::Enter);
     if (_variantsShowed || _paused) _keptTap = false;
-    if (_keptTap && _clickAvailable && !_variantsShowed && !_paused && !ScreenCoveredByFade()) {
+    if (_keptTap && _clickAvailable && !ScreenCoveredByFade()) {
         // The kept tap stands for any made in this frame too: one tap, one step.
         _keptTap = false;
         OnStoryTap();
