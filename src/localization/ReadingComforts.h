@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 
 // The reader's comforts: how the chapter scene helps a player beyond the game's own design.
 // Each one can be turned off, and with all of them off (the default of a fresh run context,
@@ -33,6 +35,26 @@ struct ReadingComforts {
         comforts.tapCue = true;
         return comforts;
     }
+
+    // The saved choices, one preferences key each (integers: 0/1, or the enumeration's value).
+    enum class Field { ResumeAtLine, History, AutoAndSkip, TextSpeed, TextSize, TapCue };
+    static constexpr size_t FieldCount = 6;
+    static constexpr std::array<const char*, FieldCount> SAVE_KEYS{
+        "Comfort_resume_at_line", "Comfort_history", "Comfort_auto_and_skip",
+        "Comfort_text_speed",     "Comfort_text_size", "Comfort_tap_cue"};
+    using FieldSet = std::array<bool, FieldCount>;
+
+    // `base` with each saved choice in its place; a key never saved, or holding a value that
+    // is no choice, keeps `base`'s value. `saved`, when given, tells which keys were read.
+    static ReadingComforts Loaded(const ReadingComforts& base, FieldSet* saved = nullptr);
+    // Writes the choices of `fields` (the others' keys are left as they are).
+    static void Save(const ReadingComforts& comforts, const FieldSet& fields);
+    // The field's value as saved.
+    int ValueOf(Field field) const;
+    // Sets the field from a saved value; false (and nothing changed) when it is no choice.
+    bool TrySet(Field field, int value);
+
+    friend bool operator==(const ReadingComforts&, const ReadingComforts&) = default;
 
     // This run's comforts (kept in the current RuntimeContext).
     static ReadingComforts& Current();

@@ -86,8 +86,61 @@ void SettingsMenu::Wire(platform::Slider* musicSlider, platform::Text* musicText
     _otherGameButton = otherGameButton;
 }
 
+void SettingsMenu::WireComforts(const ComfortControls& controls) {
+    using F = ReadingComforts::Field;
+    _comfortToggles.clear();
+    auto onOff = [&](F field, platform::Toggle* toggle) {
+        if (toggle) _comfortToggles.push_back({field, 1, true, toggle});
+    };
+    onOff(F::ResumeAtLine, controls.resumeAtLine);
+    onOff(F::History, controls.history);
+    onOff(F::AutoAndSkip, controls.autoAndSkip);
+    onOff(F::TapCue, controls.tapCue);
+    auto choices = [&](F field, const std::vector<platform::Toggle*>& toggles) {
+        for (size_t i = 0; i < toggles.size(); ++i)
+            if (toggles[i]) _comfortToggles.push_back({field, static_cast<int>(i), false, toggles[i]});
+    };
+    choices(F::TextSpeed, controls.textSpeed);
+    choices(F::TextSize, controls.textSize);
+    _comfortPage = controls.page;
+    if (isActiveAndEnabled()) OnEnable();
+}
+
+void SettingsMenu::LoadComfortsOnce() {
+    if (_comfortsLoaded) return;
+    _comfortsLoaded = true;
+    const bool asDesigned = ReadingComforts::OffForThisRun();
+    // A run played as designed shows what the player would otherwise have.
+    _comforts = ReadingComforts::Loaded(asDesigned ? ReadingComforts::PlayerDefaults() : ReadingComforts::Current(),
+                                        &_comfortsToSave);
+    if (!asDesigned) ReadingComforts::Current() = _comforts;
+}
+
+void SettingsMenu::RenderComforts() {
+    for (const ComfortToggle& row : _comfortToggles)
+        if (platform::Toggle* toggle = row.toggle.get())
+            toggle->SetIsOnWithoutNotify(_comforts.ValueOf(row.field) == row.value);
+}
+
+void SettingsMenu::OnComfortToggled(size_t row, bool isOn) {
+    if (row >= _comfortToggles.size()) return;
+    const ComfortToggle& toggle = _comfortToggles[row];
+    // A choice going off is the other choice of its row coming on.
+    if (!toggle.onOff && !isOn) return;
+    const int value = toggle.onOff ? (isOn ? 1 : 0) : toggle.value;
+    LoadComfortsOnce();
+    if (!_comforts.TrySet(toggle.field, value)) return;
+    _comfortsToSave[static_cast<size_t>(toggle.field)] = true;
+    if (!ReadingComforts::OffForThisRun()) ReadingComforts::Current().TrySet(toggle.field, value);
+}
+
 void SettingsMenu::OnEnable() {
+    LoadComfortsOnce();
     _connections.clear();
+    RenderComforts();
+    for (size_t i = 0; i < _comfortToggles.size(); ++i)
+        if (platform::Toggle* toggle = _comfortToggles[i].toggle.get())
+            _connections.push_back(toggle->onValueChanged.Connect([this, i](bool isOn) { OnComfortToggled(i, isOn); }));
     if (platform::Slider* slider = _musicSlider.get())
         _connections.push_back(slider->onValueChanged.Connect(this, &SettingsMenu::OnMusicChanged));
     if (platform::Slider* slider = _effectsSlider.get())
@@ -115,6 +168,7 @@ void SettingsMenu::Start() {
 
 void SettingsMenu::Open() {
     LoadOnce();
+    if (platform::Node* page = _comfortPage.get()) page->SetActive(false);
     PlayClip(_openClip);
     node().SetActive(true);
     Opened.Raise();
@@ -163,6 +217,7 @@ void SettingsMenu::Load() {
 
 void SettingsMenu::Save() {
     if (!_loaded) return;
+    ReadingComforts::Save(_comforts, _comfortsToSave);
     PlayerPrefs::SetFloat(MUSIC_KEY, _musicValue);
     PlayerPrefs::SetFloat(EFFECTS_KEY, _effectsValue);
     if (!_languageForThisRun)

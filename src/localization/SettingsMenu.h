@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/ConstantKeys.h"
+#include "localization/ReadingComforts.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -11,6 +12,7 @@
 
 namespace platform {
 class Button;
+class Node;
 class Slider;
 class Text;
 class Toggle;
@@ -39,8 +41,26 @@ private:
     platform::ScopedConnection _toggleChanged;
 };
 
+// The reader's comforts in the settings menu: an on/off toggle per comfort and a toggle per
+// choice of the text speed and size. Any may be null.
+struct ComfortControls {
+    platform::Toggle* resumeAtLine = nullptr;
+    platform::Toggle* history = nullptr;
+    platform::Toggle* autoAndSkip = nullptr;
+    platform::Toggle* tapCue = nullptr;
+    std::vector<platform::Toggle*> textSpeed;  // Instant, Slow, Normal, Fast
+    std::vector<platform::Toggle*> textSize;   // Small, Medium, Large
+    platform::Node* page = nullptr;            // the page they are on, closed whenever the menu opens
+};
+
 // The settings menu: music and effect volumes, the language, two outside pages; it loads and
 // applies the saved settings as the game starts and keeps the game-wide language index.
+// It also keeps the reader's comforts: loaded into this run's comforts when the menu is first
+// enabled (before any chapter starts), changed at once by its rows, and saved with the other
+// settings. A comfort's key is written only once the player has chosen it (or it was saved
+// before), so a player who never chose keeps the program's defaults. While this run plays as
+// designed (ReadingComforts::OffForThisRun) the rows show and save the player's choices and
+// the run is left alone.
 class SettingsMenu : public platform::Component {
 public:
     static constexpr const char* MUSIC_KEY = "MusicVolume";
@@ -80,6 +100,10 @@ public:
     void Close();
     void ChangeLanguage(ConstantKeys::Languages targetLanguage);
 
+    void WireComforts(const ComfortControls& controls);
+    // The player's comforts as the menu shows them.
+    const ReadingComforts& Comforts() const { return _comforts; }
+
     float MusicValue() const { return _musicValue; }
     float EffectsValue() const { return _effectsValue; }
 
@@ -96,6 +120,18 @@ private:
     void RenderToggles();
     void OnMusicChanged(float value);
     void OnEffectsChanged(float value);
+    void LoadComfortsOnce();
+    void RenderComforts();
+    void OnComfortToggled(size_t row, bool isOn);
+
+    // One toggle of a comfort: the value it stands for when on (an on/off toggle stands for 0
+    // when off as well).
+    struct ComfortToggle {
+        ReadingComforts::Field field;
+        int value;
+        bool onOff;
+        platform::Ref<platform::Toggle> toggle;
+    };
 
     platform::AudioClipPtr _openClip;
     platform::AudioClipPtr _languageClip;
@@ -114,6 +150,12 @@ private:
     // While this run shows a language by launch option: the saved one ("" when none) is kept.
     bool _languageForThisRun = false;
     std::string _keptLanguage;
+    std::vector<ComfortToggle> _comfortToggles;
+    platform::Ref<platform::Node> _comfortPage;
+    ReadingComforts _comforts;
+    bool _comfortsLoaded = false;
+    // Keys to write: saved before, or chosen in this run.
+    ReadingComforts::FieldSet _comfortsToSave{};
     std::vector<platform::ScopedConnection> _connections;
 };
 

@@ -44,6 +44,7 @@
 #include "story/StoryPartToggler.h"
 #include "story/StoryTeller.h"
 #include "story/StoryUnitIndexer.h"
+#include "story/TapCue.h"
 #include "story/UnitReader.h"
 #include "story/UnitViewHandler.h"
 #include "story/AdButton.h"
@@ -217,6 +218,8 @@ struct BubbleLook {
     Color ink;
     bool namePlate;
     Frame frame;
+    // A bubble of story phrases: it grows to fit its text and carries the tap cue.
+    bool phrase = false;
 };
 
 // The phrase inset by the picture's padding, or by a flat panel's even margin.
@@ -225,6 +228,21 @@ UiArt::Padding TextPadding(const UiArt* art, float flatMargin) {
 }
 
 void InsetBy(Node& node, const UiArt::Padding& p) { UiKit::Inset(node, p.left, p.top, p.right, p.bottom); }
+
+// The tap cue of a phrase bubble: a small chevron in the bubble's lower-right corner, in the
+// bottom padding clear of the text, hidden until the story waits for a tap.
+Node* BuildTapCue(Node& bubble, const UiArt::Padding& padding, Color ink) {
+    Node* cue = bubble.CreateChild("TapCue");
+    RectLayout& r = cue->rect();
+    r.anchorMin = r.anchorMax = {1, 1};
+    r.pivot = {1, 1};
+    r.anchoredPosition = {-padding.right, -(padding.bottom * 0.5f + 6)};
+    r.sizeDelta = {36, 28};
+    cue->AddComponent<CanvasGroup>();
+    UiKit::AddText(*cue, "\u25BC", 26, ink)->SetRaycastTarget(false);
+    cue->SetActive(false);
+    return cue;
+}
 
 // A bubble: its paper, an optional name plate on its top-left corner and the phrase text.
 Bubble* BuildBubble(Node& canvas, std::string name, const BubbleLook& look, const UiArtSet& artSet) {
@@ -250,6 +268,10 @@ Bubble* BuildBubble(Node& canvas, std::string name, const BubbleLook& look, cons
         bubble->_name = UiKit::AddLabel(*plate, "Name", "", 32, plateArt ? plateArt->text : UiKit::Parchment, 0,
                                         TextAnchor::MiddleCenter, true);
         InsetBy(bubble->_name->node(), TextPadding(plateArt, 6));
+    }
+    if (look.phrase) {
+        bubble->SetGrowsToFit(true);
+        bubble->_cue = BuildTapCue(*node, TextPadding(art, 36), art ? art->text : look.ink);
     }
     node->SetActive(false);
     return bubble;
@@ -649,6 +671,7 @@ void BuildStory(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter, 
     auto* teller = root->AddComponent<StoryTeller>();
     teller->SetReader(reader);
     teller->SetViewer(viewer);
+    root->AddComponent<TapCue>()->SetTeller(teller);
     auto* toggler = root->AddComponent<StoryPartToggler>();
     toggler->SetStoryParts(chapter.parts);
     toggler->SetTeller(teller);
@@ -672,7 +695,7 @@ PhraseViewer* ChapterSceneBuilder::BuildBubbles(Node& canvas, const UiArtSet& ar
     UiKit::Stretch(*node);
     auto* viewer = node->AddComponent<PhraseViewer>();
     const auto look = [](const char* picture, Color paper, Color ink, bool namePlate) {
-        return BubbleLook{picture, paper, ink, namePlate, PhraseFrame};
+        return BubbleLook{picture, paper, ink, namePlate, PhraseFrame, true};
     };
     viewer->_speech = BuildBubble(*node, "Speech", look("bubble_speech", SpeechPaper, UiKit::Ink, true), art);
     viewer->_thought = BuildBubble(*node, "Thought", look("bubble_thought", ThoughtPaper, UiKit::Ink, true), art);
@@ -680,7 +703,7 @@ PhraseViewer* ChapterSceneBuilder::BuildBubbles(Node& canvas, const UiArtSet& ar
     viewer->_variant = BuildBubble(*node, "Variant", {"choice_box", clear, UiKit::Parchment, false, ChoicesFrame}, art);
     viewer->_pushUp = BuildBubble(*node, "PushUp", {"push_up", NarratorPaper, UiKit::Parchment, false, PushUpFrame}, art);
     viewer->_pushUp->_phrase->SetAlignment(TextAnchor::MiddleCenter);
-    viewer->_button = BuildBubble(*node, "Button", {"button_box", SpeechPaper, UiKit::Ink, false, ButtonFrame}, art);
+    viewer->_button = BuildBubble(*node, "Button", {"button_box", SpeechPaper, UiKit::Ink, false, ButtonFrame, true}, art);
     viewer->_button->_phrase->SetAlignment(TextAnchor::MiddleCenter);
     viewer->_other = BuildBubble(*node, "Other", look("bubble_other", NarratorPaper, UiKit::Parchment, true), art);
     return viewer;

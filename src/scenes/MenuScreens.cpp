@@ -418,4 +418,109 @@ void MenuScreens::BuildSettings(Node& screen, SettingsMenu& menu) {
     Button* otherGame =
         LocalizedButton(screen, "OtherGameButton", "SCN_SETTINGS_OTHER_GAME", {0.5f, 0.82f}, {560, 100});
     menu.Wire(music, musicText, effects, effectsText, toggles, privacy, otherGame);
+    BuildComfortPage(screen, menu);
+}
+
+namespace {
+
+// One row of the reading page: its name on the left and a check box on the right.
+Toggle* ComfortSwitch(Node& page, std::string name, std::string_view key, float top, float bottom) {
+    Node* row = page.CreateChild(std::move(name));
+    UiKit::Band(*row, 0.06f, top, 0.94f, bottom);
+    UiKit::AddPanel(*row, UiKit::Panel);
+    Node* label = row->CreateChild("Label");
+    UiKit::Band(*label, 0.04f, 0, 0.76f, 1);
+    auto* text = label->AddComponent<LocalizedText>();
+    text->SetFont(UiKit::BoldFont);
+    text->SetFontSize(30);
+    text->SetColor(UiKit::Parchment);
+    text->SetAlignment(TextAnchor::MiddleLeft);
+    text->SetKey(key);
+    text->SetRaycastTarget(false);
+    // The box is square on every screen shape: a fixed size at the row's right end.
+    Node* box = row->CreateChild("Box");
+    RectLayout& r = box->rect();
+    r.anchorMin = r.anchorMax = {1, 0.5f};
+    r.pivot = {1, 0.5f};
+    r.anchoredPosition = {-20, 0};
+    r.sizeDelta = {64, 64};
+    UiKit::AddPanel(*box, UiKit::Night)->SetRaycastTarget(false);
+    Node* mark = box->CreateChild("Checkmark");
+    UiKit::Stretch(*mark, 10);
+    Image* markImage = UiKit::AddPanel(*mark, UiKit::Accent);
+    markImage->SetRaycastTarget(false);
+    UiKit::AddLabel(*mark, "Tick", "\u2713", 30, UiKit::Parchment, 0, TextAnchor::MiddleCenter, true)
+        ->SetRaycastTarget(false);
+    // The whole row takes the tap.
+    auto* toggle = row->AddComponent<Toggle>();
+    toggle->SetGraphic(markImage);
+    return toggle;
+}
+
+// A row of choices of which one is on: its heading, then one button per choice.
+std::vector<Toggle*> ComfortChoices(Node& page, std::string name, std::string_view heading,
+                                    std::vector<std::string_view> keys, float top, float bottom) {
+    Heading(page, name + "Heading", heading, top, top + 0.05f, 34);
+    Node* row = page.CreateChild(std::move(name));
+    UiKit::Band(*row, 0.04f, top + 0.055f, 0.96f, bottom);
+    auto* group = row->AddComponent<ToggleGroup>();
+    std::vector<Toggle*> toggles;
+    const float share = 1.0f / static_cast<float>(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        Node* node = row->CreateChild("Choice_" + std::to_string(i));
+        const float left = static_cast<float>(i) * share;
+        UiKit::Band(*node, left + 0.006f, 0, left + share - 0.006f, 1);
+        UiKit::AddPanel(*node, UiKit::Panel);
+        Node* mark = node->CreateChild("Checkmark");
+        UiKit::Stretch(*mark);
+        Image* markImage = UiKit::AddPanel(*mark, UiKit::Accent);
+        markImage->SetRaycastTarget(false);
+        Node* label = node->CreateChild("Label");
+        UiKit::Stretch(*label, 2);
+        auto* text = label->AddComponent<LocalizedText>();
+        text->SetFont(UiKit::BoldFont);
+        text->SetFontSize(22);
+        text->SetColor(UiKit::Parchment);
+        text->SetAlignment(TextAnchor::MiddleCenter);
+        text->SetKey(keys[i]);
+        text->SetRaycastTarget(false);
+        auto* toggle = node->AddComponent<Toggle>();
+        toggle->SetGraphic(markImage);
+        toggle->SetIsOnWithoutNotify(false);
+        toggle->SetGroup(group);
+        toggles.push_back(toggle);
+    }
+    return toggles;
+}
+
+}  // namespace
+
+void MenuScreens::BuildComfortPage(Node& screen, SettingsMenu& menu) {
+    Button* open = LocalizedButton(screen, ReadingButton, "CMF_SET_OPEN", {0.5f, 0.92f}, {560, 100});
+    Node* page = screen.CreateChild(ComfortPage);
+    UiKit::Stretch(*page);
+    // Opaque: it lies over the first page.
+    UiKit::AddPanel(*page, UiKit::Night);
+    RectLayout& title =
+        Heading(*page, "Title", "CMF_SET_TITLE", 0.05f, 0.13f, 64, UiKit::Gold, TextAnchor::MiddleCenter)->node().rect();
+    title.anchorMin.x = 0.18f;
+    title.anchorMax.x = 0.82f;
+
+    Velmora2::UI::ComfortControls controls;
+    controls.resumeAtLine = ComfortSwitch(*page, "ResumeAtLine", "CMF_SET_RESUME", 0.16f, 0.23f);
+    controls.history = ComfortSwitch(*page, "History", "CMF_SET_HISTORY", 0.24f, 0.31f);
+    controls.autoAndSkip = ComfortSwitch(*page, "AutoAndSkip", "CMF_SET_AUTO_SKIP", 0.32f, 0.39f);
+    controls.tapCue = ComfortSwitch(*page, "TapCue", "CMF_SET_TAP_CUE", 0.40f, 0.47f);
+    controls.textSpeed = ComfortChoices(
+        *page, "TextSpeed", "CMF_SET_TEXT_SPEED",
+        {"CMF_SET_SPEED_INSTANT", "CMF_SET_SPEED_SLOW", "CMF_SET_SPEED_NORMAL", "CMF_SET_SPEED_FAST"}, 0.50f, 0.62f);
+    controls.textSize = ComfortChoices(*page, "TextSize", "CMF_SET_TEXT_SIZE",
+                                       {"CMF_SET_SIZE_SMALL", "CMF_SET_SIZE_MEDIUM", "CMF_SET_SIZE_LARGE"}, 0.65f,
+                                       0.77f);
+    Button* back = LocalizedButton(*page, "Done", "CMF_SET_BACK", {0.5f, 0.88f}, {560, 100});
+    controls.page = page;
+    open->onClick.Add(*page, [page] { page->SetActive(true); });
+    back->onClick.Add(*page, [page] { page->SetActive(false); });
+    page->SetActive(false);
+    menu.WireComforts(controls);
 }

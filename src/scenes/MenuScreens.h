@@ -29,6 +29,13 @@ public:
     // Title, the two volume sliders with their labels, the three language toggles and the two
     // outside-page buttons; wires them to `menu`.
     static void BuildSettings(platform::Node& screen, Velmora2::UI::SettingsMenu& menu);
+    // The settings' second page, on the reader's comforts: "ReadingButton" at the bottom of
+    // the settings opens "ComfortPage" over them (its rows "ResumeAtLine", "History",
+    // "AutoAndSkip", "TapCue" with a check box each, "TextSpeed" and "TextSize" with a choice
+    // each "Choice_0"...), whose "Done" button closes it again; wires them to `menu`.
+    static void BuildComfortPage(platform::Node& screen, Velmora2::UI::SettingsMenu& menu);
+    static constexpr const char* ReadingButton = "ReadingButton";
+    static constexpr const char* ComfortPage = "ComfortPage";
     // The shop's title, its two tab buttons ("CrystalsTab", "TicketsTab") and their contents
     // ("CrystalsContent": the balance and the daily video crystals; "TicketsContent": the
     // balance and the time to the next free ticket on `recovery`); wires them to `menu`.

@@ -10,6 +10,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/render/Input.h"
+#include "localization/SettingsMenu.h"
+#include "scenes/MenuScreens.h"
 #include "scenes/SceneNames.h"
 #include "scenes/StoryAutoplay.h"
 #include "stage/Fader.h"
@@ -54,9 +56,13 @@ bool ScreenOpener::Ready() const {
 }
 
 void ScreenOpener::Open() {
-    if (_screen == "settings") {
+    if (_screen == "settings" || _screen == "reading") {
         if (auto* corner = platform::FindObjectOfType<Velmora2::UI::MorfedButton>())
             if (auto* button = corner->GetComponent<platform::Button>()) button->Click();
+        if (_screen == "reading")
+            if (auto* settings = platform::FindObjectOfType<Velmora2::UI::SettingsMenu>())
+                if (platform::Node* open = settings->node().FindChild(MenuScreens::ReadingButton))
+                    if (auto* button = open->GetComponent<platform::Button>()) button->Click();
     } else if (_screen == "shop") {
         if (auto* opener = platform::FindObjectOfType<Velmora2::UI::OpenShopButton>())
             if (auto* button = opener->GetComponent<platform::Button>()) button->Click();

@@ -194,7 +194,8 @@ void StoryTranscript::OnUnitViewed() {
     PhraseViewer* phrases = FindObjectOfType<PhraseViewer>();
     Bubble* bubble = phrases ? phrases->activeBubble() : nullptr;
     if (bubble && bubble->isShown()) {
-        if (bubble->_phrase) text = bubble->_phrase->text();
+        // The whole phrase, even while its letters still appear.
+        if (bubble->_phrase) text = bubble->Phrase();
         if (bubble->_name) speaker = bubble->_name->text();
     } else if (_pending.type != ConstantKeys::PhraseTypes::Author) {
         speaker = LocalizationTable::Localize(Bubble::FindNameToView(_pending.character));

@@ -1,19 +1,96 @@
 #include "story/Bubble.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/store/LocalizationTable.h"
+#include "platform/render/Fonts.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UITree.h"
+#include "story/Typewriter.h"
 
 using C = ConstantKeys::Characters;
 
 void Bubble::ShowPhrase(std::string_view phrase) {
+    _fullPhrase = phrase;
     if (!_phrase) {
         platform::Log::Warning("Bubble \"" + node().name() + "\" has no phrase text; the phrase is not shown");
         return;
     }
-    _phrase->SetText(phrase);
+    if (Typewriter* writer = _typewriter.get())
+        writer->ShowWhole(std::string(phrase));
+    else
+        _phrase->SetText(phrase);
+}
+
+void Bubble::TypePhrase(std::string_view phrase, float lettersPerSecond, ReadingComforts::TextSize size) {
+    _fullPhrase = phrase;
+    if (!_phrase) {
+        platform::Log::Warning("Bubble \"" + node().name() + "\" has no phrase text; the phrase is not shown");
+        return;
+    }
+    RememberDesign();
+    _phrase->SetFontSize(FontSizeFor(_designedFontSize, size));
+    FitNow();
+    if (lettersPerSecond <= 0 && !_typewriter) {
+        _phrase->SetText(phrase);
+        return;
+    }
+    if (Typewriter* writer = Writer()) writer->Type(std::string(phrase), lettersPerSecond);
+}
+
+bool Bubble::CompleteTyping() {
+    Typewriter* writer = _typewriter.get();
+    return writer && writer->Complete();
+}
+
+bool Bubble::Typing() const {
+    const Typewriter* writer = _typewriter.get();
+    return writer && writer->Typing();
+}
+
+Typewriter* Bubble::Writer() {
+    if (!_typewriter) {
+        _typewriter = node().AddComponent<Typewriter>();
+        _typewriter->SetLabel(_phrase.get());
+    }
+    return _typewriter.get();
+}
+
+int Bubble::FontSizeFor(int designedSize, ReadingComforts::TextSize size) {
+    switch (size) {
+        case ReadingComforts::TextSize::Small: return static_cast<int>(std::lround(designedSize * 0.82f));
+        case ReadingComforts::TextSize::Medium: return designedSize;
+        case ReadingComforts::TextSize::Large: return static_cast<int>(std::lround(designedSize * 1.24f));
+    }
+    return designedSize;
+}
+
+void Bubble::RememberDesign() {
+    if (_designRemembered || !_phrase) return;
+    _designRemembered = true;
+    _designedFontSize = _phrase->fontSize();
+    _designedHeight = node().rect().sizeDelta.y;
+}
+
+void Bubble::FitNow() {
+    RememberDesign();
+    if (!_growsToFit || !_phrase) return;
+    platform::UIState own, text;
+    if (!platform::UITree::StateOf(node(), own) || !platform::UITree::StateOf(_phrase->node(), text)) return;
+    if (own.scale <= 0 || text.scale <= 0 || text.rect.w <= 0) return;
+    // Measured as drawn (at the screen's scale), where rounding of the font size may need a
+    // pixel more than at reference size.
+    const float around = own.rect.h / own.scale - text.rect.h / text.scale;
+    const float needed =
+        platform::Fonts::Measure(_fullPhrase, _phrase->StyleAt(text.scale), _phrase->wrap() ? text.rect.w : 0).y /
+        text.scale;
+    // A pixel to spare, so rounding never puts the last line's descenders on the rim.
+    const float wanted = std::max(_designedHeight, std::ceil(needed + around + 1));
+    node().rect().sizeDelta.y = wanted;
 }
 
 void Bubble::ShowName(ConstantKeys::Characters character) {

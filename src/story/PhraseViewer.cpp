@@ -4,7 +4,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "localization/ReadingComforts.h"
 #include "story/SkinChangerButton.h"
+#include "story/Typewriter.h"
 
 using T = ConstantKeys::PhraseTypes;
 
@@ -35,9 +37,19 @@ void PhraseViewer::ViewStandartUnit(ConstantKeys::PhraseTypes type, std::string_
     SetActiveBubble(type);
     Bubble* bubble = _activeBubble.get();
     if (!bubble) return;
-    bubble->ShowPhrase(phrase);
+    const ReadingComforts& comforts = ReadingComforts::Current();
+    bubble->TypePhrase(phrase, Typewriter::LettersPerSecond(comforts.textSpeed), comforts.textSize);
     if (bubble != _author.get()) bubble->ShowName(character);
 }
+
+bool PhraseViewer::ShowsPhrase() const {
+    const Bubble* bubble = _activeBubble.get();
+    return bubble && bubble->isShown();
+}
+
+bool PhraseViewer::Typing() const { return ShowsPhrase() && _activeBubble->Typing(); }
+
+bool PhraseViewer::CompleteTyping() { return ShowsPhrase() && _activeBubble->CompleteTyping(); }
 
 void PhraseViewer::HideBubble() {
     if (_activeBubble) _activeBubble->Hide();

@@ -17,7 +17,8 @@
 class PhraseViewer : public platform::Component {
 public:
     // Shows a phrase in the bubble of `type` with the speaker's name (none on the narrator
-    // box). An empty phrase changes nothing. The bubble shown before is not hidden here.
+    // box), at the reader's text speed and size. An empty phrase changes nothing. The bubble
+    // shown before is not hidden here.
     void ViewStandartUnit(ConstantKeys::PhraseTypes type, std::string_view phrase,
                           ConstantKeys::Characters character);
     // Hides the active bubble, which stays the active one.
@@ -33,6 +34,12 @@ public:
     // catch-all for Other and any value above.
     Bubble* BubbleFor(ConstantKeys::PhraseTypes type) const;
     Bubble* activeBubble() const { return _activeBubble.get(); }
+    // A phrase bubble is on screen.
+    bool ShowsPhrase() const;
+    // The phrase on screen is still appearing letter by letter.
+    bool Typing() const;
+    // Shows the rest of the phrase being typed; false when none was.
+    bool CompleteTyping();
 
     platform::Ref<Bubble> _speech;
     platform::Ref<Bubble> _thought;

@@ -1,11 +1,15 @@
 #include "story/StoryTeller.h"
 
 #include "customization/SkinInitializer.h"
+#include "foundation/Singleton.h"
+#include "localization/ReadingComforts.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/render/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "stage/CharacterViewer.h"
+#include "stage/Fader.h"
+#include "story/PhraseViewer.h"
 #include "content/StoryPart.h"
 #include "content/StoryUnit.h"
 #include "story/UnitReader.h"
@@ -46,21 +50,52 @@ void StoryTeller::Subscribe() {
 void StoryTeller::Start() { StoryLoading.Raise(); }
 
 void StoryTeller::Update() {
+    if (_variantsShowed || _paused) _keptTap = false;
+    if (_keptTap && _clickAvailable && !ScreenCoveredByFade()) {
+        // The kept tap stands for any made in this frame too: one tap, one step.
+        _keptTap = false;
+        OnStoryTap();
+        return;
+    }
     if (_tapsTakenOver) return;
     // Space and Enter read on like a tap on the stage.
     const bool key =
         platform::Input::GetKeyDown(platform::Key::Space) || platform::Input::GetKeyDown(platform::Key::Enter);
-    if ((!key && !platform::Input::GetMouseButtonDown(0)) || _variantsShowed || !_clickAvailable || _paused) return;
+    if ((!key && !platform::Input::GetMouseButtonDown(0)) || _variantsShowed || _paused) return;
     const int fingerId = platform::Input::GetTouch(0).fingerId;
     if (!key && _currentEventSystem && _currentEventSystem->IsPointerOverUI(fingerId)) return;
-    TryAdvance();
+    OnStageTap();
+}
+
+bool StoryTeller::OnStageTap() {
+    if (_variantsShowed || _paused) return false;
+    if (!_clickAvailable) {
+        // While the stage changes between phrases it looks like it waits; a tap then is kept
+        // (one at most) for when it does.
+        const PhraseViewer* phrases = Singleton<PhraseViewer>::Instance();
+        if (ReadingComforts::Current().tapCue && !(phrases && phrases->ShowsPhrase())) _keptTap = true;
+        return false;
+    }
+    OnStoryTap();
+    return true;
 }
 
 bool StoryTeller::TryAdvance() {
     if (_variantsShowed || !_clickAvailable || _paused) return false;
+    OnStoryTap();
+    return true;
+}
+
+void StoryTeller::OnStoryTap() {
+    // A phrase still appearing is completed by the tap; the next one reads on.
+    if (PhraseViewer* phrases = Singleton<PhraseViewer>::Instance(); phrases && phrases->CompleteTyping()) return;
     _clickAvailable = false;
     ReadUnit();
-    return true;
+}
+
+bool StoryTeller::ScreenCoveredByFade() {
+    const Fader* fader = Fader::Instance();
+    return fader && fader->CatchesInput();
 }
 
 void StoryTeller::ReadUnit() {
@@ -130,6 +165,7 @@ void StoryTeller::OnSkinChangerUnitCompleted(const SkinChangerUnit&, int index) 
 // count again; the pause itself must hold until Unpause.
 void StoryTeller::Pause() {
     _clickAvailable = false;
+    _keptTap = false;
     _paused = true;
 }
 

@@ -47,10 +47,14 @@ public:
     void OnSkinChangerUnitCompleted(const SkinChangerUnit& unit, int index);
     void OnUnitViewed();
 
-    // Reads on as a tap on the stage does; false when the story is not waiting for a tap.
+    // Reads on (or completes a phrase still appearing); false when the story is not waiting
+    // for a tap. What auto reading calls.
     bool TryAdvance();
+    // A tap on the stage, not over a control: as TryAdvance, but a tap made while the stage
+    // changes between phrases is kept for when it waits, if the tap cue is on.
+    bool OnStageTap();
     // While taken over, another component reads the stage's taps and keys (to tell a tap from
-    // a swipe, or to let a tap stop auto reading) and calls TryAdvance; this one reads none.
+    // a swipe, or to let a tap stop auto reading) and calls OnStageTap; this one reads none.
     void SetTapsTakenOver(bool takenOver) { _tapsTakenOver = takenOver; }
     bool TapsTakenOver() const { return _tapsTakenOver; }
 
@@ -59,6 +63,8 @@ public:
     bool ClickAvailable() const { return _clickAvailable; }
     bool Paused() const { return _paused; }
     bool VariantsShowed() const { return _variantsShowed; }
+    // A tap made while the stage changed between phrases waits to be acted on.
+    bool HasKeptTap() const { return _keptTap; }
 
 protected:
     void OnEnable() override;
@@ -70,6 +76,9 @@ private:
     void InitializeActualUnit();
     void ReadUnit();
     void Subscribe();
+    // A tap the story takes: it completes a phrase still appearing, or reads on.
+    void OnStoryTap();
+    static bool ScreenCoveredByFade();
 
     // The part's own list (content outlives the scene).
     const std::vector<const StoryUnit*>* _story = nullptr;
@@ -83,6 +92,7 @@ private:
     bool _clickAvailable = true;
     bool _paused = false;
     bool _tapsTakenOver = false;
+    bool _keptTap = false;
     platform::EventSystem* _currentEventSystem = nullptr;
 
     std::vector<platform::ScopedConnection> _connections;

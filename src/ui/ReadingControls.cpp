@@ -82,7 +82,7 @@ void ReadingControls::OnTap() {
         reader->SetMode(AutoReader::Mode::Off);
         return;
     }
-    if (StoryTeller* teller = _teller.get()) teller->TryAdvance();
+    if (StoryTeller* teller = _teller.get()) teller->OnStageTap();
 }
 
 bool ReadingControls::StoryCovered() const {

@@ -3,7 +3,10 @@
 #include <fstream>
 #include <memory>
 
+#include "localization/ReadingComforts.h"
 #include "localization/SettingsMenu.h"
+#include "platform/core/Button.h"
+#include "platform/core/Node.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/store/LocalizationTable.h"
 #include "platform/store/PlayerPrefs.h"
@@ -157,6 +160,90 @@ TEST_F(SettingsMenuTest, ASavedLanguageTheGameDoesNotHaveFallsBackToTheDevicesOn
     Start();
     EXPECT_EQ(LocalizationTable::CurrentLanguage(), "EN");
     EXPECT_EQ(PlayerPrefs::GetString("Language_save_key"), "EN");
+}
+
+// The reader's comforts on the settings' reading page: each row changes this run at once and is
+// saved with the other settings, each under its own key, once the player chose it.
+class ComfortRows : public SettingsMenuTest {
+protected:
+    platform::Node& Page() const { return *Screen().FindChild(MenuScreens::ComfortPage); }
+    platform::Toggle* Row(const char* name) const { return Page().FindChild(name)->GetComponent<platform::Toggle>(); }
+    platform::Toggle* Choice(const char* row, int index) const {
+        return Page().FindChild(row)->FindChild("Choice_" + std::to_string(index))->GetComponent<platform::Toggle>();
+    }
+    static bool Saved(const char* key) { return PlayerPrefs::HasKey(key); }
+};
+
+TEST_F(ComfortRows, ARowChangesTheRunAtOnceAndOnlyTheChosenKeysAreSavedOnClose) {
+    ReadingComforts::Current() = ReadingComforts::PlayerDefaults();
+    Start();
+    menus.settings->Open();
+    EXPECT_FALSE(Page().activeSelf()) << "the menu opens on its first page";
+    Screen().FindChild(MenuScreens::ReadingButton)->GetComponent<platform::Button>()->Click();
+    EXPECT_TRUE(Page().activeSelf());
+    EXPECT_TRUE(Row("TapCue")->isOn());
+    EXPECT_TRUE(Choice("TextSpeed", 2)->isOn()) << "Normal";
+
+    Choice("TextSize", 2)->SetIsOn(true);
+    Row("TapCue")->SetIsOn(false);
+    Choice("TextSpeed", 0)->SetIsOn(true);
+    EXPECT_EQ(ReadingComforts::Current().textSize, ReadingComforts::TextSize::Large);
+    EXPECT_FALSE(ReadingComforts::Current().tapCue);
+    EXPECT_EQ(ReadingComforts::Current().textSpeed, ReadingComforts::TextSpeed::Instant);
+    EXPECT_FALSE(Choice("TextSpeed", 2)->isOn());
+    EXPECT_FALSE(Saved("Comfort_text_size")) << "saved only when the menu closes";
+
+    menus.settings->Close();
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_text_size", -1), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_tap_cue", -1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_text_speed", -1), 0);
+    for (const char* never : {"Comfort_resume_at_line", "Comfort_history", "Comfort_auto_and_skip"})
+        EXPECT_FALSE(Saved(never)) << never;
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("MusicVolume", -1), 10) << "the other settings as before";
+    menus.settings->Open();
+    EXPECT_FALSE(Page().activeSelf()) << "reopened on its first page";
+}
+
+TEST_F(ComfortRows, SavedChoicesReplaceTheRunsValuesBeforeAnyChapterAndOthersKeepThem) {
+    // As a later start finds them: two choices, a value that is no choice, a key of text.
+    PlayerPrefs::SetInt("Comfort_text_speed", 3);
+    PlayerPrefs::SetInt("Comfort_history", 0);
+    PlayerPrefs::SetInt("Comfort_text_size", 7);
+    PlayerPrefs::SetString("Comfort_tap_cue", "yes");
+    ReadingComforts::Current() = ReadingComforts::PlayerDefaults();
+    menus = MenuLayer::Build(tempDir);
+    // Already loaded when the menu is built, before the first frame of a chapter beside it.
+    ReadingComforts expected = ReadingComforts::PlayerDefaults();
+    expected.textSpeed = ReadingComforts::TextSpeed::Fast;
+    expected.history = false;
+    EXPECT_TRUE(ReadingComforts::Current() == expected);
+    Step();
+    EXPECT_TRUE(menus.settings->Comforts() == expected);
+    EXPECT_TRUE(Choice("TextSpeed", 3)->isOn());
+    EXPECT_FALSE(Row("History")->isOn());
+    EXPECT_TRUE(Row("ResumeAtLine")->isOn());
+    EXPECT_TRUE(Choice("TextSize", 1)->isOn());
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_text_speed", -1), 3) << "a saved choice is saved again";
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_text_size", -1), 7) << "a value that is no choice is left alone";
+    EXPECT_FALSE(Saved("Comfort_resume_at_line"));
+}
+
+TEST_F(ComfortRows, ARunPlayedAsDesignedShowsAndSavesThePlayersChoicesWithoutTakingThem) {
+    PlayerPrefs::SetInt("Comfort_text_speed", 1);
+    ReadingComforts::OffForThisRun() = true;
+    Start();
+    EXPECT_TRUE(ReadingComforts::Current() == ReadingComforts::AsDesigned());
+    EXPECT_TRUE(Choice("TextSpeed", 1)->isOn()) << "the saved choice";
+    EXPECT_TRUE(Row("TapCue")->isOn()) << "what the player has without a choice";
+    menus.settings->Open();
+    Choice("TextSize", 0)->SetIsOn(true);
+    Row("History")->SetIsOn(false);
+    menus.settings->Close();
+    EXPECT_TRUE(ReadingComforts::Current() == ReadingComforts::AsDesigned());
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_text_speed", -1), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_text_size", -1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_history", -1), 0);
+    EXPECT_FALSE(Saved("Comfort_tap_cue"));
 }
 
 }  // namespace
