@@ -37,6 +37,8 @@ public:
     Velmora2::Castomization::SkinInitializer* Velmora() const;
 
     platform::Event<CharacterMover*> CharacterChanged;
+    // Raised when the heroine is about to be redressed from her saved outfit (the wardrobe closed).
+    platform::Event<> VelmoraReloading;
 
 protected:
     void OnEnable() override;
