@@ -384,7 +384,11 @@ void StoryPartToggler::OnPhraseShown(const StoryUnit& unit, int index) {
     line.played = _playedPart->name();
     line.unit = teller->UnitIndex();
     line.phrase = index;
-    if (MusicPlayer* player = Singleton<MusicPlayer>::Instance()) line.music = player->activeClip();
+    // A unit's own music is asked for with each of its phrases, just after it shows.
+    if (!unit.Music.empty())
+        line.music = unit.Music;
+    else if (MusicPlayer* player = Singleton<MusicPlayer>::Instance())
+        line.music = player->activeClip();
     line.entry = _entry;
     CommitLine(std::move(line));
 }
