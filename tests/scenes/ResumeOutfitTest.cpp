@@ -89,28 +89,36 @@ protected:
     std::shared_ptr<GameContent> content;
 };
 
+// Whether an outfit was saved before the chapter or the default one was worn, the phrase taken
+// up shows the outfit of its moment.
 TEST_F(ResumeOutfitTest, TheOutfitIsTheOneWornAtThePhraseTakenUp) {
-    Open();
-    ASSERT_NO_FATAL_FAILURE(PlayUntil([&] { return Shown() == kBeforeChange; }));
-    const std::string before = Outfit();
-    // The tap starts the next unit, which saves its outfit before its phrase shows.
-    sim->Tap(StoryAutoplay::TapPoint());
-    for (int i = 0; i < 600 && Outfit() == before; ++i) Step();
-    const std::string changed = Outfit();
-    ASSERT_NE(changed, before);
-    ASSERT_NE(Shown(), kAfterChange);
+    for (bool savedBefore : {false, true}) {
+        SCOPED_TRACE(savedBefore ? "an outfit saved before" : "the default outfit");
+        PlayerPrefs::DeleteAll();
+        Open();
+        if (savedBefore) FindObjectOfType<SkinInitializer>()->CurrentOutfit().Save();
+        ASSERT_NO_FATAL_FAILURE(PlayUntil([&] { return Shown() == kBeforeChange; }));
+        const std::string before = Outfit();
+        ASSERT_EQ(before.empty(), !savedBefore);
+        // The tap starts the next unit, which saves its outfit before its phrase shows.
+        sim->Tap(StoryAutoplay::TapPoint());
+        for (int i = 0; i < 600 && Outfit() == before; ++i) Step();
+        const std::string changed = Outfit();
+        ASSERT_NE(changed, before);
+        ASSERT_NE(Shown(), kAfterChange);
 
-    Open();
-    EXPECT_EQ(Shown(), kBeforeChange);
-    EXPECT_EQ(Outfit(), before);
-    EXPECT_EQ(FindObjectOfType<MusicPlayer>()->activeClip(), "night_theme");
-    ASSERT_NO_FATAL_FAILURE(PlayUntil([&] { return Shown() == kAfterChange; }));
-    EXPECT_EQ(Outfit(), changed) << "the tap after it changes the outfit as the first time";
+        Open();
+        EXPECT_EQ(Shown(), kBeforeChange);
+        EXPECT_EQ(Outfit(), before);
+        EXPECT_EQ(FindObjectOfType<MusicPlayer>()->activeClip(), "night_theme");
+        ASSERT_NO_FATAL_FAILURE(PlayUntil([&] { return Shown() == kAfterChange; }));
+        EXPECT_EQ(Outfit(), changed) << "the tap after it changes the outfit as the first time";
 
-    // Taken up after the change, the heroine keeps the new outfit.
-    Open();
-    EXPECT_EQ(Shown(), kAfterChange);
-    EXPECT_EQ(Outfit(), changed);
+        // Taken up after the change, the heroine keeps the new outfit.
+        Open();
+        EXPECT_EQ(Shown(), kAfterChange);
+        EXPECT_EQ(Outfit(), changed);
+    }
 }
 
 }  // namespace
