@@ -118,6 +118,17 @@ TEST_F(ResumeOutfitTest, TheOutfitIsTheOneWornAtThePhraseTakenUp) {
         Open();
         EXPECT_EQ(Shown(), kAfterChange);
         EXPECT_EQ(Outfit(), changed);
+        if (!savedBefore) continue;
+
+        // An outfit put on in the wardrobe over this phrase is the one she comes back in.
+        StoryTeller* teller = FindObjectOfType<StoryTeller>();
+        teller->Pause();
+        PlayerPrefs::SetString(FindObjectOfType<SkinInitializer>()->DataBase()->SaveKey(), before);
+        teller->Unpause();
+        Step(2);
+        Open();
+        EXPECT_EQ(Shown(), kAfterChange);
+        EXPECT_EQ(Outfit(), before);
     }
 }
 

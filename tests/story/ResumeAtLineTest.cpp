@@ -150,9 +150,10 @@ TEST_F(ResumeAtLineTest, LeftBetweenTwoPartsItResumesAtTheLastPhraseOfTheFirst) 
 }
 
 // The unit after the phrase starts a new track and a pan before its phrase shows; leaving then
-// comes back to the phrase before it, with the music that played there, and the tap after it
-// plays the pan and the new track as the first time.
-TEST_F(ResumeAtLineTest, TheMusicAndThePictureAreThoseOfThePhraseNotOfTheUnitAfterIt) {
+// comes back to the phrase before it, with the music that played there and the character the
+// part before left on stage, and the tap after it plays the pan and the new track as the
+// first time.
+TEST_F(ResumeAtLineTest, TheMusicPictureAndCastAreThoseOfThePhraseNotOfTheUnitAfterIt) {
     ASSERT_NO_FATAL_FAILURE(PayAndPlayTo("Five"));
     Tap();
     StepUntil([&] { return music->activeClip() == "theme2"; });
@@ -160,6 +161,12 @@ TEST_F(ResumeAtLineTest, TheMusicAndThePictureAreThoseOfThePhraseNotOfTheUnitAft
     Reopen();
     EXPECT_EQ(Shown(), "Five");
     EXPECT_EQ(music->activeClip(), "theme1");
+    // The character the part before left on stage is still there.
+    CharacterMover* current = FindObjectOfType<CharacterViewer>()->CurrentCharacter();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->node().name(), "Vanessa");
+    EXPECT_TRUE(current->IsOnStage());
+    EXPECT_EQ(FindObjectOfType<EmotionViewer>()->PreviousEmotion(), "smiling");
     EXPECT_FLOAT_EQ(background->node().position().x, 0);
     EXPECT_FALSE(background->IsMoving());
     Tap();
