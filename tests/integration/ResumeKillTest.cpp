@@ -123,6 +123,14 @@ public:
         waitpid(_pid, nullptr, 0);
         _pid = -1;
     }
+    // Waits for the child to end by itself; its exit status, or -1.
+    int Wait() {
+        if (_pid <= 0) return -1;
+        int raw = 0;
+        const pid_t pid = _pid;
+        _pid = -1;
+        return waitpid(pid, &raw, 0) == pid && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
 
 private:
     pid_t _pid = -1;
@@ -194,16 +202,18 @@ std::vector<Restart> RunChain(int chain, const std::vector<Shown>& shown, const 
         if (index > 0) lastShown = index;
         restart.lastShown = lastShown;
         restart.shot = root / ("restart-" + std::to_string(chain) + "-" + std::to_string(kill) + ".png");
+        // The restart looked at: its first second and a half, untouched.
         std::vector<std::string> look = common;
         for (const char* arg : {"--seconds", "1.5", "--screenshot"}) look.push_back(arg);
         look.push_back(restart.shot.string());
-        VelmoraRun run = RunVelmora(look, root / ("look-" + std::to_string(chain)));
-        if (run.status != 0) restart.problem += "the restart failed: " + run.err;
-        const auto phrases = run.Lines("phrase");
-        if (!phrases.empty() && phrases.front().size() == 4)
-            restart.resumedWith = phrases.front()[1] + "|" + phrases.front()[2] + "|" + phrases.front()[3];
-        for (const auto& fields : run.Lines("music"))
-            if (fields.size() >= 2) restart.music = fields[1];
+        Child restarted(look, root / ("look-" + std::to_string(chain) + "-err.txt"));
+        while (restarted.ReadLine(line)) {
+            const auto fields = Fields(line);
+            if (fields.size() == 4 && fields[0] == "phrase" && restart.resumedWith.empty())
+                restart.resumedWith = fields[1] + "|" + fields[2] + "|" + fields[3];
+            if (fields.size() >= 2 && fields[0] == "music") restart.music = fields[1];
+        }
+        if (restarted.Wait() != 0) restart.problem += "the restart failed";
         restarts.push_back(restart);
     }
     return restarts;
