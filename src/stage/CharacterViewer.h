@@ -37,7 +37,7 @@ public:
     Velmora2::Castomization::SkinInitializer* Velmora() const;
 
     platform::Event<CharacterMover*> CharacterChanged;
-    // Raised when the heroine is about to be redressed from her saved outfit (the wardrobe closed).
+    // Raised as the heroine is redressed from her saved outfit (as when the wardrobe closes).
     platform::Event<> VelmoraReloading;
 
 protected:
