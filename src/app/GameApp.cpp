@@ -206,6 +206,14 @@ void GameApp::AddPlayers() {
         if (options_.choose == "random") autoplay->SetPolicy(StoryAutoplay::Policy::Random);
         if (options_.choose == "cheapest") autoplay->SetPolicy(StoryAutoplay::Policy::Cheapest);
         Application* application = application_.get();
+        if (!options_.phraseShots.empty()) {
+            std::filesystem::create_directories(options_.phraseShots);
+            autoplay->SetPhraseHold(1.5, [this, application, shots = 0]() mutable {
+                const std::filesystem::path file =
+                    std::filesystem::path(options_.phraseShots) / ("phrase-" + std::to_string(++shots) + ".png");
+                if (!application->SaveScreenshot(file)) autoplayStuck_ = true;
+            });
+        }
         autoplay->SetFinished([this, application](bool reachedHome) {
             if (!reachedHome) autoplayStuck_ = true;
             application->RequestQuit();

@@ -3,6 +3,7 @@
 #include "content/BookProgressData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/store/PlayerPrefs.h"
 
 bool ProgressSaver::HasData() const {
     if (_data) return true;
@@ -42,5 +43,24 @@ std::string ProgressSaver::ReadMusic() {
 }
 
 void ProgressSaver::Clear() {
-    if (HasData()) _data->Clear();
+    if (!HasData()) return;
+    _data->Clear();
+    ClearLine();
+}
+
+std::string ProgressSaver::LineKey() const { return _data ? _data->PartKey() + "_line" : std::string(); }
+
+void ProgressSaver::SaveLine(const std::string& record) {
+    if (HasData()) platform::PlayerPrefs::SetString(LineKey(), record);
+}
+
+std::string ProgressSaver::ReadLine() const {
+    const std::string key = LineKey();
+    if (key.empty() || !platform::PlayerPrefs::HasKey(key)) return {};
+    return platform::PlayerPrefs::GetString(key);
+}
+
+void ProgressSaver::ClearLine() {
+    const std::string key = LineKey();
+    if (!key.empty() && platform::PlayerPrefs::HasKey(key)) platform::PlayerPrefs::DeleteKey(key);
 }

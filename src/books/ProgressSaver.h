@@ -22,7 +22,15 @@ public:
     std::string ReadScene();
     void SaveMusic(const std::string& music);
     std::string ReadMusic();
+    // Back to the start of the chapter; the phrase last seen is forgotten too.
     void Clear();
+
+    // The phrase last seen (a record of the story runtime, kept as text under K + "_line"
+    // beside the slot's keys). Reading gives the empty text when none is kept.
+    void SaveLine(const std::string& record);
+    std::string ReadLine() const;
+    void ClearLine();
+    std::string LineKey() const;
 
 private:
     // False (with an error) when no slot was wired in, as for a saver the locator had to create.

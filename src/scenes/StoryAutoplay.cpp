@@ -218,6 +218,15 @@ void StoryAutoplay::LateUpdate() {
         return;
     }
     if (StoryTakesTap(*teller)) {
+        if (_held) {
+            if (_holdStarted < 0) _holdStarted = Time::time();
+            if (Time::time() - _holdStarted < _holdSeconds) {
+                _lastProgress = Time::time();
+                return;
+            }
+            _holdStarted = -1;
+            _held();
+        }
         Input::Queue({PointerEvent::Kind::Down, 0, TapPoint()});
         _pressed = true;
         _lastProgress = Time::time();

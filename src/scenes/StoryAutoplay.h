@@ -31,6 +31,12 @@ public:
     enum class Policy { First, Random, Cheapest };
     void SetPolicy(Policy policy) { _policy = policy; }
     bool Finished() const { return _done; }
+    // Each time the story waits for a tap, it is held still for `seconds` of game time, then
+    // `held` is called and the tap follows.
+    void SetPhraseHold(double seconds, std::function<void()> held) {
+        _holdSeconds = seconds;
+        _held = std::move(held);
+    }
 
     // Where taps land: high on the stage, clear of the bubbles and every button.
     static platform::Vec2 TapPoint();
@@ -70,4 +76,7 @@ private:
     bool _pressed = false;  // a press is down and goes up next frame
     bool _done = false;
     double _lastProgress = 0;  // game time of the last tap or pick
+    double _holdSeconds = 0;
+    std::function<void()> _held;
+    double _holdStarted = -1;  // game time the current wait began to be held; -1 when none is
 };

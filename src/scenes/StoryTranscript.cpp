@@ -109,6 +109,8 @@ void StoryTranscript::FollowStory() {
     auto* viewer = FindObjectOfType<UnitViewHandler>();
     if (viewer && viewer != _viewer.get()) {
         _unitViewed = viewer->UnitViewed.Connect(this, &StoryTranscript::OnUnitViewed);
+        // A chapter resumed at a phrase shows it again without a read.
+        _unitResumed = viewer->UnitResumed.Connect(this, &StoryTranscript::OnUnitReaded);
         _viewer = viewer;
     }
     auto* teller = FindObjectOfType<StoryTeller>();

@@ -81,6 +81,7 @@ private:
     platform::ScopedConnection _sceneChanged;
     std::vector<platform::ScopedConnection> _readerConnections;
     platform::ScopedConnection _unitViewed;
+    platform::ScopedConnection _unitResumed;
     std::vector<platform::ScopedConnection> _economy;
     static constexpr uint64_t kNoFrame = ~uint64_t{0};
     uint64_t _viewedUnreadFrame = kNoFrame;

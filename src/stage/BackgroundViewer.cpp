@@ -64,3 +64,10 @@ void BackgroundViewer::MoveBackground(const BackgroundMovementData& data) {
     if (data.Fixed()) return;
     _move = DOMoveX(node(), data.Finish(wide), ConstantKeys::GlobalKeys::BackgroundMoveDuration);
 }
+
+void BackgroundViewer::PlaceBackground(const BackgroundMovementData& data) {
+    StopMoving();
+    const Vec3 p = node().position();
+    const bool wide = ScreenShape::WideScreen();
+    node().SetPosition({data.Fixed() ? data.Start(wide) : data.Finish(wide), p.y, 0});
+}

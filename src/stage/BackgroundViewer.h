@@ -29,6 +29,8 @@ public:
     // Places the picture at the movement's start; a movement that is not fixed then slides it
     // to its finish over BackgroundMoveDuration seconds.
     void MoveBackground(const BackgroundMovementData& data);
+    // Places the picture where the movement leaves it (its finish, or its start when fixed), at once.
+    void PlaceBackground(const BackgroundMovementData& data);
 
     // The picture shown, or null.
     std::shared_ptr<platform::Texture> Sprite() const;

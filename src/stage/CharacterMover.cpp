@@ -1,5 +1,7 @@
 #include "stage/CharacterMover.h"
 
+#include <cmath>
+
 #include "foundation/ConstantKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -38,3 +40,17 @@ void CharacterMover::SlideTo(const platform::Ref<platform::Node>& marker, const 
 void CharacterMover::Appear() { SlideTo(_start, "on-stage"); }
 
 void CharacterMover::Dissapear() { SlideTo(_finish, "off-stage"); }
+
+void CharacterMover::PlaceAt(bool onStage) {
+    const platform::Ref<platform::Node>& marker = onStage ? _start : _finish;
+    if (!marker) return;
+    platform::DOKill(node());
+    const platform::Vec3 p = node().position();
+    node().SetPosition({marker->position().x, p.y, p.z});
+}
+
+bool CharacterMover::IsOnStage() const {
+    if (!_start || !_finish) return false;
+    const float x = node().position().x;
+    return std::abs(x - _start->position().x) < std::abs(x - _finish->position().x);
+}

@@ -23,6 +23,10 @@ public:
     // Slide in / out. A slide still running is not stopped; the later one ends last.
     void Appear();
     void Dissapear();
+    // At its place on stage (or off stage) at once, as a finished slide leaves it.
+    void PlaceAt(bool onStage);
+    // Nearer its place on stage than its place off stage.
+    bool IsOnStage() const;
 
     // Accessors of the markers and the skeleton (Start is not the lifecycle hook: this
     // component needs none).

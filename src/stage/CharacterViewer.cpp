@@ -69,4 +69,5 @@ void CharacterViewer::ReloadVelmora() {
         return;
     }
     StartCoroutine(_velmora->ReloadSavedSkin());
+    VelmoraReloading.Raise();
 }

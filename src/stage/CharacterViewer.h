@@ -37,6 +37,8 @@ public:
     Velmora2::Castomization::SkinInitializer* Velmora() const;
 
     platform::Event<CharacterMover*> CharacterChanged;
+    // Raised as the heroine is redressed from her saved outfit (as when the wardrobe closes).
+    platform::Event<> VelmoraReloading;
 
 protected:
     void OnEnable() override;

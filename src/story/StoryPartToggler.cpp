@@ -17,8 +17,17 @@
 #include "content/StoryPart.h"
 #include "story/StoryTeller.h"
 #include "content/VariantUnit.h"
+#include "content/SkinDataBase.h"
+#include "customization/SkinInitializer.h"
+#include "localization/ReadingComforts.h"
+#include "platform/store/PlayerPrefs.h"
+#include "stage/CharacterViewer.h"
+#include "stage/SkinToggler.h"
+#include "story/UnitReader.h"
+#include "story/UnitViewHandler.h"
 
 using platform::Log;
+using platform::PlayerPrefs;
 
 namespace {
 
@@ -50,6 +59,12 @@ void StoryPartToggler::Subscribe() {
     _tellerConnections.push_back(teller->NewPartNeeded.Connect(this, &StoryPartToggler::OnNewPartNeeded));
     _tellerConnections.push_back(teller->NewVariantPartNeeded.Connect(this, &StoryPartToggler::OnNewVariantPartNeeded));
     _tellerConnections.push_back(teller->StoryLoading.Connect(this, &StoryPartToggler::OnStoryLoading));
+    if (UnitViewHandler* viewer = teller->Viewer()) {
+        _tellerConnections.push_back(viewer->PhraseShown.Connect(this, &StoryPartToggler::OnPhraseShown));
+        if (CharacterViewer* characters = viewer->GetCharacterViewer())
+            _tellerConnections.push_back(
+                characters->VelmoraReloading.Connect(this, &StoryPartToggler::OnVelmoraReloading));
+    }
 }
 
 void StoryPartToggler::OnStoryLoading() {
@@ -60,15 +75,26 @@ void StoryPartToggler::OnStoryLoading() {
     const std::string activeScene = ActiveSceneName();
     Log::Info("Load " + scene + " = " + activeScene);
 
+    const bool resumeAtLine = ReadingComforts::Current().resumeAtLine;
+    // A line kept by a run with the comfort on must not outlive the progress made without it.
+    if (saver && !resumeAtLine) saver->ClearLine();
     int found = 0;
+    std::optional<Resume> resume;
     if (scene == activeScene) {
-        if (MusicPlayer* player = Singleton<MusicPlayer>::Instance()) player->Play(music, true, 0);
-        for (size_t i = 0; i < _storyParts.size(); ++i) {
+        int savedPosition = -1;
+        for (size_t i = 0; i < _storyParts.size(); ++i)
             if (_storyParts[i] && _storyParts[i]->name() == savedPart) {
-                found = static_cast<int>(i);
-                Log::Info("Load " + savedPart + " - scene " + scene);
+                savedPosition = static_cast<int>(i);
                 break;
             }
+        if (resumeAtLine) resume = FindResume(savedPart, savedPosition);
+        // Resuming at a phrase, the music is the one playing there.
+        const std::string& resumedMusic = resume ? resume->line.music : music;
+        if (MusicPlayer* player = Singleton<MusicPlayer>::Instance()) player->Play(resumedMusic, true, 0);
+        if (saver && resumedMusic != music) saver->SaveMusic(resumedMusic);
+        if (savedPosition >= 0) {
+            found = savedPosition;
+            Log::Info("Load " + savedPart + " - scene " + scene);
         }
     } else {
         Log::Info("New scene, load index = " + std::to_string(found));
@@ -76,6 +102,10 @@ void StoryPartToggler::OnStoryLoading() {
     }
     if (saver) saver->SaveScene();
     Log::Info("load index = " + std::to_string(found));
+    if (resume) {
+        StartResume(*resume);
+        return;
+    }
     if (ResumeAtAlternative(found)) return;
     _index = found - 1;
     OnNewPartNeeded();
@@ -102,6 +132,7 @@ bool StoryPartToggler::ResumeAtAlternative(int position) {
         const int choice = static_cast<int>(chosen - variants.begin());
         _variablePartVariants = std::move(variants);
         _index = k;
+        _listedPart = part;
         OnNewVariantPartNeeded(choice);
         return true;
     }
@@ -148,19 +179,33 @@ void StoryPartToggler::OnNewPartNeeded() {
     }
 
     if (part->Variable()) {
-        _variablePartVariants.clear();
-        if (const VariantUnit* unit = part->GetVariantUnit()) {
-            if (unit->NextPartsLength() < 2) {
-                // Every choice leads to the one next part.
-                for (int i = 0; i < unit->Lenght(); ++i) _variablePartVariants.push_back(unit->GetNextPart(0));
-            } else {
-                for (int i = 0; i < unit->NextPartsLength(); ++i) _variablePartVariants.push_back(unit->GetNextPart(i));
-            }
-        } else {
+        _variablePartVariants = VariantsOf(*part);
+        if (!part->GetVariantUnit())
             Log::Error("StoryPartToggler: choice part \"" + part->name() + "\" does not start with a choice unit");
-        }
     }
+    _listedPart = part;
     Play(*EnterPart(part));
+}
+
+std::vector<const StoryPart*> StoryPartToggler::VariantsOf(const StoryPart& part) const {
+    std::vector<const StoryPart*> variants;
+    const VariantUnit* unit = part.GetVariantUnit();
+    if (!unit) return variants;
+    if (unit->NextPartsLength() < 2) {
+        // Every choice leads to the one next part.
+        for (int i = 0; i < unit->Lenght(); ++i) variants.push_back(unit->GetNextPart(0));
+    } else {
+        for (int i = 0; i < unit->NextPartsLength(); ++i) variants.push_back(unit->GetNextPart(i));
+    }
+    return variants;
+}
+
+int StoryPartToggler::SuccessorOf(int position) const {
+    const StoryPart* part = _storyParts[static_cast<size_t>(position)];
+    const VariantUnit* unit = part && part->Variable() ? part->GetVariantUnit() : nullptr;
+    if (!unit) return position + 1;
+    // A single next part stands once after its choice; several stand there one each.
+    return position + 1 + std::max(1, unit->NextPartsLength());
 }
 
 const StoryPart* StoryPartToggler::EnterPart(const StoryPart* part) const {
@@ -177,10 +222,13 @@ const StoryPart* StoryPartToggler::EnterPart(const StoryPart* part) const {
 }
 
 void StoryPartToggler::Play(const StoryPart& part) {
-    if (StoryTeller* teller = _teller.get())
+    _playedPart = &part;
+    if (StoryTeller* teller = _teller.get()) {
+        if (UnitViewHandler* viewer = teller->Viewer()) _entry = viewer->CurrentStage();
         teller->InitializeStory(part);
-    else
+    } else {
         Log::Error("StoryPartToggler: no StoryTeller to play \"" + part.name() + "\"");
+    }
 }
 
 void StoryPartToggler::OnNewVariantPartNeeded(int variantIndex) {
@@ -213,10 +261,152 @@ void StoryPartToggler::LoadPart(int index) {
         return;
     }
     const StoryPart* part = _storyParts[static_cast<size_t>(index)];
+    _listedPart = part;
     if (part->Variable()) {
         _variablePartVariants.clear();
         if (const VariantUnit* unit = part->GetVariantUnit())
             for (int i = 0; i < unit->NextPartsLength(); ++i) _variablePartVariants.push_back(unit->GetNextPart(i));
     }
     Play(*part);
+}
+
+// ---------------------------------------------------------------- resuming at the very line
+
+std::optional<StoryPartToggler::Resume> StoryPartToggler::FindResume(const std::string& savedPart,
+                                                                      int savedPosition) const {
+    ProgressSaver* saver = Singleton<ProgressSaver>::Instance();
+    const std::string text = saver ? saver->ReadLine() : std::string();
+    if (text.empty()) return std::nullopt;
+    std::string problem;
+    std::optional<ResumeLine> line = ResumeLine::Parse(text, problem);
+    if (!line) {
+        Log::Warning("The phrase kept under " + saver->LineKey() + " cannot be read (" + problem +
+                     "); the chapter resumes at the start of its saved part");
+        return std::nullopt;
+    }
+    auto stale = [&](const std::string& why) -> std::optional<Resume> {
+        Log::Info("The phrase kept under " + saver->LineKey() + " " + why +
+                  "; the chapter resumes at the start of its saved part");
+        return std::nullopt;
+    };
+    Resume resume;
+    resume.line = *line;
+    for (size_t i = 0; i < _storyParts.size() && resume.position < 0; ++i)
+        if (_storyParts[i] && _storyParts[i]->name() == line->part) resume.position = static_cast<int>(i);
+    if (resume.position < 0) return stale("names the part \"" + line->part + "\", which this chapter has not");
+    // The story may have moved on to the next part after the phrase; it is taken up at the phrase.
+    if (line->part != savedPart && (savedPosition < 0 || SuccessorOf(resume.position) != savedPosition))
+        return stale("belongs to \"" + line->part + "\", not to the saved part \"" + savedPart + "\"");
+    resume.listed = _storyParts[static_cast<size_t>(resume.position)];
+    if (resume.listed->Variable()) {
+        resume.variants = VariantsOf(*resume.listed);
+        for (const StoryPart* variant : resume.variants)
+            if (variant && variant->name() == line->played) {
+                resume.played = variant;
+                break;
+            }
+    } else {
+        const StoryPart* played = resume.listed;
+        if (const ForkPart* fork = played->ForkPart())
+            if (const StoryPart* resolved = fork->FinishFork()) played = resolved;
+        if (played->name() == line->played) resume.played = played;
+    }
+    if (!resume.played) return stale("names \"" + line->played + "\", which the story does not play there");
+    const auto& units = resume.played->GetUnits();
+    const StoryUnit* unit =
+        line->unit < static_cast<int>(units.size()) ? units[static_cast<size_t>(line->unit)] : nullptr;
+    if (!unit || line->phrase >= unit->Lenght())
+        return stale("points past the phrases of \"" + line->played + "\" (unit " + std::to_string(line->unit) +
+                     ", phrase " + std::to_string(line->phrase) + ")");
+    if (resume.played->Variable() && line->unit == 0)
+        return stale("points at the choice of \"" + line->played + "\", not at a phrase");
+    return resume;
+}
+
+void StoryPartToggler::StartResume(const Resume& resume) {
+    StoryTeller* teller = _teller.get();
+    if (!teller) return;
+    _listedPart = resume.listed;
+    _playedPart = resume.played;
+    _entry = resume.line.entry;
+    if (resume.listed->Variable()) {
+        // As after the pick: the alternative stands after its choice, the others are struck.
+        _variablePartVariants = resume.variants;
+        _index = resume.position + 1;
+        ClearAlternateVariants(resume.played);
+    } else {
+        _index = resume.position;
+    }
+    Log::Info("Resume " + resume.played->name() + " at unit " + std::to_string(resume.line.unit) + ", phrase " +
+              std::to_string(resume.line.phrase));
+    // The outfit worn at the phrase: a later unit or an outfit pick may have saved another since.
+    // No outfit kept means none was saved then: the default one was worn.
+    if (SkinToggler* skins = teller->Viewer() ? teller->Viewer()->GetSkinToggler() : nullptr)
+        if (Velmora2::Castomization::SkinInitializer* velmora = skins->Velmora(); velmora && velmora->DataBase()) {
+            const std::string& key = velmora->DataBase()->SaveKey();
+            if (resume.line.outfit)
+                PlayerPrefs::SetString(key, *resume.line.outfit);
+            else if (PlayerPrefs::HasKey(key))
+                PlayerPrefs::DeleteKey(key);
+        }
+    teller->ResumeStory(*resume.played, resume.line.unit);
+    StartCoroutine(ShowResumed(resume));
+}
+
+// One frame later, as a read shows its phrase: the stage's own first frame has run by then.
+platform::Routine StoryPartToggler::ShowResumed(Resume resume) {
+    const platform::Ref<StoryPartToggler> self(this);
+    co_await platform::NextFrame();
+    if (!self.Exists()) co_return;
+    StoryTeller* teller = _teller.get();
+    UnitViewHandler* viewer = teller ? teller->Viewer() : nullptr;
+    UnitReader* reader = teller ? teller->Reader() : nullptr;
+    if (!viewer || !reader) co_return;
+    if (SkinToggler* skins = viewer->GetSkinToggler())
+        if (Velmora2::Castomization::SkinInitializer* velmora = skins->Velmora(); velmora && velmora->DataBase())
+            velmora->Initialize(velmora->CurrentOutfit());
+    viewer->RestoreStage(resume.line.entry, StageRebuild::FindEffect(_storyParts, resume.line.entry.effect));
+    const auto& units = resume.played->GetUnits();
+    for (int i = 0; i < resume.line.unit; ++i)
+        if (const StoryUnit* unit = units[static_cast<size_t>(i)]) viewer->FastForwardUnit(*unit, unit->Lenght() - 1, true);
+    const StoryUnit& unit = *units[static_cast<size_t>(resume.line.unit)];
+    viewer->FastForwardUnit(unit, resume.line.phrase, false);
+    reader->PlaceAt(unit, resume.line.phrase);
+    viewer->ShowResumedPhrase(reader->PhraseOf(unit, resume.line.phrase), unit, resume.line.phrase);
+}
+
+void StoryPartToggler::OnPhraseShown(const StoryUnit& unit, int index) {
+    if (!ReadingComforts::Current().resumeAtLine) return;
+    StoryTeller* teller = _teller.get();
+    if (!teller || !_listedPart || !_playedPart || teller->ActualUnit() != &unit) return;
+    ResumeLine line;
+    line.part = _listedPart->name();
+    line.played = _playedPart->name();
+    line.unit = teller->UnitIndex();
+    line.phrase = index;
+    // A unit's own music is asked for with each of its phrases, just after it shows.
+    if (!unit.Music.empty())
+        line.music = unit.Music;
+    else if (MusicPlayer* player = Singleton<MusicPlayer>::Instance())
+        line.music = player->activeClip();
+    line.entry = _entry;
+    CommitLine(std::move(line));
+}
+
+// Closing the wardrobe saved a new outfit: it is what the phrase on screen is now read in.
+void StoryPartToggler::OnVelmoraReloading() {
+    if (ReadingComforts::Current().resumeAtLine && _lastLine) CommitLine(*_lastLine);
+}
+
+void StoryPartToggler::CommitLine(ResumeLine line) {
+    ProgressSaver* saver = Singleton<ProgressSaver>::Instance();
+    if (!saver || !saver->Data()) return;
+    line.outfit.reset();
+    if (StoryTeller* teller = _teller.get())
+        if (SkinToggler* skins = teller->Viewer() ? teller->Viewer()->GetSkinToggler() : nullptr)
+            if (Velmora2::Castomization::SkinInitializer* velmora = skins->Velmora(); velmora && velmora->DataBase())
+                if (const std::string& key = velmora->DataBase()->SaveKey(); PlayerPrefs::HasKey(key))
+                    line.outfit = PlayerPrefs::GetString(key);
+    saver->SaveLine(line.ToText());
+    _lastLine = std::move(line);
 }

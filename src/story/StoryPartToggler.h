@@ -1,18 +1,26 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "story/StageRebuild.h"
 
 class StoryPart;
 class StoryTeller;
+class StoryUnit;
 
 // Decides which part the story teller plays: the saved part when the player comes back to this
 // chapter (or the first), then the list in order; after a choice, the part it leads to, striking
 // the other alternatives. It records fork values and resolves fork parts at each part it enters,
 // and ends the chapter when the list runs out.
+// With the reading comfort of resuming at the very line, every phrase shown is kept with the
+// chapter's progress, and a chapter reopened takes up the story at that phrase, inside an
+// alternative too, with the stage rebuilt as it stood there.
 //
 // Wiring (scene builder): SetStoryParts(the chapter's StoryParts()) and SetTeller before the node
 // is enabled. The chapter's ProgressSaver, MusicPlayer, Fader and SceneManagement are found as
@@ -59,6 +67,27 @@ private:
     // `position` is no alternative.
     bool ResumeAtAlternative(int position);
     void Play(const StoryPart& part);
+    // The choices of a choice part's unit, by choice index.
+    std::vector<const StoryPart*> VariantsOf(const StoryPart& part) const;
+    // Where the part at `position` hands over to the next part of the sequence.
+    int SuccessorOf(int position) const;
+
+    // Resuming at the very line.
+    struct Resume {
+        ResumeLine line;
+        int position = -1;  // of the listed part
+        const StoryPart* listed = nullptr;
+        const StoryPart* played = nullptr;
+        std::vector<const StoryPart*> variants;  // a choice part's alternatives
+    };
+    // The kept line when it still fits this chapter's saved progress; nothing otherwise (a
+    // damaged or stale line is logged once).
+    std::optional<Resume> FindResume(const std::string& savedPart, int savedPosition) const;
+    void StartResume(const Resume& resume);
+    platform::Routine ShowResumed(Resume resume);
+    void OnPhraseShown(const StoryUnit& unit, int index);
+    void OnVelmoraReloading();
+    void CommitLine(ResumeLine line);
 
     std::vector<const StoryPart*> _storyParts;
     platform::Ref<StoryTeller> _teller;
@@ -66,6 +95,12 @@ private:
     bool _defaultStoryNumeration = true;
     std::vector<const StoryPart*> _variablePartVariants;
     int _index = -1;
+
+    // The sequence's entry and the part the teller plays for it, and the stage as it began.
+    const StoryPart* _listedPart = nullptr;
+    const StoryPart* _playedPart = nullptr;
+    StageEntry _entry;
+    std::optional<ResumeLine> _lastLine;
 
     std::vector<platform::ScopedConnection> _tellerConnections;
 };

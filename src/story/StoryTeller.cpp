@@ -133,6 +133,15 @@ void StoryTeller::InitializeStory(const StoryPart& part) {
     _clickAvailable = false;
 }
 
+void StoryTeller::ResumeStory(const StoryPart& part, int unitIndex) {
+    _story = &part.GetUnits();
+    _storyVariable = part.Variable();
+    _unitIndex = unitIndex - 1;
+    InitializeActualUnit();
+    _variantsShowed = false;
+    _clickAvailable = false;
+}
+
 void StoryTeller::OnUnitViewed() { _clickAvailable = true; }
 
 void StoryTeller::OnUnitPhrasesEnded() {

@@ -36,6 +36,11 @@ public:
 
     // Plays `part` from its first unit.
     void InitializeStory(const StoryPart& part);
+    // Takes `part` up at unit `unitIndex` without reading: taps wait for the view handler to
+    // show the phrase the story resumes at.
+    void ResumeStory(const StoryPart& part, int unitIndex);
+    UnitReader* Reader() const { return _reader.get(); }
+    UnitViewHandler* Viewer() const { return _viewer.get(); }
     // Taps are ignored until Unpause (the wardrobe is open).
     void Pause() override;
     // Taps count again, and the heroine is redressed from her saved outfit.

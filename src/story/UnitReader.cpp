@@ -46,6 +46,16 @@ std::string UnitReader::TextOf(const StoryUnit& unit, int index) const {
     return _useLocalization ? unit.GetLocalizedPhrase(index) : unit.GetPhrase(index);
 }
 
+void UnitReader::PlaceAt(const StoryUnit& unit, int index) {
+    StoryUnitIndexer* indexer = _indexer.get();
+    if (!indexer) {
+        platform::Log::Error("UnitReader has no StoryUnitIndexer");
+        return;
+    }
+    indexer->Restart(unit);
+    for (int i = 0; i <= index && i < unit.Lenght(); ++i) indexer->GetNextIndex();
+}
+
 void UnitReader::PrepareVariants(const StoryUnit& unit) {
     StoryUnitIndexer* indexer = _indexer.get();
     if (!indexer) {

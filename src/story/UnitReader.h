@@ -28,6 +28,10 @@ public:
     platform::Routine ReadUnit(const StoryUnit& unit);
     // Announces every choice of `unit`, synchronously, from the first.
     void PrepareVariants(const StoryUnit& unit);
+    // As if the phrases of `unit` up to `index` had been read: the next read goes on after it.
+    void PlaceAt(const StoryUnit& unit, int index);
+    // The text of a phrase as a read gives it (localized unless developers turned that off).
+    std::string PhraseOf(const StoryUnit& unit, int index) const { return TextOf(unit, index); }
 
     void SetIndexer(StoryUnitIndexer* indexer);
     // Cleared by developers to read the authored phrases instead of the localized ones.

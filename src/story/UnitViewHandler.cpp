@@ -10,6 +10,7 @@
 #include "platform/store/LocalizationTable.h"
 #include "stage/BackgroundViewer.h"
 #include "content/BackgroundMovementData.h"
+#include "stage/CharacterMover.h"
 #include "stage/CharacterViewer.h"
 #include "stage/EmotionViewer.h"
 #include "stage/Fader.h"
@@ -138,6 +139,7 @@ platform::Routine UnitViewHandler::ShowUnit(std::string phrase, int index) {
         viewer->HideBubble();
         viewer->ViewStandartUnit(unit->GetType(index), phrase, unit->Character());
     }
+    PhraseShown.Raise(*unit, index);
     UnitViewed.Raise();
 }
 
@@ -168,6 +170,7 @@ platform::Routine UnitViewHandler::ShowStartActions(std::string phrase, int inde
         if (EmotionViewer* emotions = _emotionViewer.get()) emotions->ShowEmotion(unit->GetEmotion(index));
     if (!phrase.empty())
         if (PhraseViewer* viewer = Phrases()) viewer->ViewStandartUnit(unit->GetType(index), phrase, unit->Character());
+    PhraseShown.Raise(*unit, index);
     UnitViewed.Raise();
 }
 
@@ -203,6 +206,73 @@ platform::Routine UnitViewHandler::ShowFinishActions() {
         VariantUnitCompleted.Raise(_chosenVariant);
     else
         StandartUnitCompleted.Raise();
+}
+
+// ---------------------------------------------------------------- fast-forward
+
+StageEntry UnitViewHandler::CurrentStage() const {
+    StageEntry entry;
+    if (CharacterViewer* characters = _characterViewer.get())
+        if (CharacterMover* current = characters->CurrentCharacter()) {
+            entry.character = current->node().name();
+            entry.onStage = current->IsOnStage();
+        }
+    if (EmotionViewer* emotions = _emotionViewer.get()) entry.emotion = emotions->PreviousEmotion();
+    if (_currentUnit) entry.background = _currentUnit->UnitBackground;
+    if (SpineEffectViewer* effects = _spineEffectViewer.get())
+        if (platform::Node* shown = effects->ShownEffect()) entry.effect = shown->name();
+    return entry;
+}
+
+void UnitViewHandler::RestoreStage(const StageEntry& entry, const BackgroundSpineEffect* effect) {
+    if (!entry.background.empty())
+        if (BackgroundViewer* background = _backgroundViewer.get()) background->SetBackground(entry.background);
+    if (effect)
+        if (SpineEffectViewer* effects = _spineEffectViewer.get()) effects->ShowEffect(*effect);
+    ConstantKeys::Characters character{};
+    CharacterViewer* characters = _characterViewer.get();
+    if (!characters || !ConstantKeys::TryParse(entry.character, character)) return;
+    characters->InitCharacter(character);
+    CharacterMover* current = characters->CurrentCharacter();
+    if (!current || current->node().name() != entry.character) return;
+    current->PlaceAt(entry.onStage);
+    ConstantKeys::Emotions emotion{};
+    if (ConstantKeys::TryParse(entry.emotion, emotion))
+        if (EmotionViewer* emotions = _emotionViewer.get()) emotions->ShowEmotion(emotion);
+}
+
+void UnitViewHandler::FastForwardUnit(const StoryUnit& unit, int phrase, bool finished) {
+    _currentUnit = &unit;
+    _shownAsChoices = false;
+    BackgroundViewer* background = _backgroundViewer.get();
+    if (background) background->SetBackground(unit.UnitBackground);
+    if (unit.BackgroundSpineEffect())
+        if (SpineEffectViewer* effects = _spineEffectViewer.get()) effects->ShowEffect(*unit.BackgroundSpineEffect());
+    if (const BackgroundMovementData* move = unit.BackgroundMoveData())
+        if (background) background->PlaceBackground(*move);
+    CharacterViewer* characters = _characterViewer.get();
+    if (unit.ShowCharacterOnStart() && characters) {
+        characters->InitCharacter(unit.Character());
+        if (CharacterMover* current = characters->CurrentCharacter()) current->PlaceAt(true);
+    }
+    EmotionViewer* emotions = _emotionViewer.get();
+    if (unit.HasEmotions() && emotions) emotions->ShowEmotion(unit.GetEmotion(phrase));
+    if (!finished || !unit.HideCharacterOnFinish()) return;
+    if (characters)
+        if (CharacterMover* current = characters->CurrentCharacter()) current->PlaceAt(false);
+    if (emotions) emotions->ResetEmotion();
+}
+
+void UnitViewHandler::ShowResumedPhrase(const std::string& phrase, const StoryUnit& unit, int index) {
+    _currentUnit = &unit;
+    _shownAsChoices = false;
+    if (PhraseViewer* viewer = Phrases()) {
+        viewer->HideBubble();
+        if (!phrase.empty()) viewer->ViewStandartUnit(unit.GetType(index), phrase, unit.Character());
+    }
+    UnitResumed.Raise(phrase, unit, index);
+    PhraseShown.Raise(unit, index);
+    UnitViewed.Raise();
 }
 
 // ---------------------------------------------------------------- choices

@@ -7,7 +7,9 @@
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "story/StageRebuild.h"
 
+class BackgroundSpineEffect;
 class BackgroundViewer;
 class CharacterViewer;
 class EmotionViewer;
@@ -37,9 +39,14 @@ public:
     void SetSkinToggler(SkinToggler* toggler);
 
     CharacterViewer* GetCharacterViewer() const { return _characterViewer.get(); }
+    SkinToggler* GetSkinToggler() const { return _skinToggler.get(); }
 
     // A phrase is fully on screen.
     platform::Event<> UnitViewed;
+    // The same moment, with the unit and the index of the phrase shown (raised just before).
+    platform::Event<const StoryUnit&, int> PhraseShown;
+    // A phrase already seen is shown again where a chapter resumes, instead of being read.
+    platform::Event<const std::string&, const StoryUnit&, int> UnitResumed;
     // The finish actions of a plain unit are done.
     platform::Event<> StandartUnitCompleted;
     // The finish actions of a choice unit are done; the int is the choice index.
@@ -71,6 +78,16 @@ public:
     void PlayMusic();
     // Redresses the heroine in her saved outfit (for scene controls).
     void ReloadVelmora();
+
+    // Fast-forward, for a chapter resumed at a phrase already seen: the stage is put as the
+    // presentation leaves it, at once, without waits, sounds, music, fades or analytics.
+    StageEntry CurrentStage() const;
+    void RestoreStage(const StageEntry& entry, const BackgroundSpineEffect* effect);
+    // The start actions of `unit` as its phrase `phrase` shows, then its finish actions when
+    // `finished`. The outfit is left alone: it is restored with the saved outfit.
+    void FastForwardUnit(const StoryUnit& unit, int phrase, bool finished);
+    // Puts the phrase on screen as it was shown, then reports it viewed.
+    void ShowResumedPhrase(const std::string& phrase, const StoryUnit& unit, int index);
 
     const StoryUnit* CurrentUnit() const { return _currentUnit; }
     int ChosenVariant() const { return _chosenVariant; }

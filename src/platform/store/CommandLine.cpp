@@ -51,6 +51,9 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
     app->add_flag("--debug", o.debug, "Show the developer menu");
     app->add_option("--comforts", o.comforts, "off: no reading comforts this run (the saved choices are kept)")
         ->type_name("on|off");
+    app->add_option("--phrase-shots", o.phraseShots, "With --autoplay: hold 1.5 s at every phrase shown and write "
+                                                      "DIR/phrase-N.png of it (N counts from 1)")
+        ->type_name("DIR");
     return app;
 }
 
@@ -159,6 +162,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
     if (app->count("--chapter") && o.chapter.empty()) return bad("--chapter: expected a scene name");
     if (app->count("--screenshot") && o.screenshot.empty()) return bad("--screenshot: expected a file path");
     if (app->count("--data-dir") && o.dataDir.empty()) return bad("--data-dir: expected a folder");
+    if (app->count("--phrase-shots") && (o.phraseShots.empty() || !o.autoplay))
+        return bad("--phrase-shots: expected a folder, and --autoplay with it");
     return o;
 }
 

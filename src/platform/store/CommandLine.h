@@ -32,6 +32,7 @@ struct LaunchOptions {
     std::string at;                     // --at SCREEN: open this screen (home, settings, debug, ...)
     bool debug = false;                 // --debug: the developer menu in any build
     std::string comforts;               // --comforts on|off: "off" plays this run as designed
+    std::string phraseShots;            // --phrase-shots DIR: autoplay holds at each phrase for a PNG
 };
 
 // Parses argv. Nothing is returned when the arguments are wrong (`error` holds one line; the app
