@@ -81,6 +81,8 @@ GameApp::~GameApp() {
     TearDown();
     content_.reset();
     context_.reset();
+    std::error_code ec;
+    if (replayFolder_) std::filesystem::remove_all(*replayFolder_, ec);
 }
 
 namespace {
@@ -239,7 +241,7 @@ bool GameApp::LoadReplay() {
 bool GameApp::StartFromRecordedSaves() {
     if (!store_->values().empty()) {
         std::cerr << "velmora: --replay " << options_.replay << ": the data folder " << store_->file().parent_path().string()
-                  << " already holds saves; replay into an empty one, or without --data-dir to play in memory\n";
+                  << " already holds saves; replay into an empty one, or without --data-dir into a folder of its own\n";
         return false;
     }
     for (const auto& [key, value] : replayer_->recording().saves) {
@@ -374,8 +376,14 @@ bool GameApp::SetUpAdKey() {
 void GameApp::SetUpLog() {
     // A player's console shows what went wrong; the file in the data folder keeps every line.
     Log::SetEchoLevel(options_.verbose ? LogLevel::Info : LogLevel::Warning);
-    // A replay never plays into the player's own saves: only into a folder it is given.
-    if (options_.replay.empty() || !options_.dataDir.empty()) dataFolder_ = DataFolder::Resolve(options_.dataDir);
+    // A replay never plays into the player's own saves: only into a folder it is given, else
+    // into one of its own that goes with it.
+    if (!options_.replay.empty() && options_.dataDir.empty()) {
+        std::string folder = (std::filesystem::temp_directory_path() / "velmora-replay-XXXXXX").string();
+        if (mkdtemp(folder.data())) replayFolder_ = dataFolder_ = std::filesystem::path(folder);
+    } else {
+        dataFolder_ = DataFolder::Resolve(options_.dataDir);
+    }
     if (dataFolder_ && !Log::OpenFile(*dataFolder_ / kLogFileName))
         Log::Warning("Log: cannot write " + (*dataFolder_ / kLogFileName).string() + "; the log goes to no file");
 }
@@ -393,7 +401,7 @@ bool GameApp::SetUpSaves() {
         store_ = PreferencesStore::Open(DataFolder::PreferencesFile(*dataFolder_), access);
     }
     if (!store_) {
-        if (options_.replay.empty()) Log::Error("No data folder for saves: this run keeps its progress in memory only");
+        Log::Error("No data folder for saves: this run keeps its progress in memory only");
         store_ = PreferencesStore::OpenInMemory();
     }
     PlayerPrefs::SetCurrent(store_.get());

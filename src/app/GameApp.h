@@ -77,5 +77,6 @@ private:
     std::unique_ptr<platform::InputReplayer> replayer_;
     std::vector<std::pair<std::string, std::string>> recordedOptions_;
     std::string adFill_;
+    std::optional<std::filesystem::path> replayFolder_;  // made for a replay given no --data-dir
     bool autoplayStuck_ = false;
 };
