@@ -5,6 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Engine.h"
+#include "platform/core/RuntimeContext.h"
+#include "platform/render/InputRecorder.h"
 #include "platform/render/InputRecording.h"
 
 using platform::InputRecording;
@@ -12,6 +15,7 @@ using platform::Key;
 using platform::PointerEvent;
 using platform::RecordedEvent;
 using platform::RecordedFrame;
+using namespace std::chrono;
 
 namespace {
 
@@ -92,6 +96,61 @@ TEST(InputRecordingTest, ARunCutOffReadsUpToItsLastWholeLine) {
         ASSERT_EQ(read->frames.size(), 3u);
         EXPECT_EQ(read->frames.back().events.size(), 1u);
     }
+}
+
+// What the game sees in each frame of a replay: the recorded step and clock, and the recorded
+// events in that very frame, not one before or after.
+TEST(InputRecordingTest, AReplayGivesEachFrameItsStepClockAndEvents) {
+    platform::RuntimeContext context;
+    InputRecording recording = Sample();
+    recording.frames = {RecordedFrame{0.02f, 0, {}},
+                        RecordedFrame{0.05f, 40000,
+                                      {RecordedEvent::Of(PointerEvent{PointerEvent::Kind::Down, 0, {10, 20}}),
+                                       RecordedEvent::Of(Key::Space), RecordedEvent::Pause(true)}},
+                        RecordedFrame{0.1f, 140000,
+                                      {RecordedEvent::Of(PointerEvent{PointerEvent::Kind::Up, 0, {10, 20}}),
+                                       RecordedEvent::Pause(false)}}};
+    platform::InputReplayer replayer(recording);
+    platform::EngineConfig config;
+    config.stepSource = [&replayer] { return replayer.NextStep(); };
+    platform::Engine engine(config);
+    engine.SetWallClock(replayer.clock());
+    int settled = 0;
+    replayer.SetBeforeInput([&settled] { ++settled; });
+    engine.AddHooks(&replayer);
+
+    struct Seen {
+        float step;
+        int64_t clockMicros;
+        bool down, up, space, paused;
+        bool operator==(const Seen&) const = default;
+    };
+    struct Watcher : platform::IFrameHooks {
+        platform::Engine* engine = nullptr;
+        int64_t start = 0;
+        std::vector<Seen> seen;
+        void PollInput() override {
+            platform::Input::ProcessFrame();
+            const int64_t now = duration_cast<microseconds>(engine->wallClock().UtcNow().time_since_epoch()).count();
+            seen.push_back({engine->unscaledDeltaTime(), now - start, platform::Input::GetMouseButtonDown(0),
+                            platform::Input::GetMouseButtonUp(0), platform::Input::GetKeyDown(Key::Space),
+                            engine->applicationPaused()});
+        }
+    } watcher;
+    watcher.engine = &engine;
+    watcher.start = recording.startMicros;
+    engine.AddHooks(&watcher);
+
+    engine.StepFrames(4);  // the last one past the recording
+    const std::vector<Seen> expected = {{0.02f, 0, false, false, false, false},
+                                        {0.05f, 40000, true, false, true, true},
+                                        {0.1f, 140000, false, true, false, false},
+                                        {1.0f / 60.0f, 140000, false, false, false, false}};
+    ASSERT_EQ(watcher.seen.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(watcher.seen[i] == expected[i]) << "frame " << i;
+    EXPECT_EQ(settled, 4);
+    engine.RemoveHooks(&watcher);
+    engine.RemoveHooks(&replayer);
 }
 
 }  // namespace
