@@ -206,7 +206,7 @@ bool GameApp::LoadReplay() {
         return false;
     }
     if (!AdFill::Parse(recording->adFill, error)) {
-        std::cerr << prefix << "its ad-fill line is not read: " << error << "\n";
+        std::cerr << prefix << "line " << recording->adFillLine << ": " << error << "\n";
         return false;
     }
     // The recorded flags, read as the command line reads them (each was checked on its line).

@@ -203,6 +203,7 @@ std::optional<InputRecording> InputRecording::Parse(std::string_view text, std::
             std::optional<std::string> fill = f.size() == 2 ? Unescape(f[1]) : std::nullopt;
             if (!fill) return fail("expected \"ad-fill FILL\", got " + quoted);
             r.adFill = *fill;
+            r.adFillLine = lineNumber;
             sawFill = true;
         } else if (kind == "mode") {
             if (f.size() != 2 || (f[1] != "window" && f[1] != "headless"))

@@ -57,6 +57,7 @@ struct InputRecording {
     int64_t startMicros = 0;
     uint64_t seed = 0;
     std::string adFill;
+    size_t adFillLine = 0;  // its line, for an error about its value (read by the ad service)
     bool headless = false;
     std::vector<std::pair<std::string, std::string>> options;  // flag without dashes, value ("" for none)
     std::vector<std::pair<std::string, PreferencesStore::Value>> saves;
