@@ -138,8 +138,10 @@ std::optional<InputRecording> InputRecording::Parse(std::string_view text, std::
         size_t newline = text.find('\n', at);
         ++lineNumber;
         if (newline == std::string_view::npos) break;  // cut short by a crash while it was written
-        const std::string_view line = text.substr(at, newline - at);
+        std::string_view line = text.substr(at, newline - at);
         at = newline + 1;
+        // A file that went through a mail program may come back with CR LF line ends.
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (lineNumber == 1) {
             if (line != kFirstLine)
                 return fail("not a recording of this version of the game (it must begin with \"" +

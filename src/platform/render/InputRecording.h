@@ -72,7 +72,7 @@ struct InputRecording {
 
     // Reads a whole recording. A damaged one gives nothing and `error` says what is wrong on
     // which line ("line 12: ..."). A last line without its line break is what a crash in the
-    // middle of writing leaves, and is skipped.
+    // middle of writing leaves, and is skipped. Lines may end in CR LF.
     static std::optional<InputRecording> Parse(std::string_view text, std::string& error);
     static std::optional<InputRecording> Read(const std::filesystem::path& file, std::string& error);
 

@@ -54,32 +54,38 @@ std::string Write(const InputRecording& r, bool withEnd) {
 
 TEST(InputRecordingTest, WhatIsWrittenReadsBackExactly) {
     const InputRecording written = Sample();
-    std::string error;
-    const auto read = InputRecording::Parse(Write(written, true), error);
-    ASSERT_TRUE(read) << error;
-    EXPECT_EQ(read->contentDigest, written.contentDigest);
-    EXPECT_EQ(read->startMicros, written.startMicros);
-    EXPECT_EQ(read->seed, written.seed);
-    EXPECT_EQ(read->adFill, written.adFill);
-    EXPECT_FALSE(read->headless);
-    EXPECT_EQ(read->options, written.options);
-    EXPECT_EQ(read->saves, written.saves);
-    EXPECT_EQ(read->endFrames, 3u);
-    ASSERT_EQ(read->frames.size(), written.frames.size());
-    for (size_t i = 0; i < written.frames.size(); ++i) {
-        const RecordedFrame& a = written.frames[i];
-        const RecordedFrame& b = read->frames[i];
-        EXPECT_EQ(b.step, a.step) << "frame " << i;  // bit for bit: the replay's time is the run's
-        EXPECT_EQ(b.clockMicros, a.clockMicros);
-        ASSERT_EQ(b.events.size(), a.events.size());
-        for (size_t j = 0; j < a.events.size(); ++j) {
-            EXPECT_EQ(b.events[j].kind, a.events[j].kind);
-            EXPECT_EQ(b.events[j].pointer.kind, a.events[j].pointer.kind);
-            EXPECT_EQ(b.events[j].pointer.pointerId, a.events[j].pointer.pointerId);
-            EXPECT_EQ(b.events[j].pointer.position.x, a.events[j].pointer.position.x);
-            EXPECT_EQ(b.events[j].pointer.position.y, a.events[j].pointer.position.y);
-            EXPECT_EQ(b.events[j].key, a.events[j].key);
-            EXPECT_EQ(b.events[j].paused, a.events[j].paused);
+    std::string text = Write(written, true);
+    // The same file after a trip through a program that writes CR LF line ends.
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string& form : {text, crlf}) {
+        std::string error;
+        const auto read = InputRecording::Parse(form, error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->contentDigest, written.contentDigest);
+        EXPECT_EQ(read->startMicros, written.startMicros);
+        EXPECT_EQ(read->seed, written.seed);
+        EXPECT_EQ(read->adFill, written.adFill);
+        EXPECT_FALSE(read->headless);
+        EXPECT_EQ(read->options, written.options);
+        EXPECT_EQ(read->saves, written.saves);
+        EXPECT_EQ(read->endFrames, 3u);
+        ASSERT_EQ(read->frames.size(), written.frames.size());
+        for (size_t i = 0; i < written.frames.size(); ++i) {
+            const RecordedFrame& a = written.frames[i];
+            const RecordedFrame& b = read->frames[i];
+            EXPECT_EQ(b.step, a.step) << "frame " << i;  // bit for bit: the replay's time is the run's
+            EXPECT_EQ(b.clockMicros, a.clockMicros);
+            ASSERT_EQ(b.events.size(), a.events.size());
+            for (size_t j = 0; j < a.events.size(); ++j) {
+                EXPECT_EQ(b.events[j].kind, a.events[j].kind);
+                EXPECT_EQ(b.events[j].pointer.kind, a.events[j].pointer.kind);
+                EXPECT_EQ(b.events[j].pointer.pointerId, a.events[j].pointer.pointerId);
+                EXPECT_EQ(b.events[j].pointer.position.x, a.events[j].pointer.position.x);
+                EXPECT_EQ(b.events[j].pointer.position.y, a.events[j].pointer.position.y);
+                EXPECT_EQ(b.events[j].key, a.events[j].key);
+                EXPECT_EQ(b.events[j].paused, a.events[j].paused);
+            }
         }
     }
 }
