@@ -3,8 +3,10 @@
 #include <time.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 
 #include "ads/Ads.h"
 #include "content/BookCatalogue.h"
@@ -17,6 +19,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Application.h"
+#include "platform/render/InputRecorder.h"
+#include "platform/render/InputRecording.h"
+#include "platform/services/DesktopAnalyticsService.h"
 #include "platform/services/AdPlaceholderPanel.h"
 #include "platform/services/Services.h"
 #include "platform/store/ContentRoot.h"
@@ -76,12 +81,39 @@ GameApp::~GameApp() {
     TearDown();
     content_.reset();
     context_.reset();
+    std::error_code ec;
+    if (replayFolder_) std::filesystem::remove_all(*replayFolder_, ec);
 }
+
+namespace {
+// What the ad and analytics threads have raised reaches the main thread before the frame acts,
+// so a replay sees it in the frame the recorded run did.
+void SettleServiceThreads() {
+    if (auto* ads = dynamic_cast<DesktopAdService*>(&Services::ads())) ads->Flush();
+    if (auto* analytics = dynamic_cast<DesktopAnalyticsService*>(&Services::analytics())) analytics->Flush();
+}
+
+std::string NumberText(double value) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;
+    return std::string(buffer, end);
+}
+}  // namespace
 
 int GameApp::Run() {
     SetUpLog();
     if (!SetUpContentRoot()) return 1;
     if (options_.list) return ListChapters();
+    if (!options_.replay.empty() && !LoadReplay()) return 2;
+    if (!options_.record.empty()) {
+        recordedOptions_ = PlayChangingOptions();
+        // A replay needs the seed even when the player gave none.
+        if (!options_.seed) {
+            std::random_device device;
+            options_.seed = (uint64_t(device()) << 32) ^ device();
+        }
+    }
     // A player starts with the comforts on; the settings menu replaces them with saved choices.
     ReadingComforts::Current() = options_.comforts == "off" ? ReadingComforts::AsDesigned()
                                                             : ReadingComforts::PlayerDefaults();
@@ -98,6 +130,10 @@ int GameApp::Run() {
     if (!content_) return 1;
     if (!SetUpAdKey()) return 2;
     if (!SetUpSaves() || !SetUpPlatform()) return 1;
+    if (replayer_ && !StartFromRecordedSaves()) {
+        TearDown();
+        return 2;
+    }
 
     // The in-game menu is looked at over the first chapter unless another one is named.
     if ((options_.at == "ingame-menu" || options_.at == "history") && options_.chapter.empty() &&
@@ -129,17 +165,124 @@ int GameApp::Run() {
         scenes.LoadScene(std::string(SceneNames::Home));
     }
 
-    const uint64_t frames = options_.frames ? static_cast<uint64_t>(*options_.frames) : 0;
+    uint64_t frames = options_.frames ? static_cast<uint64_t>(*options_.frames) : 0;
     const double seconds = options_.seconds ? *options_.seconds : 0;
+    if (replayer_) {
+        const uint64_t recorded = replayer_->recording().frames.size();
+        frames = frames ? std::min(frames, recorded) : recorded;
+    }
+    if (recorder_ && !BeginRecording()) {
+        TearDown();
+        return 2;
+    }
     FirstFrameMark mark;
     const bool marking = std::getenv("VELMORA_MARK_FIRST_FRAME") != nullptr;
     if (marking) engine_->AddHooks(&mark);
-    application_->Run(frames, seconds);
+    const uint64_t ran = application_->Run(frames, seconds);
     if (marking) engine_->RemoveHooks(&mark);
+    if (recorder_) recorder_->Finish();
     int status = autoplayStuck_ ? 1 : 0;
+    if (replayer_ && ran < frames) {
+        std::cerr << "velmora: --replay " << options_.replay << ": the run ended after " << ran
+                  << " frames, the recording goes on to frame " << frames << "\n";
+        status = 1;
+    }
     if (!options_.screenshot.empty() && !application_->SaveScreenshot(options_.screenshot)) status = 1;
     if (!TearDown()) status = 1;
     return status;
+}
+
+bool GameApp::LoadReplay() {
+    const std::string prefix = "velmora: --replay " + options_.replay + ": ";
+    std::string error;
+    std::optional<InputRecording> recording = InputRecording::Read(options_.replay, error);
+    if (!recording) {
+        std::cerr << prefix << error << "\n";
+        return false;
+    }
+    const std::string content = InputRecording::DigestContent(ContentRoot::Get());
+    if (content != recording->contentDigest) {
+        std::cerr << prefix << "recorded on other content (" << recording->contentDigest << "; the content in "
+                  << ContentRoot::Get().string() << " is " << (content.empty() ? "unreadable" : content) << ")\n";
+        return false;
+    }
+    if (!AdFill::Parse(recording->adFill, error)) {
+        std::cerr << prefix << "line " << recording->adFillLine << ": " << error << "\n";
+        return false;
+    }
+    // The recorded flags, read as the command line reads them (each was checked on its line).
+    std::vector<std::string> args = {"velmora", "--seed", std::to_string(recording->seed)};
+    for (const auto& [name, value] : recording->options) {
+        args.push_back("--" + name);
+        if (!value.empty()) args.push_back(value);
+    }
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    bool help = false;
+    std::optional<LaunchOptions> recorded = ParseLaunchOptions(int(argv.size()), argv.data(), error, help);
+    if (!recorded) {
+        std::cerr << prefix << "its flags do not go together: " << error << "\n";
+        return false;
+    }
+    options_.headless = true;
+    options_.language = recorded->language;
+    options_.chapter = recorded->chapter;
+    options_.comforts = recorded->comforts;
+    options_.size = recorded->size;
+    options_.autoplay = recorded->autoplay;
+    options_.choose = recorded->choose;
+    options_.at = recorded->at;
+    options_.debug = recorded->debug;
+    options_.clockOffsetHours = recorded->clockOffsetHours;
+    options_.seed = recorded->seed;
+    replayer_ = std::make_unique<InputReplayer>(std::move(*recording));
+    return true;
+}
+
+bool GameApp::StartFromRecordedSaves() {
+    if (!store_->values().empty()) {
+        std::cerr << "velmora: --replay " << options_.replay << ": the data folder " << store_->file().parent_path().string()
+                  << " already holds saves; replay into an empty one, or without --data-dir into a folder of its own\n";
+        return false;
+    }
+    for (const auto& [key, value] : replayer_->recording().saves) {
+        if (const int* i = std::get_if<int>(&value)) store_->SetInt(key, *i);
+        else if (const float* f = std::get_if<float>(&value)) store_->SetFloat(key, *f);
+        else store_->SetString(key, std::get<std::string>(value));
+    }
+    return true;
+}
+
+std::vector<std::pair<std::string, std::string>> GameApp::PlayChangingOptions() const {
+    std::vector<std::pair<std::string, std::string>> o;
+    if (!options_.language.empty()) o.emplace_back("lang", options_.language);
+    if (!options_.chapter.empty()) o.emplace_back("chapter", options_.chapter);
+    if (!options_.comforts.empty()) o.emplace_back("comforts", options_.comforts);
+    if (options_.size)
+        o.emplace_back("size", std::to_string(options_.size->width) + "x" + std::to_string(options_.size->height));
+    if (options_.autoplay) o.emplace_back("autoplay", "");
+    if (!options_.choose.empty()) o.emplace_back("choose", options_.choose);
+    if (!options_.at.empty()) o.emplace_back("at", options_.at);
+    if (options_.debug) o.emplace_back("debug", "");
+    if (options_.clockOffsetHours) o.emplace_back("clock-offset", NumberText(*options_.clockOffsetHours));
+    return o;
+}
+
+bool GameApp::BeginRecording() {
+    InputRecording header;
+    header.contentDigest = InputRecording::DigestContent(ContentRoot::Get());
+    header.startMicros = recorder_->startMicros();
+    header.seed = options_.seed.value_or(0);
+    header.adFill = adFill_;
+    header.headless = options_.headless;
+    header.options = recordedOptions_;
+    // Before the first frame nothing has changed them: these are the saves the run starts from.
+    for (const auto& [key, value] : store_->values()) header.saves.emplace_back(key, value);
+    std::string error;
+    if (header.contentDigest.empty()) error = "the content folder cannot be read whole";
+    else if (recorder_->Begin(options_.record, header, error)) return true;
+    std::cerr << "velmora: --record " << options_.record << ": " << error << "\n";
+    return false;
 }
 
 bool GameApp::SetUpContentRoot() {
@@ -242,7 +385,14 @@ bool GameApp::SetUpAdKey() {
 void GameApp::SetUpLog() {
     // A player's console shows what went wrong; the file in the data folder keeps every line.
     Log::SetEchoLevel(options_.verbose ? LogLevel::Info : LogLevel::Warning);
-    dataFolder_ = DataFolder::Resolve(options_.dataDir);
+    // A replay never plays into the player's own saves: only into a folder it is given, else
+    // into one of its own that goes with it.
+    if (!options_.replay.empty() && options_.dataDir.empty()) {
+        std::string folder = (std::filesystem::temp_directory_path() / "velmora-replay-XXXXXX").string();
+        if (mkdtemp(folder.data())) replayFolder_ = dataFolder_ = std::filesystem::path(folder);
+    } else {
+        dataFolder_ = DataFolder::Resolve(options_.dataDir);
+    }
     if (dataFolder_ && !Log::OpenFile(*dataFolder_ / kLogFileName))
         Log::Warning("Log: cannot write " + (*dataFolder_ / kLogFileName).string() + "; the log goes to no file");
 }
@@ -271,12 +421,26 @@ bool GameApp::SetUpSaves() {
 bool GameApp::SetUpPlatform() {
     EngineConfig config;
     config.fixedStep = options_.headless;
+    if (replayer_) config.stepSource = [replayer = replayer_.get()] { return replayer->NextStep(); };
     engine_ = std::make_unique<Engine>(config);
+    std::shared_ptr<IWallClock> clock = std::make_shared<SystemWallClock>();
     if (options_.clockOffsetHours) {
         const auto offset = std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::duration<double, std::ratio<3600>>(*options_.clockOffsetHours));
-        engine_->SetWallClock(std::make_shared<OffsetWallClock>(offset));
+        clock = std::make_shared<OffsetWallClock>(offset);
     }
+    // The recorder or replayer hooks go first: each frame's clock is set before anything reads it.
+    if (replayer_) {
+        clock = replayer_->clock();
+        replayer_->SetBeforeInput(&SettleServiceThreads);
+        engine_->AddHooks(replayer_.get());
+    } else if (!options_.record.empty()) {
+        recorder_ = std::make_unique<InputRecorder>(clock);
+        clock = recorder_->clock();
+        recorder_->SetBeforeInput(&SettleServiceThreads);
+        engine_->AddHooks(recorder_.get());
+    }
+    engine_->SetWallClock(clock);
     flushHook_ = std::make_unique<PreferencesFlushHook>();
     engine_->AddHooks(flushHook_.get());
     // Loading the mixer and opening the device would hold up the first frame by tens of ms.
@@ -306,6 +470,13 @@ bool GameApp::SetUpPlatform() {
     DesktopAdConfig ads;
     ads.fill = AdFill::FromEnvironment(AdFill::Always());
     ads.autoClose = options_.headless;
+    if (replayer_) {
+        std::string unused;
+        ads.fill = AdFill::Parse(replayer_->recording().adFill, unused).value_or(AdFill::Always());  // checked when read
+        ads.autoClose = replayer_->recording().headless;
+    }
+    adFill_ = ads.fill.ToString();
+    if (recorder_) application_->SetDeviceListener(recorder_.get());
     AdPlaceholderPanel::AttachTo(*Services::UseDesktop(dataFolder_, ads));
     Services::Attach(*engine_);
     Velmora2::UI::DebugMenu::SetAskedForThisRun(options_.debug || options_.at == "debug");
@@ -332,6 +503,8 @@ bool GameApp::TearDown() {
     audio_.reset();
     application_.reset();
     engine_.reset();
+    recorder_.reset();
+    replayer_.reset();
     flushHook_.reset();
     bool saved = true;
     if (store_) {

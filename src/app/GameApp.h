@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/store/CommandLine.h"
 
@@ -11,6 +13,8 @@ class Application;
 class AudioSystem;
 class DataFolderLock;
 class Engine;
+class InputRecorder;
+class InputReplayer;
 class PreferencesStore;
 class PreferencesFlushHook;
 class RuntimeContext;
@@ -21,7 +25,9 @@ class GameContent;
 // content, saves, engine, window or offscreen target, audio and device services, then the
 // frame loop. Exit status: 0 on a normal end, 1 when the content or the platform cannot be set
 // up, autoplay finds the story stuck, the screenshot cannot be written or the progress cannot be
-// saved at the end, 2 for a chapter that no book has or an ad application key that is none.
+// saved at the end, or a replay ends before its recording does, 2 for a chapter that no book
+// has, an ad application key that is none, a recording that cannot be written, or one that
+// cannot be replayed (damaged, of another version, made on other content).
 class GameApp {
 public:
     // In the data folder, beside the saves; the previous run's log is kept as velmora.log.1.
@@ -45,6 +51,15 @@ private:
     bool SetUpAdKey();
     bool SetUpSaves();
     bool SetUpPlatform();
+    // --replay: reads the recording and takes its flags and seed; false (said) when it cannot.
+    bool LoadReplay();
+    // --replay: the saves the recorded run started from, into an empty store; false (said) when
+    // the data folder already holds saves.
+    bool StartFromRecordedSaves();
+    // --record: the flags that change what is played, as they were given.
+    std::vector<std::pair<std::string, std::string>> PlayChangingOptions() const;
+    // --record: opens the file and writes what the run starts from.
+    bool BeginRecording();
     bool TearDown();  // false when the progress could not be saved (said on the console)
 
     // First member: everything below (and all the statics they use) lives inside it.
@@ -58,5 +73,10 @@ private:
     std::unique_ptr<platform::AudioSystem> audio_;
     std::unique_ptr<platform::Application> application_;
     std::shared_ptr<GameContent> content_;
+    std::unique_ptr<platform::InputRecorder> recorder_;
+    std::unique_ptr<platform::InputReplayer> replayer_;
+    std::vector<std::pair<std::string, std::string>> recordedOptions_;
+    std::string adFill_;
+    std::optional<std::filesystem::path> replayFolder_;  // made for a replay given no --data-dir
     bool autoplayStuck_ = false;
 };

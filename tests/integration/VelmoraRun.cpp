@@ -31,9 +31,10 @@ VelmoraRun RunVelmora(const std::vector<std::string>& args, const std::filesyste
     std::string command = prefix.empty() ? "" : prefix + " ";
     command += Quote(VELMORA_BINARY) + " --content " + Quote(content.string());
     // The game as designed unless a test asks for the reading comforts.
-    // Authors' subcommands (a first word that is not a flag) take no such flag.
+    // Authors' subcommands (a first word that is not a flag) take no such flag, and a replay takes
+    // it from its recording.
     bool comfortsNamed = !args.empty() && !args.front().starts_with("-");
-    for (const std::string& arg : args) comfortsNamed = comfortsNamed || arg == "--comforts";
+    for (const std::string& arg : args) comfortsNamed = comfortsNamed || arg == "--comforts" || arg == "--replay";
     if (!comfortsNamed) command += " --comforts off";
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " >" + Quote(outFile.string()) + " 2>" + Quote(errFile.string());

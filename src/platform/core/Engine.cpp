@@ -145,7 +145,9 @@ void Engine::Step() {
     // 1. time
     float dt = config_.step;
     auto now = std::chrono::steady_clock::now();
-    if (!config_.fixedStep) {
+    if (config_.stepSource) {
+        dt = config_.stepSource();
+    } else if (!config_.fixedStep) {
         dt = std::chrono::duration<float>(now - m.lastStep).count();
         dt = std::clamp(dt, 0.0f, config_.maxDelta);
     }

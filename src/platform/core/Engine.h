@@ -19,6 +19,9 @@ struct EngineConfig {
     bool fixedStep = true;       // advance time by `step` each frame (headless, tests)
     float step = 1.0f / 60.0f;   // seconds per frame in fixed-step mode
     float maxDelta = 0.1f;       // real-time mode: a longer frame counts as this long
+    // When set, each frame's unscaled step comes from it instead (a replay gives back the
+    // steps a recorded run took).
+    std::function<float()> stepSource;
 };
 
 // Frame hooks for the layers above the core (input, drawing, store flushing).
@@ -34,7 +37,7 @@ public:
 // time (tests create one per test).
 //
 // Order of one frame (Step):
-//   1. time advances (fixed step, or measured and clamped to maxDelta);
+//   1. time advances (fixed step, the step source, or measured and clamped to maxDelta);
 //   2. input: hooks PollInput;
 //   3. pending scene loads/unloads advance (builds, activation with Awake/OnEnable);
 //   4. Start of every active component not yet started, then Update of every active component

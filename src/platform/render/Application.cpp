@@ -39,6 +39,7 @@ struct Application::Impl {
     bool lastChanged = true;   // the last frame redrew
     std::map<SDL_FingerID, int> fingers;
     bool mouseDown = false;
+    IDeviceInputListener* listener = nullptr;
 
     Impl(Engine& e, ApplicationOptions o) : engine(e), options(std::move(o)) {}
 
@@ -63,7 +64,17 @@ struct Application::Impl {
     int ScreenHeight() const { return options.screenHeight > 0 ? options.screenHeight : options.height; }
 
     void UpdatePause() {
-        engine.SetApplicationPaused(minimised || background || (options.pauseOnFocusLoss && unfocused));
+        const bool paused = minimised || background || (options.pauseOnFocusLoss && unfocused);
+        if (listener && paused != engine.applicationPaused()) listener->DevicePause(paused);
+        engine.SetApplicationPaused(paused);
+    }
+    void Pointer(const PointerEvent& event) {
+        if (listener) listener->DevicePointer(event);
+        Input::Queue(event);
+    }
+    void KeyPressed(Key key) {
+        if (listener) listener->DeviceKey(key);
+        Input::QueueKey(key);
     }
     Vec2 ToLogical(float wx, float wy) const {
         SDL_Rect box = Letterbox();
@@ -157,10 +168,10 @@ struct Application::Impl {
                 if (e.key.repeat) break;
                 switch (e.key.keysym.sym) {
                     case SDLK_ESCAPE:
-                    case SDLK_AC_BACK: Input::QueueKey(Key::Back); break;
-                    case SDLK_SPACE: Input::QueueKey(Key::Space); break;
+                    case SDLK_AC_BACK: KeyPressed(Key::Back); break;
+                    case SDLK_SPACE: KeyPressed(Key::Space); break;
                     case SDLK_RETURN:
-                    case SDLK_KP_ENTER: Input::QueueKey(Key::Enter); break;
+                    case SDLK_KP_ENTER: KeyPressed(Key::Enter); break;
                     default: break;
                 }
                 break;
@@ -210,8 +221,8 @@ struct Application::Impl {
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     mouseDown = down;
-                    Input::Queue({down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0,
-                                  ToLogical(float(e.button.x), float(e.button.y))});
+                    Pointer({down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0,
+                             ToLogical(float(e.button.x), float(e.button.y))});
                 } else if (e.button.button == SDL_BUTTON_RIGHT) {
                     Input::QueueButton(1, down);
                 }
@@ -219,7 +230,7 @@ struct Application::Impl {
             }
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                Input::Queue({PointerEvent::Kind::Move, 0, ToLogical(float(e.motion.x), float(e.motion.y))});
+                Pointer({PointerEvent::Kind::Move, 0, ToLogical(float(e.motion.x), float(e.motion.y))});
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -232,7 +243,7 @@ struct Application::Impl {
                 auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
                           : e.type == SDL_FINGERUP   ? PointerEvent::Kind::Up
                                                      : PointerEvent::Kind::Move;
-                Input::Queue({kind, id, p});
+                Pointer({kind, id, p});
                 if (e.type == SDL_FINGERUP) fingers.erase(e.tfinger.fingerId);
                 break;
             }
@@ -305,6 +316,8 @@ Renderer& Application::renderer() { return *impl_->renderer; }
 void Application::PresentFrame() {
     if (impl_->window && impl_->renderer) impl_->Present(true);
 }
+
+void Application::SetDeviceListener(IDeviceInputListener* listener) { impl_->listener = listener; }
 
 void Application::PollInput() {
     Impl& m = *impl_;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/Engine.h"
+#include "platform/render/Input.h"
 #include "platform/render/PixelImage.h"
 
 #if defined(__APPLE__)
@@ -81,6 +82,9 @@ public:
 
     // "720x1280" -> {720, 1280}; nothing when malformed or out of 16..8192.
     static std::optional<std::pair<int, int>> ParseSize(std::string_view text);
+
+    // Told every pointer change, key and pause the window hands to the game (null: none).
+    void SetDeviceListener(IDeviceInputListener* listener);
 
     void PollInput() override;
     void Draw() override;

@@ -36,6 +36,16 @@ public:
     virtual bool IsPointerOverUI(int pointerId) = 0;
 };
 
+// Sees what a device (the window) hands to the game, as it arrives and before the game acts on
+// it: a recording of the run listens here.
+class IDeviceInputListener {
+public:
+    virtual ~IDeviceInputListener() = default;
+    virtual void DevicePointer(const PointerEvent& event) = 0;
+    virtual void DeviceKey(Key key) = 0;
+    virtual void DevicePause(bool paused) = 0;  // the application went to the background or came back
+};
+
 // The pointers as the game reads them during a frame. The window (or an InputSimulator)
 // queues raw changes; ProcessFrame, once per frame in the input phase, applies them and hands
 // each to the router. A pointer changes at most once a frame between up and down: a press and

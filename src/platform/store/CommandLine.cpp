@@ -54,6 +54,10 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
     app->add_option("--phrase-shots", o.phraseShots, "With --autoplay: hold 1.5 s at every phrase shown and write "
                                                       "DIR/phrase-N.png of it (N counts from 1)")
         ->type_name("DIR");
+    app->add_option("--record", o.record, "Write this run's inputs to FILE as it goes (attach it to a bug report)")
+        ->type_name("FILE");
+    app->add_option("--replay", o.replay, "Play a recorded run back headless, with the flags, seed and clock it had")
+        ->type_name("FILE");
     return app;
 }
 
@@ -164,6 +168,15 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
     if (app->count("--data-dir") && o.dataDir.empty()) return bad("--data-dir: expected a folder");
     if (app->count("--phrase-shots") && (o.phraseShots.empty() || !o.autoplay))
         return bad("--phrase-shots: expected a folder, and --autoplay with it");
+    if (app->count("--record") && o.record.empty()) return bad("--record: expected a file path");
+    if (app->count("--replay")) {
+        if (o.replay.empty()) return bad("--replay: expected a file path");
+        if (app->count("--record")) return bad("--replay: a replay cannot be recorded again (--record)");
+        if (app->count("--seconds")) return bad("--replay: the recording says when the run ends (--frames may stop it sooner)");
+        for (const char* flag : kPlayChangingFlags)
+            if (app->count(std::string("--") + flag))
+                return bad(std::string("--replay: --") + flag + " comes from the recording and cannot be given");
+    }
     return o;
 }
 

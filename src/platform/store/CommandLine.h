@@ -33,7 +33,14 @@ struct LaunchOptions {
     bool debug = false;                 // --debug: the developer menu in any build
     std::string comforts;               // --comforts on|off: "off" plays this run as designed
     std::string phraseShots;            // --phrase-shots DIR: autoplay holds at each phrase for a PNG
+    std::string record;                 // --record FILE: write this run's inputs there
+    std::string replay;                 // --replay FILE: play a recorded run back, headless
 };
+
+// The flags that change what is played: a recording keeps them, and a replay takes them from
+// there (so none may be given beside --replay). Their names without the dashes.
+inline constexpr const char* kPlayChangingFlags[] = {"lang", "chapter", "comforts", "size", "autoplay",
+                                                     "choose", "at", "debug", "clock-offset", "seed"};
 
 // Parses argv. Nothing is returned when the arguments are wrong (`error` holds one line; the app
 // exits with status 2) or when --help was asked (`helpShown`; print LaunchHelpText(), exit 0).

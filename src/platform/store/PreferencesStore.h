@@ -43,6 +43,8 @@ public:
     float GetFloat(std::string_view key, float defaultValue) const;
     std::string GetString(std::string_view key, std::string_view defaultValue) const;
     bool HasKey(std::string_view key) const;
+    // Every value by key, as reads see them (a recording keeps the saves a run started from).
+    const std::map<std::string, Value, std::less<>>& values() const { return values_; }
     void DeleteKey(std::string_view key);
     void DeleteAll();
 

@@ -63,6 +63,16 @@ TEST(CommandLineTest, GoodArgumentLists) {
              EXPECT_EQ(o.chapter, "Book1_Chapter2");
              EXPECT_TRUE(o.autoplay && o.transcript && o.list && o.verbose);
          }},
+        {{"--record", "run 1.txt", "--seed", "4", "--lang", "RU"}, [](const LaunchOptions& o) {
+             EXPECT_EQ(o.record, "run 1.txt");
+             EXPECT_TRUE(o.replay.empty());
+         }},
+        // What does not change the play may go with a replay; --frames stops it sooner.
+        {{"--replay", "bug.txt", "--transcript", "--frames", "10", "--data-dir", "d", "--headless", "--screenshot", "s.png"},
+         [](const LaunchOptions& o) {
+             EXPECT_EQ(o.replay, "bug.txt");
+             EXPECT_EQ(o.frames, 10);
+         }},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -108,6 +118,14 @@ TEST(CommandLineTest, BadArgumentListsGiveOneLineErrors) {
         {{"--content", "/no/such/folder"}, "/no/such/folder"},
         {{"--chapter", ""}, "--chapter"},
         {{"--headless=maybe"}, "--headless"},
+        {{"--record", ""}, "--record: expected a file path"},
+        {{"--replay", ""}, "--replay: expected a file path"},
+        {{"--replay", "bug.txt", "--record", "again.txt"}, "--replay: a replay cannot be recorded again"},
+        {{"--replay", "bug.txt", "--seconds", "3"}, "--replay: the recording says when the run ends"},
+        {{"--replay", "bug.txt", "--lang", "EN"}, "--replay: --lang comes from the recording"},
+        {{"--replay", "bug.txt", "--seed", "3"}, "--replay: --seed comes from the recording"},
+        {{"--replay", "bug.txt", "--autoplay"}, "--replay: --autoplay comes from the recording"},
+        {{"--replay", "bug.txt", "--comforts", "off"}, "--replay: --comforts comes from the recording"},
     };
     for (const auto& c : cases) {
         std::string error;
