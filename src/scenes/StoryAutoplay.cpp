@@ -1,5 +1,8 @@
 #include "scenes/StoryAutoplay.h"
 
+#include "foundation/Singleton.h"
+#include "story/PhraseViewer.h"
+
 #include "content/BookInformation.h"
 #include "books/SceneManagement.h"
 #include "platform/core/Button.h"
@@ -219,6 +222,11 @@ void StoryAutoplay::LateUpdate() {
     }
     if (StoryTakesTap(*teller)) {
         if (_held) {
+            // One picture per phrase, of the whole phrase: its letters are left to appear.
+            if (const PhraseViewer* phrases = Singleton<PhraseViewer>::Instance(); phrases && phrases->Typing()) {
+                _lastProgress = Time::time();
+                return;
+            }
             if (_holdStarted < 0) _holdStarted = Time::time();
             if (Time::time() - _holdStarted < _holdSeconds) {
                 _lastProgress = Time::time();
