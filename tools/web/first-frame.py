@@ -145,8 +145,11 @@ def run_once(url, width, height, wait, png, until_exit=0):
                 "expression": "document.getElementById('canvas').toDataURL('image/png')",
                 "returnByValue": True}, session=session)
             data = shot["result"]["value"].split(",", 1)[1]
-            with open(png, "wb") as out:
-                out.write(base64.b64decode(data))
+            if data:
+                with open(png, "wb") as out:
+                    out.write(base64.b64decode(data))
+            else:
+                print(f"the canvas is empty (a run that is over has closed its window); {png} is not written")
         lines = []
         for event in browser.events:
             if event.get("method") == "Runtime.consoleAPICalled":
