@@ -1,6 +1,9 @@
 #include "app/GameApp.h"
 
 #include <time.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -19,6 +22,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Application.h"
+#include "platform/render/Input.h"
 #include "platform/render/InputRecorder.h"
 #include "platform/render/InputRecording.h"
 #include "platform/services/DesktopAnalyticsService.h"
@@ -72,7 +76,36 @@ public:
 private:
     bool done_ = false;
 };
+
+#ifdef __EMSCRIPTEN__
+// Opens the sound output at the end of the first frame that saw a tap, a click or a key, for a
+// page that does not call velmora_audio_gesture itself.
+class AudioOnFirstTap final : public IFrameHooks {
+public:
+    explicit AudioOnFirstTap(AudioSystem& audio) : audio_(audio) {}
+    void EndOfFrame() override {
+        if (asked_) return;
+        if (!Input::GetMouseButtonDown(0) && Input::touchCount() == 0 && !Input::GetKeyDown(Key::Back) &&
+            !Input::GetKeyDown(Key::Space) && !Input::GetKeyDown(Key::Enter))
+            return;
+        asked_ = true;
+        audio_.WaitForOutput();
+    }
+
+private:
+    AudioSystem& audio_;
+    bool asked_ = false;
+};
+#endif
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page calls this from its handler of the player's first tap, click or key: a browser starts
+// sound made in such a handler, and some start no other.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_audio_gesture() {
+    if (AudioSystem* audio = AudioSystem::CurrentOrNull()) audio->WaitForOutput();
+}
+#endif
 
 GameApp::GameApp(LaunchOptions options)
     : context_(std::make_unique<RuntimeContext>()), options_(std::move(options)) {}
@@ -102,6 +135,24 @@ std::string NumberText(double value) {
 }  // namespace
 
 int GameApp::Run() {
+    const int status = Start();
+    if (status != kRunning) return status;
+    ranFrames_ = application_->Run(runFrames_, runSeconds_);
+    return Finish();
+}
+
+#ifdef __EMSCRIPTEN__
+void GameApp::RunInBrowser(std::function<void(int)> ended) {
+    const int status = Start();
+    if (status != kRunning) {
+        ended(status);
+        return;
+    }
+    application_->RunInBrowser(runFrames_, runSeconds_, [this, ended = std::move(ended)] { ended(Finish()); });
+}
+#endif
+
+int GameApp::Start() {
     SetUpLog();
     if (!SetUpContentRoot()) return 1;
     if (options_.list) return ListChapters();
@@ -165,26 +216,31 @@ int GameApp::Run() {
         scenes.LoadScene(std::string(SceneNames::Home));
     }
 
-    uint64_t frames = options_.frames ? static_cast<uint64_t>(*options_.frames) : 0;
-    const double seconds = options_.seconds ? *options_.seconds : 0;
+    runFrames_ = options_.frames ? static_cast<uint64_t>(*options_.frames) : 0;
+    runSeconds_ = options_.seconds ? *options_.seconds : 0;
     if (replayer_) {
         const uint64_t recorded = replayer_->recording().frames.size();
-        frames = frames ? std::min(frames, recorded) : recorded;
+        runFrames_ = runFrames_ ? std::min(runFrames_, recorded) : recorded;
     }
     if (recorder_ && !BeginRecording()) {
         TearDown();
         return 2;
     }
-    FirstFrameMark mark;
-    const bool marking = std::getenv("VELMORA_MARK_FIRST_FRAME") != nullptr;
-    if (marking) engine_->AddHooks(&mark);
-    const uint64_t ran = application_->Run(frames, seconds);
-    if (marking) engine_->RemoveHooks(&mark);
+    if (std::getenv("VELMORA_MARK_FIRST_FRAME")) {
+        firstFrameMark_ = std::make_unique<FirstFrameMark>();
+        engine_->AddHooks(firstFrameMark_.get());
+    }
+    return kRunning;
+}
+
+int GameApp::Finish() {
+    if (firstFrameMark_) engine_->RemoveHooks(firstFrameMark_.get());
+    firstFrameMark_.reset();
     if (recorder_) recorder_->Finish();
     int status = autoplayStuck_ ? 1 : 0;
-    if (replayer_ && ran < frames) {
-        std::cerr << "velmora: --replay " << options_.replay << ": the run ended after " << ran
-                  << " frames, the recording goes on to frame " << frames << "\n";
+    if (replayer_ && ranFrames_ < runFrames_) {
+        std::cerr << "velmora: --replay " << options_.replay << ": the run ended after " << ranFrames_
+                  << " frames, the recording goes on to frame " << runFrames_ << "\n";
         status = 1;
     }
     if (!options_.screenshot.empty() && !application_->SaveScreenshot(options_.screenshot)) status = 1;
@@ -443,9 +499,16 @@ bool GameApp::SetUpPlatform() {
     engine_->SetWallClock(clock);
     flushHook_ = std::make_unique<PreferencesFlushHook>();
     engine_->AddHooks(flushHook_.get());
+#ifdef __EMSCRIPTEN__
+    // A page may make sound only once the player has tapped it.
+    audio_ = std::make_unique<AudioSystem>(AudioMode::Device, AudioOutputOpening::WhenAsked);
+    audioOnFirstTap_ = std::make_unique<AudioOnFirstTap>(*audio_);
+    engine_->AddHooks(audioOnFirstTap_.get());
+#else
     // Loading the mixer and opening the device would hold up the first frame by tens of ms.
     audio_ = std::make_unique<AudioSystem>(options_.headless ? AudioMode::Headless : AudioMode::Device,
                                            AudioOutputOpening::AfterFirstFrame);
+#endif
 
     ApplicationOptions appOptions;
     appOptions.headless = options_.headless;
@@ -467,6 +530,7 @@ bool GameApp::SetUpPlatform() {
         return false;
     }
 
+#ifndef __EMSCRIPTEN__
     DesktopAdConfig ads;
     ads.fill = AdFill::FromEnvironment(AdFill::Always());
     ads.autoClose = options_.headless;
@@ -478,6 +542,7 @@ bool GameApp::SetUpPlatform() {
     adFill_ = ads.fill.ToString();
     if (recorder_) application_->SetDeviceListener(recorder_.get());
     AdPlaceholderPanel::AttachTo(*Services::UseDesktop(dataFolder_, ads));
+#endif
     Services::Attach(*engine_);
     Velmora2::UI::DebugMenu::SetAskedForThisRun(options_.debug || options_.at == "debug");
     if (dataFolder_) Velmora2::UI::ShareButton::SetCacheFolder(*dataFolder_ / "cache");
@@ -500,6 +565,8 @@ bool GameApp::TearDown() {
     }
     // Audio first: an output still opening on its thread is waited for while SDL's video side
     // is still up, so the two never start or stop SDL subsystems at the same time.
+    if (audioOnFirstTap_) engine_->RemoveHooks(audioOnFirstTap_.get());
+    audioOnFirstTap_.reset();
     audio_.reset();
     application_.reset();
     engine_.reset();

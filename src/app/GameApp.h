@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@ class DataFolderLock;
 class Engine;
 class InputRecorder;
 class InputReplayer;
+class IFrameHooks;
 class PreferencesStore;
 class PreferencesFlushHook;
 class RuntimeContext;
@@ -39,8 +42,18 @@ public:
     GameApp& operator=(const GameApp&) = delete;
 
     int Run();
+#ifdef __EMSCRIPTEN__
+    // Run's form for a page: returns once the frame loop is handed to the browser; `ended` gets
+    // the exit status when the run is over (at once when it never starts).
+    void RunInBrowser(std::function<void(int)> ended);
+#endif
 
 private:
+    static constexpr int kRunning = -1;
+    // Everything before the frame loop: an exit status when the run ends before it, else kRunning.
+    int Start();
+    // Everything after it: the screenshot, the saves; the exit status.
+    int Finish();
     bool SetUpContentRoot();
     std::shared_ptr<GameContent> LoadContent(const std::optional<std::filesystem::path>& checkedIn);
     int ListChapters();
@@ -78,5 +91,10 @@ private:
     std::vector<std::pair<std::string, std::string>> recordedOptions_;
     std::string adFill_;
     std::optional<std::filesystem::path> replayFolder_;  // made for a replay given no --data-dir
+    std::unique_ptr<platform::IFrameHooks> firstFrameMark_;
+    std::unique_ptr<platform::IFrameHooks> audioOnFirstTap_;
+    uint64_t runFrames_ = 0;
+    double runSeconds_ = 0;
+    uint64_t ranFrames_ = 0;  // a replay that ran fewer than the recording did failed
     bool autoplayStuck_ = false;
 };
