@@ -539,6 +539,7 @@ bool GameApp::SetUpPlatform() {
         ads.fill = AdFill::Parse(replayer_->recording().adFill, unused).value_or(AdFill::Always());  // checked when read
         ads.autoClose = replayer_->recording().headless;
     }
+    ads.settleNotifications = recorder_ || replayer_;
     adFill_ = ads.fill.ToString();
     if (recorder_) application_->SetDeviceListener(recorder_.get());
     AdPlaceholderPanel::AttachTo(*Services::UseDesktop(dataFolder_, ads));

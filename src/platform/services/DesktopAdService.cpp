@@ -39,6 +39,7 @@ void DesktopAdService::Notify(const char* what, ServiceEvent<Args...>& event, st
             Log::Error(where + " threw");
         }
     });
+    if (config_.settleNotifications) thread_.Flush();
 }
 
 void DesktopAdService::Init(std::string_view appKey, const std::vector<AdUnit>& units) {

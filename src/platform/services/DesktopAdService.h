@@ -19,6 +19,10 @@ struct DesktopAdConfig {
     float countdownSeconds = 5;
     // Headless: the ad closes itself when its countdown ends; otherwise the player presses close.
     bool autoClose = false;
+    // Recording or replaying a run: each notification reaches its listeners before the call that
+    // raised it returns, so what a listener sets on the ad thread is seen in the same frame
+    // however the threads are scheduled.
+    bool settleNotifications = false;
     std::vector<std::string> cappedPlacements;
     // Where an exception thrown by a listener goes (it runs on the ad thread, so this must be
     // thread-safe). Default: logged.

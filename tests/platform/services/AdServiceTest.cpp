@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/services/AdFill.h"
@@ -236,6 +238,77 @@ TEST_F(AdServiceTest, RewardedAvailabilityFollowsEachShowAndASecondShowIsRefused
     EXPECT_EQ(availability, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(failures, (std::vector<std::string>{"rewarded videos not initialised", "an ad is already showing"}));
     EXPECT_TRUE(ads->IsRewardedVideoAvailable());
+}
+
+// Recording or replaying a run, a listener on the ad thread, however slow, has run before the
+// call that raised its notification returns: the frame that raised it sees what the listener
+// set, as the recorded run did. The slow listener makes the ad thread lose the race every time.
+TEST_F(AdServiceTest, SettledNotificationsReachEvenASlowListenerWithinTheFrameThatRaisedThem) {
+    enum class Heard { AtInit, RefusedShow, RewardAtClose, InterstitialClosed };
+    struct Case {
+        const char* name;
+        Heard notification;
+    };
+    const Case cases[] = {
+        {"availability reported by Init", Heard::AtInit},
+        {"a show refused before Init", Heard::RefusedShow},
+        {"the reward of a rewarded video that closes itself", Heard::RewardAtClose},
+        {"an interstitial that closes itself", Heard::InterstitialClosed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopAdConfig config;
+        config.autoClose = true;
+        config.countdownSeconds = 1;
+        config.settleNotifications = true;
+        // Before the service, whose thread may still be running a listener when it goes.
+        std::atomic<bool> heard{false};
+        std::atomic<bool> onAdThread{false};
+        auto slow = [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            onAdThread = std::this_thread::get_id() != mainThread;
+            heard = true;
+        };
+        auto service = std::make_unique<DesktopAdService>(config);
+        ServiceConnection<bool> availability(service->rewardedVideoAvailabilityChanged, [&](bool) {
+            if (c.notification == Heard::AtInit) slow();
+        });
+        ServiceConnection<const AdError&> failed(service->rewardedVideoShowFailed, [&](const AdError&) { slow(); });
+        ServiceConnection<const AdPlacementInfo&> rewarded(service->rewardedVideoRewarded,
+                                                           [&](const AdPlacementInfo&) { slow(); });
+        ServiceConnection<> closed(service->interstitialClosed, [&] { slow(); });
+
+        if (c.notification == Heard::RefusedShow) {
+            service->ShowRewardedVideo("a_rew_x2");
+            EXPECT_TRUE(heard.load());
+        } else {
+            service->Init("7f0e5ab62", {AdUnit::RewardedVideo, AdUnit::Interstitial});
+            if (c.notification == Heard::AtInit) EXPECT_TRUE(heard.load());
+        }
+        if (c.notification == Heard::RewardAtClose || c.notification == Heard::InterstitialClosed) {
+            engine->AddHooks(service.get());
+            if (c.notification == Heard::RewardAtClose) {
+                service->ShowRewardedVideo("a_rew_x2");
+            } else {
+                service->LoadInterstitial();
+                service->ShowInterstitial("chapter_end");
+            }
+            ASSERT_TRUE(service->showing());
+            // What the frame that closed the ad sees in its update.
+            std::optional<bool> heardInClosingFrame;
+            auto* probe = MakeNode("Probe")->AddComponent<UpdateProbe>();
+            probe->onUpdate = [&] {
+                if (!heardInClosingFrame && !service->showing()) heardInClosingFrame = heard.load();
+            };
+            StepSeconds(1.0);
+            Step(2);
+            probe->onUpdate = nullptr;  // it outlives this case
+            engine->RemoveHooks(service.get());
+            ASSERT_TRUE(heardInClosingFrame.has_value()) << "the ad closed";
+            EXPECT_TRUE(*heardInClosingFrame);
+        }
+        EXPECT_TRUE(onAdThread.load()) << "notifications still come from the ad thread";
+    }
 }
 
 TEST(AdFillTest, ParsesTheTextForms) {
