@@ -283,7 +283,9 @@ TEST_F(AdServiceTest, SettledNotificationsReachEvenASlowListenerWithinTheFrameTh
             EXPECT_TRUE(heard.load());
         } else {
             service->Init("7f0e5ab62", {AdUnit::RewardedVideo, AdUnit::Interstitial});
-            if (c.notification == Heard::AtInit) EXPECT_TRUE(heard.load());
+            if (c.notification == Heard::AtInit) {
+                EXPECT_TRUE(heard.load());
+            }
         }
         if (c.notification == Heard::RewardAtClose || c.notification == Heard::InterstitialClosed) {
             engine->AddHooks(service.get());
