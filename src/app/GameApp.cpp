@@ -297,7 +297,11 @@ bool GameApp::SetUpPlatform() {
     DesktopAdConfig ads;
     ads.fill = AdFill::FromEnvironment(AdFill::Always());
     ads.autoClose = options_.headless;
+#ifdef __EMSCRIPTEN__
+    AdPlaceholderPanel::AttachTo(*Services::UseWeb(dataFolder_, ads));
+#else
     AdPlaceholderPanel::AttachTo(*Services::UseDesktop(dataFolder_, ads));
+#endif
     Services::Attach(*engine_);
     Velmora2::UI::DebugMenu::SetAskedForThisRun(options_.debug || options_.at == "debug");
     if (dataFolder_) Velmora2::UI::ShareButton::SetCacheFolder(*dataFolder_ / "cache");

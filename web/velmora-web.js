@@ -1,0 +1,111 @@
+// The game's saves in the browser, included into the game's script ahead of it (--pre-js).
+// Before the game starts, the data folder is mounted from IndexedDB and filled from it, and this
+// tab claims the saves (one tab at a time writes them; another one plays from them read-only).
+// The game asks for copies back after each commit of its preferences (WebStorage::RequestSync),
+// and the page hiding asks for one too. State for the game and for tests: Module.velmoraWeb.
+Module['velmoraWeb'] = (function () {
+  // The same path as WebStorage::kDataFolder.
+  var folder = '/velmora-data';
+  var web = {
+    folder: folder,
+    mounted: false,      // the folder was filled from IndexedDB
+    ownsSaves: false,    // this tab writes the saves
+    syncs: 0,            // copies back completed
+    lastError: '',       // why the last copy failed, '' when it worked
+    syncing: false,
+    again: false,        // a request came while a copy ran
+    waiters: [],
+  };
+
+  function settle() {
+    if (web.syncing) return;
+    var waiters = web.waiters;
+    web.waiters = [];
+    waiters.forEach(function (resolve) { resolve(); });
+  }
+
+  function run() {
+    web.syncing = true;
+    web.again = false;
+    FS.syncfs(false, function (error) {
+      web.syncing = false;
+      if (error) {
+        web.lastError = String(error && (error.message || error.name || error.errno) || error);
+        console.warn('velmora: the saves could not be copied to the browser storage: ' + web.lastError);
+      } else {
+        web.lastError = '';
+        web.syncs++;
+      }
+      if (web.again) run();
+      else settle();
+    });
+  }
+
+  // Copies the folder to IndexedDB; one copy at a time, requests during it joined into one more.
+  web.syncSaves = function () {
+    if (!web.mounted || !web.ownsSaves) return;
+    if (web.syncing) web.again = true;
+    else run();
+  };
+
+  // Resolves once no copy is running or asked for.
+  web.whenSaved = function () {
+    return new Promise(function (resolve) {
+      if (!web.syncing) resolve();
+      else web.waiters.push(resolve);
+    });
+  };
+
+  // The browser keeps the lock while the tab lives and hands it to the next tab when it closes.
+  function claim(done) {
+    var locks = typeof navigator !== 'undefined' && navigator.locks;
+    if (!locks || typeof locks.request !== 'function') {
+      done(true);  // no lock service (a page that is not a secure context): one tab is assumed
+      return;
+    }
+    locks.request('velmora-saves', {ifAvailable: true}, function (lock) {
+      done(!!lock);
+      if (lock) return new Promise(function () {});
+    }).catch(function () { done(true); });
+  }
+
+  function mount() {
+    addRunDependency('velmora-saves');
+    try {
+      FS.mkdir(folder);
+    } catch (e) {
+      // already there
+    }
+    try {
+      FS.mount(IDBFS, {}, folder);
+    } catch (e) {
+      console.warn('velmora: no browser storage for the saves; progress lasts until the page closes');
+      removeRunDependency('velmora-saves');
+      return;
+    }
+    var claimed = false;
+    claim(function (owns) {
+      if (claimed) return;
+      claimed = true;
+      web.ownsSaves = owns;
+      FS.syncfs(true, function (error) {
+        if (error) console.warn('velmora: the saves could not be read from the browser storage; progress lasts until the page closes');
+        else web.mounted = true;
+        removeRunDependency('velmora-saves');
+      });
+    });
+  }
+
+  var preRun = Module['preRun'] || [];
+  if (typeof preRun === 'function') preRun = [preRun];
+  preRun.push(mount);
+  Module['preRun'] = preRun;
+
+  if (typeof document !== 'undefined') {
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') web.syncSaves();
+    });
+    window.addEventListener('pagehide', function () { web.syncSaves(); });
+  }
+  return web;
+})();
