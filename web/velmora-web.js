@@ -56,17 +56,26 @@ Module['velmoraWeb'] = (function () {
     });
   };
 
-  // The browser keeps the lock while the tab lives and hands it to the next tab when it closes.
+  // The browser keeps the lock while the tab lives and hands it on when the tab goes. A tab
+  // that was just reloaded may still be letting go of it, so it is waited for a moment.
   function claim(done) {
     var locks = typeof navigator !== 'undefined' && navigator.locks;
     if (!locks || typeof locks.request !== 'function') {
       done(true);  // no lock service (a page that is not a secure context): one tab is assumed
       return;
     }
-    locks.request('velmora-saves', {ifAvailable: true}, function (lock) {
+    var options = {};
+    if (typeof AbortSignal !== 'undefined' && typeof AbortSignal.timeout === 'function')
+      options.signal = AbortSignal.timeout(1500);
+    else
+      options.ifAvailable = true;
+    locks.request('velmora-saves', options, function (lock) {
       done(!!lock);
       if (lock) return new Promise(function () {});
-    }).catch(function () { done(true); });
+    }).catch(function (e) {
+      // Timed out: another tab plays. Any other refusal says nothing of other tabs.
+      done(!(e && (e.name === 'TimeoutError' || e.name === 'AbortError')));
+    });
   }
 
   function mount() {
