@@ -25,6 +25,10 @@ const artifacts = resolve(process.env.VELMORA_WEB_ARTIFACTS || join(webDir, 'tes
 const WIDTH = 720, HEIGHT = 1280;
 const LANG = 'EN';
 const FIRST_CHAPTER = 'Book_1_Chapter_1';
+// Centres of buttons in the 720x1280 frame, as the native frames of those screens show them.
+const SHARE_BUTTON = [648, 184];
+const PRIVACY_BUTTON = [360, 921];
+const PRIVACY_ADDRESS = 'https://velmora.example/privacy';
 
 // Before any script of the page: notes when the canvas is first presented (the software
 // renderer presents with putImageData) and keeps a copy of that first frame.
@@ -184,5 +188,42 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     assert.notEqual(compare(reference.advanced, reference.home).pixels, 0, 'the references tell the two homes apart');
     assertSameFrame(advanced, reference.advanced, 'advanced');
     assert.equal(await page.evaluate('Module.velmoraWeb.ownsSaves'), true, 'the reloaded page owns the saves');
+  });
+
+  // Headless Chromium on Linux has no share sheet, so the share becomes a download.
+  test('sharing from the in-game menu downloads the screenshot', async () => {
+    const downloads = join(scratch, 'downloads');
+    mkdirSync(downloads);
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: downloads, eventsEnabled: true });
+    const began = browser.waitForEvent('Browser.downloadWillBegin', () => true, 60);
+    await page.goto(`${server.url}?lang=${LANG}&at=ingame-menu`);
+    await settledFrame('the in-game menu');
+    await page.click(...SHARE_BUTTON);
+    const download = await began;
+    assert.equal(download.suggestedFilename, 'shared img.png');
+    await browser.waitForEvent('Browser.downloadProgress', (p) => p.guid === download.guid && p.state === 'completed', 20);
+    const shot = readPng(join(downloads, download.guid));
+    assert.deepEqual([shot.width, shot.height], [WIDTH, HEIGHT], 'the screenshot is the whole frame');
+  });
+
+  test('the privacy policy opens in a new tab', async () => {
+    const opened = [];
+    const watch = (message) => {
+      if (message.method === 'Target.targetCreated' || message.method === 'Target.targetInfoChanged') opened.push(message.params.targetInfo);
+    };
+    browser.listeners.add(watch);
+    try {
+      await browser.send('Target.setDiscoverTargets', { discover: true });
+      await page.goto(`${server.url}?lang=${LANG}&at=settings`);
+      await settledFrame('the settings');
+      await page.click(...PRIVACY_BUTTON);
+      const deadline = Date.now() + 20000;
+      while (!opened.some((info) => info.type === 'page' && info.url === PRIVACY_ADDRESS)) {
+        assert.ok(Date.now() < deadline, `no tab opened ${PRIVACY_ADDRESS}; targets seen: ${JSON.stringify(opened.map((i) => i.url))}`);
+        await new Promise((done) => setTimeout(done, 100));
+      }
+    } finally {
+      browser.listeners.delete(watch);
+    }
   });
 });

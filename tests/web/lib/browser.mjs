@@ -24,6 +24,14 @@ export class Browser {
       '--disable-backgrounding-occluded-windows',
       '--disable-renderer-backgrounding',
       '--autoplay-policy=no-user-gesture-required',
+      // Nothing but the page's own server is reached: any other name resolves to nothing, and
+      // the browser's own background traffic is off.
+      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--disable-default-apps',
+      '--no-pings',
       'about:blank',
     ];
     // Root (as in CI) cannot use the sandbox.
@@ -86,6 +94,23 @@ export class Browser {
     return new Promise((resolve, reject) => {
       this.waiting.set(id, { resolve, reject, method });
       this.child.stdio[3].write(JSON.stringify(message) + '\0');
+    });
+  }
+
+  // The next browser-wide event `method` whose parameters satisfy `accept`, within `seconds`.
+  waitForEvent(method, accept, seconds) {
+    return new Promise((resolve, reject) => {
+      const listener = (message) => {
+        if (message.sessionId || message.method !== method || !accept(message.params)) return;
+        clearTimeout(timer);
+        this.listeners.delete(listener);
+        resolve(message.params);
+      };
+      const timer = setTimeout(() => {
+        this.listeners.delete(listener);
+        reject(new Error(`no ${method} within ${seconds} s`));
+      }, seconds * 1000);
+      this.listeners.add(listener);
     });
   }
 
@@ -177,6 +202,14 @@ export class Page {
       };
       this.browser.listeners.add(listener);
     });
+  }
+
+  // A press and, a few frames later, its release at (x, y) of the page, as a player's click.
+  async click(x, y) {
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+    await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1 });
+    await new Promise((resolve) => setTimeout(resolve, 150));
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1 });
   }
 
   // Polls `expression` until it is truthy; fails after `seconds` with `what` and the console.
