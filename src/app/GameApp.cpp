@@ -17,6 +17,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Application.h"
+#include "platform/render/Input.h"
 #include "platform/services/AdPlaceholderPanel.h"
 #include "platform/services/Services.h"
 #include "platform/store/ContentRoot.h"
@@ -67,6 +68,26 @@ public:
 private:
     bool done_ = false;
 };
+
+#ifdef __EMSCRIPTEN__
+// Opens the sound output at the end of the first frame that saw a tap, a click or a key.
+class AudioOnFirstTap final : public IFrameHooks {
+public:
+    explicit AudioOnFirstTap(AudioSystem& audio) : audio_(audio) {}
+    void EndOfFrame() override {
+        if (asked_) return;
+        if (!Input::GetMouseButtonDown(0) && Input::touchCount() == 0 && !Input::GetKeyDown(Key::Back) &&
+            !Input::GetKeyDown(Key::Space) && !Input::GetKeyDown(Key::Enter))
+            return;
+        asked_ = true;
+        audio_.WaitForOutput();
+    }
+
+private:
+    AudioSystem& audio_;
+    bool asked_ = false;
+};
+#endif
 }  // namespace
 
 GameApp::GameApp(LaunchOptions options)
@@ -79,6 +100,24 @@ GameApp::~GameApp() {
 }
 
 int GameApp::Run() {
+    const int status = Start();
+    if (status != kRunning) return status;
+    application_->Run(runFrames_, runSeconds_);
+    return Finish();
+}
+
+#ifdef __EMSCRIPTEN__
+void GameApp::RunInBrowser(std::function<void(int)> ended) {
+    const int status = Start();
+    if (status != kRunning) {
+        ended(status);
+        return;
+    }
+    application_->RunInBrowser(runFrames_, runSeconds_, [this, ended = std::move(ended)] { ended(Finish()); });
+}
+#endif
+
+int GameApp::Start() {
     SetUpLog();
     if (!SetUpContentRoot()) return 1;
     if (options_.list) return ListChapters();
@@ -128,13 +167,18 @@ int GameApp::Run() {
         scenes.LoadScene(std::string(SceneNames::Home));
     }
 
-    const uint64_t frames = options_.frames ? static_cast<uint64_t>(*options_.frames) : 0;
-    const double seconds = options_.seconds ? *options_.seconds : 0;
-    FirstFrameMark mark;
-    const bool marking = std::getenv("VELMORA_MARK_FIRST_FRAME") != nullptr;
-    if (marking) engine_->AddHooks(&mark);
-    application_->Run(frames, seconds);
-    if (marking) engine_->RemoveHooks(&mark);
+    runFrames_ = options_.frames ? static_cast<uint64_t>(*options_.frames) : 0;
+    runSeconds_ = options_.seconds ? *options_.seconds : 0;
+    if (std::getenv("VELMORA_MARK_FIRST_FRAME")) {
+        firstFrameMark_ = std::make_unique<FirstFrameMark>();
+        engine_->AddHooks(firstFrameMark_.get());
+    }
+    return kRunning;
+}
+
+int GameApp::Finish() {
+    if (firstFrameMark_) engine_->RemoveHooks(firstFrameMark_.get());
+    firstFrameMark_.reset();
     int status = autoplayStuck_ ? 1 : 0;
     if (!options_.screenshot.empty() && !application_->SaveScreenshot(options_.screenshot)) status = 1;
     if (!TearDown()) status = 1;
@@ -270,9 +314,16 @@ bool GameApp::SetUpPlatform() {
     }
     flushHook_ = std::make_unique<PreferencesFlushHook>();
     engine_->AddHooks(flushHook_.get());
+#ifdef __EMSCRIPTEN__
+    // A page may make sound only once the player has tapped it.
+    audio_ = std::make_unique<AudioSystem>(AudioMode::Device, AudioOutputOpening::WhenAsked);
+    audioOnFirstTap_ = std::make_unique<AudioOnFirstTap>(*audio_);
+    engine_->AddHooks(audioOnFirstTap_.get());
+#else
     // Loading the mixer and opening the device would hold up the first frame by tens of ms.
     audio_ = std::make_unique<AudioSystem>(options_.headless ? AudioMode::Headless : AudioMode::Device,
                                            AudioOutputOpening::AfterFirstFrame);
+#endif
 
     ApplicationOptions appOptions;
     appOptions.headless = options_.headless;
@@ -294,6 +345,7 @@ bool GameApp::SetUpPlatform() {
         return false;
     }
 
+#ifndef __EMSCRIPTEN__
     DesktopAdConfig ads;
     ads.fill = AdFill::FromEnvironment(AdFill::Always());
     ads.autoClose = options_.headless;
@@ -324,6 +376,8 @@ bool GameApp::TearDown() {
     }
     // Audio first: an output still opening on its thread is waited for while SDL's video side
     // is still up, so the two never start or stop SDL subsystems at the same time.
+    if (audioOnFirstTap_) engine_->RemoveHooks(audioOnFirstTap_.get());
+    audioOnFirstTap_.reset();
     audio_.reset();
     application_.reset();
     engine_.reset();

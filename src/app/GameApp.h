@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@ class Application;
 class AudioSystem;
 class DataFolderLock;
 class Engine;
+class IFrameHooks;
 class PreferencesStore;
 class PreferencesFlushHook;
 class RuntimeContext;
@@ -33,8 +36,18 @@ public:
     GameApp& operator=(const GameApp&) = delete;
 
     int Run();
+#ifdef __EMSCRIPTEN__
+    // Run's form for a page: returns once the frame loop is handed to the browser; `ended` gets
+    // the exit status when the run is over (at once when it never starts).
+    void RunInBrowser(std::function<void(int)> ended);
+#endif
 
 private:
+    static constexpr int kRunning = -1;
+    // Everything before the frame loop: an exit status when the run ends before it, else kRunning.
+    int Start();
+    // Everything after it: the screenshot, the saves; the exit status.
+    int Finish();
     bool SetUpContentRoot();
     std::shared_ptr<GameContent> LoadContent(const std::optional<std::filesystem::path>& checkedIn);
     int ListChapters();
@@ -58,5 +71,9 @@ private:
     std::unique_ptr<platform::AudioSystem> audio_;
     std::unique_ptr<platform::Application> application_;
     std::shared_ptr<GameContent> content_;
+    std::unique_ptr<platform::IFrameHooks> firstFrameMark_;
+    std::unique_ptr<platform::IFrameHooks> audioOnFirstTap_;
+    uint64_t runFrames_ = 0;
+    double runSeconds_ = 0;
     bool autoplayStuck_ = false;
 };

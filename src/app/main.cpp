@@ -12,6 +12,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -23,6 +26,15 @@ std::filesystem::path DefaultContent() {
     if (folder.empty()) folder = VELMORA_SOURCE_CONTENT;
 #endif
     return folder;
+}
+
+// The end of a run that never reached the frame loop. A page's program ends through the
+// runtime, so the page hears of the status.
+int Ended(int status) {
+#ifdef __EMSCRIPTEN__
+    emscripten_force_exit(status);
+#endif
+    return status;
 }
 
 }  // namespace
@@ -47,12 +59,23 @@ int main(int argc, char** argv) {
     auto options = platform::ParseLaunchOptions(argc, argv, error, helpShown);
     if (helpShown) {
         std::cout << platform::LaunchHelpText() << "\n" << ToolCommands::HelpText();
-        return 0;
+        return Ended(0);
     }
     if (!options) {
         std::cerr << "velmora: " << error << "\n";
-        return 2;
+        return Ended(2);
     }
+#ifdef __EMSCRIPTEN__
+    // The page's frame loop outlives main: the game lives on until the run is over, then the
+    // program ends with its status (the page hears of it through Module.onExit).
+    auto* app = new GameApp(*options);
+    app->RunInBrowser([app](int status) {
+        delete app;
+        emscripten_force_exit(status);
+    });
+    return 0;
+#else
     GameApp app(*options);
     return app.Run();
+#endif
 }

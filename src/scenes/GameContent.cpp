@@ -39,7 +39,7 @@ std::optional<std::string> Fingerprint() {
         if (e) return std::string();
         const auto time = fs::last_write_time(path, e);
         if (e) return std::string();
-        return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
+        return std::to_string(size) + " " + std::to_string(static_cast<long long>(time.time_since_epoch().count()));
     };
     std::string out = "velmora content check 1\nprogram " + stamp(program, ec) + "\n";
     if (ec) return std::nullopt;

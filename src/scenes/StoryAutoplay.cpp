@@ -1,5 +1,7 @@
 #include "scenes/StoryAutoplay.h"
 
+#include <cstdint>
+
 #include "content/BookInformation.h"
 #include "books/SceneManagement.h"
 #include "platform/core/Button.h"
@@ -65,17 +67,17 @@ bool StoryAutoplay::Choose(UnitViewHandler& viewer) {
     const int crystals = wallet ? wallet->Crystals() : 0;
     const auto* outfits = dynamic_cast<const SkinChangerUnit*>(viewer.CurrentUnit());
     // What a choice costs the player: nothing, a video, crystals, or more than the wallet holds.
-    constexpr long kCannotPay = 1L << 40;
-    auto cost = [&](VariantButton* button) -> long {
+    constexpr int64_t kCannotPay = int64_t{1} << 40;
+    auto cost = [&](VariantButton* button) -> int64_t {
         if (auto* purchase = dynamic_cast<PurchaseButton*>(button)) {
             if (purchase->AlreadyBought() || purchase->Price() == 0) return 0;
-            return purchase->Price() <= crystals ? 10L * purchase->Price() : kCannotPay;
+            return purchase->Price() <= crystals ? 10 * int64_t{purchase->Price()} : kCannotPay;
         }
         if (auto* ad = dynamic_cast<AdButton*>(button)) return ad->AlreadyWatched() ? 0 : 1;
         if (auto* outfit = dynamic_cast<SkinChangerButton*>(button)) {
             const auto* preset = outfits ? outfits->GetSkinPreset(outfit->SkinIndex()) : nullptr;
             const int price = preset ? preset->Price() : 0;
-            return price <= crystals ? 10L * price : kCannotPay;
+            return price <= crystals ? 10 * int64_t{price} : kCannotPay;
         }
         return 0;
     };

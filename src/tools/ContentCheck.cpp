@@ -199,14 +199,21 @@ private:
                 if (text && text->find_first_not_of(" \t\r\n") == std::string::npos) report(std::string(language));
             }
         };
-        for (const auto& [key, user] : used)
+        // Each entry by name: a lambda may not capture a structured binding in every compiler.
+        for (const auto& entry : used) {
+            const auto& key = entry.first;
+            const auto& user = entry.second;
             empty(key, [&](const std::string& language) {
                 Add(Severity::Error, At(user.first, user.second, "the text " + Quoted(key) + " is empty in " + language));
             });
-        for (const auto& [key, at] : bookKeys)
+        }
+        for (const auto& entry : bookKeys) {
+            const auto& key = entry.first;
+            const auto& at = entry.second;
             empty(key, [&](const std::string& language) {
                 Add(Severity::Error, {std::string(GameContent::BooksFile), at, "the text " + Quoted(key) + " is empty in " + language});
             });
+        }
 
         // Speaker names are looked up by character, so every character's name row is in use;
         // the interface table is read by the game's own screens.

@@ -1,8 +1,10 @@
 #include "tools/StoryGraph.h"
 
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -198,6 +200,11 @@ bool Write(const std::string& dot, const std::string& file, std::string& error, 
         }
     }
     const std::string in = dotFile.string(), outArg = "-o" + path.string();
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs.
+    note = "Graphviz's dot cannot run here; the graph is written as DOT in " + in;
+    return true;
+#else
     char* argv[] = {const_cast<char*>("dot"), const_cast<char*>("-Tsvg"), const_cast<char*>(in.c_str()),
                     const_cast<char*>(outArg.c_str()), nullptr};
     pid_t pid = 0;
@@ -213,6 +220,7 @@ bool Write(const std::string& dot, const std::string& file, std::string& error, 
     std::error_code ec;
     std::filesystem::remove(dotFile, ec);
     return true;
+#endif
 }
 
 }  // namespace StoryGraph

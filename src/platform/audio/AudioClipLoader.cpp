@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioClipRequest.h"
 #include "platform/audio/AudioFileInfo.h"
+#include "platform/core/Compat.h"
 #include "platform/core/Log.h"
 #include "platform/store/Resources.h"
 
@@ -89,6 +90,11 @@ void AudioClipLoader::RequestSound(const AudioClipPtr& clip) {
     job->clip = clip;
     job->file = clip->file();
     jobs_.push_back(job);
+    if constexpr (!compat::kThreads) {
+        job->result = DecodeFile(*output_, job->file);
+        job->done.store(true, std::memory_order_release);
+        return;
+    }
     StartWorker();
     {
         std::lock_guard lock(mutex_);

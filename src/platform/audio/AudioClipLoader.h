@@ -22,7 +22,8 @@ class AudioClipRequest;
 // Loads clips by resource path ("Audio/Theme"; OGG or WAV, the extension may be left out:
 // ".ogg" is tried, then ".wav") and caches them by file, so every source shares one copy.
 // Loading reads only the file's headers (its length); the samples are decoded on a worker
-// thread when a sound output first plays the clip, and never headless. Names that would leave
+// thread (at once, where the build has no threads) when a sound output first plays the clip,
+// and never headless. Names that would leave
 // the content root are refused. Failures are logged and give null.
 // Owned by the AudioSystem; main thread, except the decoding worker it runs.
 class AudioClipLoader {

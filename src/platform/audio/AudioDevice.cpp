@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +45,17 @@ Mixer& mixer() {
 }
 
 // Null with `error` set when the library or one of its functions is missing.
+#ifdef __EMSCRIPTEN__
+// The browser build links the mixer in: a page has no libraries to open.
+const Mixer* LoadMixer(std::string&) {
+    Mixer& m = mixer();
+#define VM_MIX(name) m.name = &::name;
+    VM_MIX_ALL
+#undef VM_MIX
+    m.loaded = true;
+    return &m;
+}
+#else
 const Mixer* LoadMixer(std::string& error) {
     Mixer& m = mixer();
     if (m.loaded) return &m;
@@ -67,6 +80,11 @@ const Mixer* LoadMixer(std::string& error) {
     m.loaded = true;
     return &m;
 }
+#endif
+
+#ifdef __EMSCRIPTEN__
+void RouteSoundLibraryMessages() {}
+#else
 // ALSA prints its complaints to stderr (a machine without a sound card gets a dozen lines at
 // every start). They go to the log file instead: the failure that matters is reported by the
 // audio system when the output does not open.
@@ -94,6 +112,7 @@ void RouteSoundLibraryMessages() {
         if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&SoundLibraryMessage);
     });
 }
+#endif
 }  // namespace
 
 bool AudioDevice::OpenMixer(int bufferFrames, std::string& error) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Compat.h"
 #include "platform/core/Log.h"
 #include "platform/core/RuntimeContext.h"
 
@@ -37,6 +38,7 @@ AudioSystem::AudioSystem(AudioMode requested, AudioOutputOpening opening) {
     if (engine_) engine_->AddHooks(this);
     if (requested == AudioMode::Device) {
         openState_ = OpenState::Waiting;
+        openWhen_ = opening;
         if (opening == AudioOutputOpening::Now) WaitForOutput();
     }
 }
@@ -61,6 +63,11 @@ void AudioSystem::StartOpening() {
     opening_ = std::make_unique<Opening>();
     opening_->device = std::make_unique<AudioDevice>();
     Opening* o = opening_.get();
+    if constexpr (!compat::kThreads) {
+        o->opened = o->device->OpenOutput(o->error);
+        o->done.store(true, std::memory_order_release);
+        return;
+    }
     try {
         opener_ = std::thread([o] {
             o->opened = o->device->OpenOutput(o->error);
@@ -75,7 +82,7 @@ void AudioSystem::StartOpening() {
 }
 
 void AudioSystem::TakeOpened() {
-    opener_.join();
+    if (opener_.joinable()) opener_.join();
     std::unique_ptr<Opening> o = std::move(opening_);
     openState_ = OpenState::Settled;
     if (!o->opened) {
@@ -106,7 +113,7 @@ void AudioSystem::PollInput() {
 
 void AudioSystem::EndOfFrame() {
     // The frame has been drawn and shown: the output may take its time now.
-    StartOpening();
+    if (openWhen_ == AudioOutputOpening::AfterFirstFrame) StartOpening();
     if (!output_) return;
     for (AudioSource* source : AudioSource::All()) Mirror(*source);
 }

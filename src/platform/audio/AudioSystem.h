@@ -25,6 +25,9 @@ enum class AudioOutputOpening {
     // the mixer and opening the device; until the output is in, the system plays headless and
     // sources that are playing join the device in the frame after it opens.
     AfterFirstFrame,
+    // Only when WaitForOutput asks for it (a browser lets a page make sound only once the player
+    // has tapped it); until then the system plays headless, as above.
+    WhenAsked,
 };
 
 // The audio of one engine: the mixer, the clip loader, and the frame hooks that advance every
@@ -84,7 +87,7 @@ private:
         std::unique_ptr<AudioDevice> device;
         std::string error;
         bool opened = false;
-        std::atomic<bool> done{false};  // written last by the opening thread
+        std::atomic<bool> done{false};  // written last by the opening thread (or the opening)
     };
 
     void StartOpening();
@@ -97,6 +100,7 @@ private:
     // Open in device mode only. Touched by the main thread only once the opening is taken in.
     std::unique_ptr<AudioDevice> output_;
     OpenState openState_ = OpenState::Settled;
+    AudioOutputOpening openWhen_ = AudioOutputOpening::Now;
     std::unique_ptr<Opening> opening_;
     std::thread opener_;
     std::unique_ptr<AudioClipLoader> clips_;

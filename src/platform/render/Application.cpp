@@ -1,6 +1,9 @@
 #include "platform/render/Application.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -39,6 +42,17 @@ struct Application::Impl {
     bool lastChanged = true;   // the last frame redrew
     std::map<SDL_FingerID, int> fingers;
     bool mouseDown = false;
+#ifdef __EMSCRIPTEN__
+    struct BrowserLoop {
+        uint64_t frames = 0;
+        double seconds = 0;
+        uint64_t ran = 0;
+        Uint64 start = 0;
+        Uint64 lastStep = 0;
+        std::function<void()> finished;
+    };
+    std::unique_ptr<BrowserLoop> browserLoop;
+#endif
 
     Impl(Engine& e, ApplicationOptions o) : engine(e), options(std::move(o)) {}
 
@@ -194,9 +208,23 @@ struct Application::Impl {
                         unfocused = false;
                         UpdatePause();
                         break;
+#ifdef __EMSCRIPTEN__
+                    // The page's tab going out of sight is the browser's form of the background.
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        background = true;
+                        UpdatePause();
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        background = false;
+                        UpdatePause();
+                        present = true;
+                        break;
+#endif
                     // Only these leave the window without its picture; moves and the pointer
                     // crossing it do not.
+#ifndef __EMSCRIPTEN__
                     case SDL_WINDOWEVENT_SHOWN:
+#endif
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_RESIZED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -264,20 +292,26 @@ Application::Application(Engine& engine, ApplicationOptions options)
         return;
     }
     if (!m.options.headless) {
-        // The window starts at the screen size, shrunk to fit the desktop if needed.
+        // The window starts at the screen size, shrunk to fit the desktop if needed. A page's
+        // canvas keeps the frame's pixels; the page scales it to the browser's window.
         int w = m.ScreenWidth(), h = m.ScreenHeight();
+#ifdef __EMSCRIPTEN__
+        const Uint32 windowFlags = 0;
+#else
+        const Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
             double s = std::min({1.0, usable.w * 0.95 / w, usable.h * 0.9 / h});
             w = std::max(1, int(w * s));
             h = std::max(1, int(h * s));
         }
+#endif
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         // The frame is drawn in software; presenting it through a GL context (software GL on a
         // machine without a GPU) would cost a thread per core and tens of megabytes for nothing.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         m.window = SDL_CreateWindow(m.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                    SDL_WINDOW_RESIZABLE);
+                                    windowFlags);
         if (!m.window) {
             m.error = std::string("The window cannot be opened: ") + SDL_GetError();
             Log::Error(m.error);
@@ -355,6 +389,50 @@ uint64_t Application::Run(uint64_t frames, double seconds) {
     }
     return ran;
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+void BrowserFinished(void* finished) {
+    std::unique_ptr<std::function<void()>> call(static_cast<std::function<void()>*>(finished));
+    (*call)();
+}
+}  // namespace
+
+void Application::RunInBrowser(uint64_t frames, double seconds, std::function<void()> finished) {
+    Impl& m = *impl_;
+    if (!ok() || m.options.headless) {
+        emscripten_async_call(&BrowserFinished, new std::function<void()>(std::move(finished)), 0);
+        return;
+    }
+    m.browserLoop = std::make_unique<Impl::BrowserLoop>();
+    m.browserLoop->frames = frames;
+    m.browserLoop->seconds = seconds;
+    m.browserLoop->start = SDL_GetTicks64();
+    m.browserLoop->finished = std::move(finished);
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            Impl& m = *static_cast<Impl*>(self);
+            Impl::BrowserLoop& loop = *m.browserLoop;
+            const Uint64 now = SDL_GetTicks64();
+            const bool over = m.quit || m.engine.quitting() || (loop.frames && loop.ran >= loop.frames) ||
+                              (loop.seconds > 0 && double(now - loop.start) / 1000.0 >= loop.seconds);
+            if (over) {
+                emscripten_cancel_main_loop();
+                emscripten_async_call(&BrowserFinished, new std::function<void()>(std::move(loop.finished)), 0);
+                return;
+            }
+            // As Run's sleep: while nothing moves and no input waits, a frame a thirtieth of a
+            // second at most.
+            const bool busy = m.lastChanged || m.engine.tweens().activeCount() > 0 || Input::GetMouseButton(0) ||
+                              Input::hasQueued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            if (!busy && loop.ran > 0 && now - loop.lastStep < 33) return;
+            loop.lastStep = now;
+            m.engine.Step();
+            ++loop.ran;
+        },
+        &m, 0, 0);
+}
+#endif
 
 PixelImage Application::ReadWindowPixels() const {
     PixelImage img;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,13 @@ public:
     // real time (window) (0: no limit) have passed, the window is closed, or RequestQuit.
     // Headless with no limit runs until RequestQuit. Returns the number of frames run.
     uint64_t Run(uint64_t frames = 0, double seconds = 0);
+#ifdef __EMSCRIPTEN__
+    // Run's form for a page, which must not hold the browser's thread: the frame loop is handed
+    // to the browser (a frame at each of its animation frames while something changes, one a
+    // thirtieth of a second otherwise) and this returns at once. `finished` runs once the loop
+    // has ended for one of Run's reasons, outside any frame, so it may destroy the application.
+    void RunInBrowser(uint64_t frames, double seconds, std::function<void()> finished);
+#endif
     void RequestQuit();
     bool quitRequested() const;
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/core/Compat.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -41,7 +42,7 @@ std::optional<AdFill> AdFill::Parse(std::string_view text, std::string& error) {
     std::string_view fractionText = rest.substr(0, rest.find(':'));
     // strtod is locale-bound; from_chars is not.
     double fraction = 0;
-    auto [end, ec] = std::from_chars(fractionText.data(), fractionText.data() + fractionText.size(), fraction);
+    auto [end, ec] = compat::from_chars(fractionText.data(), fractionText.data() + fractionText.size(), fraction);
     if (fractionText.empty() || ec != std::errc() || end != fractionText.data() + fractionText.size()) {
         error = "ad fill '" + std::string(text) + "' is not always, never, <fraction> or <fraction>:<seed>";
         return std::nullopt;
@@ -96,7 +97,7 @@ std::string AdFill::ToString() const {
         case Mode::Fraction: break;
     }
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, fraction_);
+    auto [end, ec] = compat::to_chars(buffer, buffer + sizeof buffer, fraction_);
     (void)ec;
     return std::string(buffer, end) + ":" + std::to_string(seed_);
 }

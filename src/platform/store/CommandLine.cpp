@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/core/Compat.h"
+
 namespace platform {
 
 namespace {
@@ -57,7 +59,7 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
 template <class T>
 bool ParseWhole(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    auto [ptr, ec] = compat::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
 

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Compat.h"
+
 namespace platform {
 
 // Objects keep their members in insertion order, so records are written in member order.
@@ -19,10 +21,10 @@ using Json = nlohmann::ordered_json;
 // reads back as the same float.
 inline double JsonFloat(float value) {
     char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    auto [end, ec] = compat::to_chars(text, text + sizeof text, value);
     if (ec != std::errc() || !std::isfinite(value)) return double(value);
     double shortest = 0;
-    std::from_chars(text, end, shortest);
+    compat::from_chars(text, end, shortest);
     return shortest;
 }
 template <class T>

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Compat.h"
+
 namespace platform {
 
 namespace {
@@ -405,7 +407,7 @@ private:
             // Too long for 64 bits: read as a float, as the streaming parser does.
         }
         double d = 0;
-        const auto r = std::from_chars(start, q, d);
+        const auto r = compat::from_chars(start, q, d);
         // Out of range (overflow, and underflow to be safe) goes to the streaming parser.
         if (r.ec != std::errc() || r.ptr != q || !std::isfinite(d)) return false;
         n.kind = Kind::Float;

@@ -73,7 +73,7 @@ private:
         uint32_t entry = 0;  // from 1; 0 is a free slot
     };
     static uint32_t Hash(std::string_view s) {
-        const size_t h = std::hash<std::string_view>{}(s);
+        const uint64_t h = std::hash<std::string_view>{}(s);
         return static_cast<uint32_t>(h ^ (h >> 32));
     }
     static constexpr size_t kBlock = size_t{1} << 20;

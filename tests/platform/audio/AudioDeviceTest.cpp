@@ -165,6 +165,28 @@ TEST_F(AudioDeviceTest, SourcesStartedBeforeADeferredOutputOpensJoinIt) {
     EXPECT_EQ(log->Count(LogLevel::Warning), 0u);
 }
 
+// The browser's start: nothing opens until the game asks, however many frames pass.
+TEST_F(AudioDeviceTest, AnOutputOpenedWhenAskedWaitsForTheAsking) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    UseDevice(AudioOutputOpening::WhenAsked);
+    WriteWav(content / "Audio" / "Tone.wav", 8000, 1, 8000);
+    auto* music = MakeNode("Music")->AddComponent<AudioSource>();
+    music->SetClip(AudioClip::Load("Audio/Tone"));
+    music->SetLoop(true);
+    music->Play();
+    StepSeconds(0.5);
+    EXPECT_TRUE(audio->outputPending());
+    EXPECT_EQ(audio->mode(), AudioMode::Headless);
+    EXPECT_EQ(audio->MainChannel(*music).channel, -1);
+    EXPECT_GT(music->time(), 0.4f);
+
+    ASSERT_TRUE(audio->WaitForOutput());
+    Step();
+    audio->clips().WaitIdle();
+    Step();
+    EXPECT_TRUE(audio->MainChannel(*music).playing) << "what already plays joins the output";
+}
+
 TEST_F(AudioDeviceTest, ADeferredOutputThatNeverOpensLeavesTheGameSilent) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     UseDevice(AudioOutputOpening::AfterFirstFrame);

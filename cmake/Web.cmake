@@ -1,0 +1,70 @@
+# The browser build: configured with emcmake and -DVELMORA_WEB=ON, against the libraries that
+# tools/web/build-deps.sh builds (VELMORA_WEB_DEPS, its output folder). Every library is linked
+# by the full path of its archive, so nothing reaches for the compiler's downloading ports.
+if(NOT EMSCRIPTEN)
+  message(FATAL_ERROR "VELMORA_WEB needs emscripten: configure with emcmake cmake")
+endif()
+set(VELMORA_WEB_DEPS "" CACHE PATH "The folder tools/web/build-deps.sh printed")
+if(NOT EXISTS "${VELMORA_WEB_DEPS}/.complete")
+  message(FATAL_ERROR "VELMORA_WEB_DEPS (${VELMORA_WEB_DEPS}) is not a finished build of tools/web/build-deps.sh")
+endif()
+set(VELMORA_TESTS OFF CACHE BOOL "" FORCE)
+set(VELMORA_BENCH OFF CACHE BOOL "" FORCE)
+
+set(web_lib ${VELMORA_WEB_DEPS}/lib)
+set(web_include ${VELMORA_WEB_DEPS}/include)
+function(velmora_web_library name)
+  add_library(${name} INTERFACE IMPORTED)
+  set(archives)
+  foreach(archive ${ARGN})
+    if(NOT EXISTS ${web_lib}/${archive})
+      message(FATAL_ERROR "${web_lib}/${archive} is missing")
+    endif()
+    list(APPEND archives ${web_lib}/${archive})
+  endforeach()
+  set_target_properties(${name} PROPERTIES INTERFACE_LINK_LIBRARIES "${archives}"
+    INTERFACE_INCLUDE_DIRECTORIES "${web_include}/SDL2;${web_include}")
+endfunction()
+# The names the native build gets from pkg-config and CMake's own modules.
+velmora_web_library(PkgConfig::SDL2 libSDL2_ttf.a libSDL2_image.a libSDL2.a libfreetype.a libpng16.a libz.a)
+velmora_web_library(PkgConfig::SQLITE3 libsqlite3.a)
+velmora_web_library(nlohmann_json::nlohmann_json)
+velmora_web_library(Threads::Threads)
+velmora_web_library(velmora_web_mixer libSDL2_mixer.a libvorbisfile.a libvorbis.a libogg.a)
+set(CLI11_INCLUDE_DIR ${web_include})
+set(SDL2_MIXER_INCLUDE_DIRS ${web_include}/SDL2)
+
+# The game throws and catches (JSON parsing, routines, services): JavaScript-based exceptions,
+# the kind whose libraries Debian's emscripten ships built.
+add_compile_options(-fexceptions)
+# Its clang finds the coroutine machinery under std::experimental, and says so at every use; it
+# also warns of members named as a base's hooks are, which the game does on purpose. Given after
+# the warnings the project turns on.
+set(VELMORA_WEB_WARNING_OPTIONS -Wno-deprecated-experimental-coroutine -Wno-overloaded-virtual)
+add_link_options(-fexceptions)
+
+# The page's files: index.html and whatever else web/ holds, copied beside the program.
+file(GLOB web_page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+foreach(page_file ${web_page_files})
+  get_filename_component(page_name ${page_file} NAME)
+  configure_file(${page_file} ${CMAKE_BINARY_DIR}/${page_name} COPYONLY)
+endforeach()
+
+# Links the program for the page: content preloaded under /content, the frame loop handed to
+# the browser, memory that grows as chapters load.
+function(velmora_web_program target)
+  file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${content_files}")
+  target_link_libraries(${target} PRIVATE velmora_web_mixer)
+  target_link_options(${target} PRIVATE
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=67108864
+    -sENVIRONMENT=web
+    -sFORCE_FILESYSTEM=1
+    -lidbfs.js
+    # SDL_mixer's audio needs two runtime functions nothing else brings in; the names start with
+    # '$', which no shell should see, so they are read from a file.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library-functions.json
+    "-sEXPORTED_RUNTIME_METHODS=[\"callMain\",\"FS\"]")
+endfunction()

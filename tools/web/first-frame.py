@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Loads the web build in headless Chromium and tells how long the first frame took.
+
+first-frame.py URL [--png FILE] [--wait SECONDS] [--runs N]
+
+Chromium is driven over its DevTools protocol on a pipe (no port is opened). The first frame is
+the first picture the game puts on the page's canvas, timed from the start of the navigation.
+Prints the time of each run and the page's console lines; --png writes the canvas's own pixels
+(as the game drew them, before any scaling) after --wait seconds. Every browser it starts is
+ended by its process id.
+"""
+import argparse
+import base64
+import fcntl
+import json
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# Runs before the page's own scripts: notes when the canvas first receives pixels.
+FIRST_FRAME_PROBE = """
+(() => {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    if (window.__velmoraFirstFrame === undefined) window.__velmoraFirstFrame = performance.now();
+    return put.apply(this, args);
+  };
+})();
+"""
+
+
+class Browser:
+    def __init__(self, width, height):
+        self.profile = tempfile.mkdtemp(prefix="velmora-chromium-")
+        # The browser's ends above 9, so putting them at 3 and 4 never overwrites one of them.
+        to_browser_r, self.to_browser = os.pipe()
+        self.from_browser, from_browser_w = os.pipe()
+        to_browser_r, from_browser_w = (self._above_nine(to_browser_r), self._above_nine(from_browser_w))
+        # The pipe protocol reads commands on descriptor 3 and answers on 4; bash puts the
+        # pipes there and becomes the browser, so the process id is the browser's.
+        redirect = f'exec chromium "$@" 3<&{to_browser_r} 4>&{from_browser_w} {to_browser_r}<&- {from_browser_w}>&-'
+        self.process = subprocess.Popen(
+            ["bash", "-c", redirect, "bash", "--headless=new", "--remote-debugging-pipe", "--no-sandbox",
+             "--disable-gpu", "--no-first-run", "--no-default-browser-check", "--mute-audio",
+             f"--window-size={width},{height}", f"--user-data-dir={self.profile}", "about:blank"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            pass_fds=(to_browser_r, from_browser_w))
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self.buffer = b""
+        self.next_id = 0
+        self.events = []
+
+    @staticmethod
+    def _above_nine(fd):
+        moved = fcntl.fcntl(fd, fcntl.F_DUPFD, 10)
+        os.close(fd)
+        return moved
+
+    def send(self, method, params=None, session=None):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        return self.next_id
+
+    def read(self, timeout):
+        deadline = time.monotonic() + timeout
+        while b"\0" not in self.buffer:
+            if time.monotonic() > deadline:
+                raise TimeoutError("the browser did not answer")
+            ready, _, _ = select.select([self.from_browser], [], [], max(0.0, deadline - time.monotonic()))
+            if ready:
+                chunk = os.read(self.from_browser, 1 << 20)
+                if not chunk:
+                    raise EOFError("the browser closed its pipe")
+                self.buffer += chunk
+        message, self.buffer = self.buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def call(self, method, params=None, session=None, timeout=30):
+        wanted = self.send(method, params, session)
+        while True:
+            message = self.read(timeout)
+            if message.get("id") == wanted:
+                if "error" in message:
+                    raise RuntimeError(f"{method}: {message['error']}")
+                return message.get("result", {})
+            self.events.append(message)
+
+    def pump(self, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                self.events.append(self.read(deadline - time.monotonic()))
+            except TimeoutError:
+                return
+
+    def close(self):
+        try:
+            self.send("Browser.close")
+            self.process.wait(timeout=10)
+        except Exception:
+            pass
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.to_browser)
+        os.close(self.from_browser)
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def run_once(url, width, height, wait, png):
+    browser = Browser(width, height)
+    try:
+        target = browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        session = browser.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        browser.call("Runtime.enable", session=session)
+        browser.call("Page.enable", session=session)
+        browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_FRAME_PROBE}, session=session)
+        browser.call("Page.navigate", {"url": url}, session=session)
+        first = None
+        deadline = time.monotonic() + 60
+        while first is None and time.monotonic() < deadline:
+            browser.pump(0.05)
+            result = browser.call("Runtime.evaluate", {"expression": "window.__velmoraFirstFrame",
+                                                       "returnByValue": True}, session=session)
+            first = result.get("result", {}).get("value")
+        browser.pump(wait)
+        if png:
+            shot = browser.call("Runtime.evaluate", {
+                "expression": "document.getElementById('canvas').toDataURL('image/png')",
+                "returnByValue": True}, session=session)
+            data = shot["result"]["value"].split(",", 1)[1]
+            with open(png, "wb") as out:
+                out.write(base64.b64decode(data))
+        lines = []
+        for event in browser.events:
+            if event.get("method") == "Runtime.consoleAPICalled":
+                p = event["params"]
+                text = " ".join(str(a.get("value", a.get("description", ""))) for a in p["args"])
+                lines.append(f"{p['type']}: {text}")
+            elif event.get("method") == "Runtime.exceptionThrown":
+                lines.append("exception: " + event["params"]["exceptionDetails"].get("text", ""))
+        return first, lines
+    finally:
+        browser.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("url")
+    parser.add_argument("--png")
+    parser.add_argument("--wait", type=float, default=2.0)
+    parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("--size", default="450x800")
+    args = parser.parse_args()
+    width, height = (int(v) for v in args.size.split("x"))
+    times = []
+    for run in range(args.runs):
+        first, lines = run_once(args.url, width, height, args.wait, args.png if run == args.runs - 1 else None)
+        if first is None:
+            print("no frame reached the canvas within 60 s")
+            for line in lines:
+                print("  " + line)
+            return 1
+        times.append(first)
+        print(f"first frame after {first:.0f} ms")
+        if run == args.runs - 1:
+            for line in lines:
+                print("  console " + line)
+    if len(times) > 1:
+        times.sort()
+        print(f"median of {len(times)}: {times[len(times) // 2]:.0f} ms")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
