@@ -13,45 +13,78 @@ Module['velmoraWeb'] = (function () {
     syncs: 0,            // copies back completed
     lastError: '',       // why the last copy failed, '' when it worked
     syncing: false,
+    scheduled: false,
     again: false,        // a request came while a copy ran
+    retried: false,
     waiters: [],
   };
 
+  function busy() {
+    return web.syncing || web.scheduled;
+  }
+
   function settle() {
-    if (web.syncing) return;
+    if (busy()) return;
     var waiters = web.waiters;
     web.waiters = [];
     waiters.forEach(function (resolve) { resolve(); });
   }
 
+  // The folder is listed when a copy starts and read when IndexedDB answers: a file the game
+  // removes in between (the journal, when the store closes) fails that copy, so one that
+  // failed is tried once more.
   function run() {
     web.syncing = true;
     web.again = false;
     FS.syncfs(false, function (error) {
       web.syncing = false;
       if (error) {
-        web.lastError = String(error && (error.message || error.name || error.errno) || error);
-        console.warn('velmora: the saves could not be copied to the browser storage: ' + web.lastError);
+        web.lastError = describe(error);
+        if (!web.retried) {
+          web.retried = true;
+          web.again = true;
+        } else {
+          console.warn('velmora: the saves could not be copied to the browser storage: ' + web.lastError);
+        }
       } else {
         web.lastError = '';
+        web.retried = false;
         web.syncs++;
       }
-      if (web.again) run();
+      if (web.again) schedule();
       else settle();
     });
   }
 
-  // Copies the folder to IndexedDB; one copy at a time, requests during it joined into one more.
+  function describe(error) {
+    if (error && error.errno !== undefined && typeof ERRNO_CODES === 'object')
+      for (var name in ERRNO_CODES) if (ERRNO_CODES[name] === error.errno) return 'FS error ' + name;
+    return String((error && (error.message || error.name)) || error);
+  }
+
+  // After the game's current call has returned, so that the copy sees the folder as that call
+  // left it.
+  function schedule() {
+    if (web.scheduled) return;
+    web.scheduled = true;
+    setTimeout(function () {
+      web.scheduled = false;
+      run();
+    }, 0);
+  }
+
+  // Copies the folder to IndexedDB soon; one copy at a time, requests during one joined into
+  // one more after it.
   web.syncSaves = function () {
     if (!web.mounted || !web.ownsSaves) return;
     if (web.syncing) web.again = true;
-    else run();
+    else schedule();
   };
 
   // Resolves once no copy is running or asked for.
   web.whenSaved = function () {
     return new Promise(function (resolve) {
-      if (!web.syncing) resolve();
+      if (!busy()) resolve();
       else web.waiters.push(resolve);
     });
   };

@@ -345,7 +345,6 @@ bool GameApp::SetUpPlatform() {
         return false;
     }
 
-#ifndef __EMSCRIPTEN__
     DesktopAdConfig ads;
     ads.fill = AdFill::FromEnvironment(AdFill::Always());
     ads.autoClose = options_.headless;

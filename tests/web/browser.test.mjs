@@ -84,15 +84,25 @@ function compare(actual, expected) {
   return { pixels, worst };
 }
 
-function assertSameFrame(actual, expected, name) {
+// The browser's libraries are the native ones' Debian sources, built by another compiler for
+// another machine: a few edge pixels of the large title come out one level apart (24 of the
+// 921,600 here). Anything drawn otherwise moves some channel by far more: "Chapter 1" against
+// "Chapter 2" is 169 pixels apart by up to 184 levels; text kerned otherwise, 9,041 pixels.
+const MAX_CHANNEL_DIFFERENCE = 1;
+const MAX_DIFFERING_PIXELS = 0.0002;  // of the frame
+
+function assertSameFrame(t, actual, expected, name) {
   const { pixels, worst } = compare(actual, expected);
+  t.diagnostic(`${name}: ${pixels} pixels differ from the native frame, by at most ${worst}`);
+  const allowed = Math.floor(MAX_DIFFERING_PIXELS * expected.width * expected.height);
   if (pixels > 0) {
     mkdirSync(artifacts, { recursive: true });
     writePng(join(artifacts, `${name}-browser.png`), actual);
     writePng(join(artifacts, `${name}-native.png`), expected);
   }
-  assert.equal(pixels, 0, `${name}: ${pixels} pixels differ from the native frame (largest channel difference ${worst}); ` +
-    `both frames are in ${artifacts}`);
+  assert.ok(worst <= MAX_CHANNEL_DIFFERENCE && pixels <= allowed,
+    `${name}: ${pixels} pixels differ from the native frame (at most ${allowed} may, by ${MAX_CHANNEL_DIFFERENCE}), ` +
+    `the largest channel difference is ${worst}; both frames are in ${artifacts}`);
 }
 
 describe('the game in a browser', { timeout: 600000 }, () => {
@@ -131,11 +141,16 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     return { width, height, rgba: Buffer.from(data, 'base64') };
   }
 
-  // Waits until the game has drawn and the picture has held still for a while (the fade-in
-  // over, nothing moving), then returns it.
-  async function settledFrame(what) {
+  // Waits until the game has drawn and played for two seconds (the fade-in is over).
+  async function shown(what) {
     await page.waitFor('window.velmoraFrames && window.velmoraFrames.count > 0', 60, `${what}: the first frame`);
     await page.waitFor('performance.now() - window.velmoraFrames.first > 2000', 30, `${what}: two seconds of play`);
+  }
+
+  // Waits until the game is shown and the picture has held still for a while (nothing
+  // moving), then returns it.
+  async function settledFrame(what) {
+    await shown(what);
     let previous = null;
     const deadline = Date.now() + 30000;
     for (;;) {
@@ -158,7 +173,7 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     // fade differs from the native fixed step: it is shown for information only.
     const first = compare(await canvasFrame('first'), reference.first);
     t.diagnostic(`first frame against the native first frame: ${first.pixels} pixels differ, by at most ${first.worst}`);
-    assertSameFrame(home, reference.home, 'home');
+    assertSameFrame(t, home, reference.home, 'home');
     assert.deepEqual(page.errors, [], 'uncaught errors in the page');
   });
 
@@ -182,11 +197,12 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     assert.deepEqual(page.errors, [], 'uncaught errors in the page');
   });
 
-  test('after a reload the book has advanced', async () => {
+  test('after a reload the book has advanced', async (t) => {
     await page.goto(`${server.url}?lang=${LANG}`);
     const advanced = await settledFrame('home after the chapter');
-    assert.notEqual(compare(reference.advanced, reference.home).pixels, 0, 'the references tell the two homes apart');
-    assertSameFrame(advanced, reference.advanced, 'advanced');
+    const apart = compare(reference.advanced, reference.home);
+    assert.ok(apart.worst > MAX_CHANNEL_DIFFERENCE, 'the references tell the two homes apart by more than the tolerance');
+    assertSameFrame(t, advanced, reference.advanced, 'advanced');
     assert.equal(await page.evaluate('Module.velmoraWeb.ownsSaves'), true, 'the reloaded page owns the saves');
   });
 
@@ -195,9 +211,9 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     const downloads = join(scratch, 'downloads');
     mkdirSync(downloads);
     await browser.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: downloads, eventsEnabled: true });
-    const began = browser.waitForEvent('Browser.downloadWillBegin', () => true, 60);
     await page.goto(`${server.url}?lang=${LANG}&at=ingame-menu`);
-    await settledFrame('the in-game menu');
+    await shown('the in-game menu');  // the chapter behind it never holds still
+    const began = browser.waitForEvent('Browser.downloadWillBegin', () => true, 30);
     await page.click(...SHARE_BUTTON);
     const download = await began;
     assert.equal(download.suggestedFilename, 'shared img.png');
@@ -215,7 +231,7 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     try {
       await browser.send('Target.setDiscoverTargets', { discover: true });
       await page.goto(`${server.url}?lang=${LANG}&at=settings`);
-      await settledFrame('the settings');
+      await shown('the settings');
       await page.click(...PRIVACY_BUTTON);
       const deadline = Date.now() + 20000;
       while (!opened.some((info) => info.type === 'page' && info.url === PRIVACY_ADDRESS)) {
