@@ -1,6 +1,9 @@
 #include "app/GameApp.h"
 
 #include <time.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,7 +73,8 @@ private:
 };
 
 #ifdef __EMSCRIPTEN__
-// Opens the sound output at the end of the first frame that saw a tap, a click or a key.
+// Opens the sound output at the end of the first frame that saw a tap, a click or a key, for a
+// page that does not call velmora_audio_gesture itself.
 class AudioOnFirstTap final : public IFrameHooks {
 public:
     explicit AudioOnFirstTap(AudioSystem& audio) : audio_(audio) {}
@@ -89,6 +93,14 @@ private:
 };
 #endif
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page calls this from its handler of the player's first tap, click or key: a browser starts
+// sound made in such a handler, and some start no other.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_audio_gesture() {
+    if (AudioSystem* audio = AudioSystem::CurrentOrNull()) audio->WaitForOutput();
+}
+#endif
 
 GameApp::GameApp(LaunchOptions options)
     : context_(std::make_unique<RuntimeContext>()), options_(std::move(options)) {}

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Loads the web build in headless Chromium and tells how long the first frame took.
 
-first-frame.py URL [--png FILE] [--wait SECONDS] [--runs N]
+first-frame.py URL [--png FILE] [--wait SECONDS] [--runs N] [--until-exit SECONDS]
 
 Chromium is driven over its DevTools protocol on a pipe (no port is opened). The first frame is
 the first picture the game puts on the page's canvas, timed from the start of the navigation.
@@ -115,7 +115,7 @@ class Browser:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-def run_once(url, width, height, wait, png):
+def run_once(url, width, height, wait, png, until_exit=0):
     browser = Browser(width, height)
     try:
         target = browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
@@ -132,6 +132,14 @@ def run_once(url, width, height, wait, png):
                                                        "returnByValue": True}, session=session)
             first = result.get("result", {}).get("value")
         browser.pump(wait)
+        exit_status = None
+        if until_exit:
+            deadline = time.monotonic() + until_exit
+            while exit_status is None and time.monotonic() < deadline:
+                browser.pump(0.2)
+                result = browser.call("Runtime.evaluate", {"expression": "window.velmoraExitStatus",
+                                                           "returnByValue": True}, session=session)
+                exit_status = result.get("result", {}).get("value")
         if png:
             shot = browser.call("Runtime.evaluate", {
                 "expression": "document.getElementById('canvas').toDataURL('image/png')",
@@ -147,6 +155,8 @@ def run_once(url, width, height, wait, png):
                 lines.append(f"{p['type']}: {text}")
             elif event.get("method") == "Runtime.exceptionThrown":
                 lines.append("exception: " + event["params"]["exceptionDetails"].get("text", ""))
+        if until_exit:
+            lines.append(f"exit status: {exit_status}")
         return first, lines
     finally:
         browser.close()
@@ -159,11 +169,14 @@ def main():
     parser.add_argument("--wait", type=float, default=2.0)
     parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--size", default="450x800")
+    parser.add_argument("--until-exit", type=float, default=0,
+                        help="then wait up to this many seconds for the game to end, and print its status")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
     times = []
     for run in range(args.runs):
-        first, lines = run_once(args.url, width, height, args.wait, args.png if run == args.runs - 1 else None)
+        first, lines = run_once(args.url, width, height, args.wait, args.png if run == args.runs - 1 else None,
+                                args.until_exit)
         if first is None:
             print("no frame reached the canvas within 60 s")
             for line in lines:

@@ -60,7 +60,8 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, T& va
     const T read = std::is_same_v<T, float> ? T(std::strtof(text.c_str(), &end)) : T(std::strtod(text.c_str(), &end));
     const std::ptrdiff_t used = end - text.c_str();
     if (used == 0) return {first, std::errc::invalid_argument};
-    if (errno == ERANGE) return {first + used, std::errc::result_out_of_range};
+    // The C library also flags results that are only denormal; those are numbers like any other.
+    if (errno == ERANGE && (read == 0 || std::isinf(read))) return {first + used, std::errc::result_out_of_range};
     value = read;
     return {first + used, std::errc()};
 }
