@@ -1,7 +1,8 @@
 // The web build in headless Chromium, against the native headless program:
 //   1. the home screen, once shown, has the native headless frame's pixels;
 //   2. an autoplay of the first chapter (URL parameters) reaches the chapter reward;
-//   3. after a reload the book has advanced: the saves survived in the browser's storage.
+//   3. loaded again, the book has advanced: the saves survived in the browser's storage;
+// and the browser forms of the saves' lock, the share sheet and opening an address.
 // Run: node --test tests/web/ (after `make web` and the native build).
 // VELMORA_WEB_DIR (build-web), VELMORA_NATIVE (build/velmora), CHROMIUM (/usr/bin/chromium) and
 // VELMORA_WEB_ARTIFACTS (where frames that do not match are written) override the defaults.
@@ -197,13 +198,28 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     assert.deepEqual(page.errors, [], 'uncaught errors in the page');
   });
 
-  test('after a reload the book has advanced', async (t) => {
+  test('after the page is loaded again the book has advanced', async (t) => {
     await page.goto(`${server.url}?lang=${LANG}`);
     const advanced = await settledFrame('home after the chapter');
     const apart = compare(reference.advanced, reference.home);
     assert.ok(apart.worst > MAX_CHANNEL_DIFFERENCE, 'the references tell the two homes apart by more than the tolerance');
     assertSameFrame(t, advanced, reference.advanced, 'advanced');
     assert.equal(await page.evaluate('Module.velmoraWeb.ownsSaves'), true, 'the reloaded page owns the saves');
+  });
+
+  test('a second tab plays from the saves without writing them', async () => {
+    const second = await browser.newPage();
+    try {
+      await second.goto(`${server.url}?lang=${LANG}`);
+      await second.waitForConsole('saves nothing', 30);
+      const state = await second.evaluate('({ mounted: Module.velmoraWeb.mounted, owns: Module.velmoraWeb.ownsSaves })');
+      assert.deepEqual(state, { mounted: true, owns: false });
+      await second.evaluate('Module.velmoraWeb.syncSaves(), Module.velmoraWeb.whenSaved()');
+      assert.equal(await second.evaluate('Module.velmoraWeb.syncs'), 0, 'copies to the browser storage from the second tab');
+      assert.equal(await page.evaluate('Module.velmoraWeb.ownsSaves'), true, 'the first tab keeps the saves');
+    } finally {
+      await browser.send('Target.closeTarget', { targetId: second.targetId });
+    }
   });
 
   // Headless Chromium on Linux has no share sheet, so the share becomes a download.
