@@ -2,6 +2,7 @@
 # Builds the libraries of the web build from Debian's own source packages at the versions in
 # deps.txt: static libraries and headers in a folder outside the clone,
 #   ${VELMORA_WEB_CACHE:-/var/cache/velmora-web}/<key of the versions and of this recipe>
+# (~/.cache/velmora-web when /var/cache cannot be written).
 # A later run finds the folder complete and builds nothing. Prints the folder on standard
 # output; progress goes to standard error.
 #
@@ -12,6 +13,10 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 cache_root=${VELMORA_WEB_CACHE:-/var/cache/velmora-web}
+# Without the right to write there (not root), the user's own cache holds them.
+if [ -z "${VELMORA_WEB_CACHE:-}" ] && ! mkdir -p "$cache_root" 2>/dev/null; then
+  cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/velmora-web
+fi
 jobs=${VELMORA_WEB_JOBS:-4}
 export NODE_PATH=/usr/share/nodejs
 

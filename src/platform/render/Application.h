@@ -70,6 +70,7 @@ public:
     // to the browser (a frame at each of its animation frames while something changes, one a
     // thirtieth of a second otherwise) and this returns at once. `finished` runs once the loop
     // has ended for one of Run's reasons, outside any frame, so it may destroy the application.
+    // Headless (no window to show frames in) it ends before any frame.
     void RunInBrowser(uint64_t frames, double seconds, std::function<void()> finished);
 #endif
     void RequestQuit();
