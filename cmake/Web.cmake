@@ -26,7 +26,7 @@ function(velmora_web_library name)
     INTERFACE_INCLUDE_DIRECTORIES "${web_include}/SDL2;${web_include}")
 endfunction()
 # The names the native build gets from pkg-config and CMake's own modules.
-velmora_web_library(PkgConfig::SDL2 libSDL2_ttf.a libSDL2_image.a libSDL2.a libfreetype.a libpng16.a libz.a)
+velmora_web_library(PkgConfig::SDL2 libSDL2_ttf.a libharfbuzz.a libSDL2_image.a libSDL2.a libfreetype.a libpng16.a libz.a)
 velmora_web_library(PkgConfig::SQLITE3 libsqlite3.a)
 velmora_web_library(nlohmann_json::nlohmann_json)
 velmora_web_library(Threads::Threads)
@@ -54,7 +54,9 @@ endforeach()
 # the browser, memory that grows as chapters load.
 function(velmora_web_program target)
   file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${content_files}")
+  # The saves' glue (web/velmora-web.js) goes into the program's script, ahead of it.
+  set_target_properties(${target} PROPERTIES SUFFIX ".js"
+    LINK_DEPENDS "${content_files};${CMAKE_SOURCE_DIR}/web/velmora-web.js")
   target_link_libraries(${target} PRIVATE velmora_web_mixer)
   target_link_options(${target} PRIVATE
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
@@ -63,6 +65,7 @@ function(velmora_web_program target)
     -sENVIRONMENT=web
     -sFORCE_FILESYSTEM=1
     -lidbfs.js
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/velmora-web.js"
     # SDL_mixer's audio needs two runtime functions nothing else brings in; the names start with
     # '$', which no shell should see, so they are read from a file.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library-functions.json

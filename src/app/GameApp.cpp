@@ -530,7 +530,6 @@ bool GameApp::SetUpPlatform() {
         return false;
     }
 
-#ifndef __EMSCRIPTEN__
     DesktopAdConfig ads;
     ads.fill = AdFill::FromEnvironment(AdFill::Always());
     ads.autoClose = options_.headless;
@@ -542,6 +541,9 @@ bool GameApp::SetUpPlatform() {
     ads.settleNotifications = recorder_ || replayer_;
     adFill_ = ads.fill.ToString();
     if (recorder_) application_->SetDeviceListener(recorder_.get());
+#ifdef __EMSCRIPTEN__
+    AdPlaceholderPanel::AttachTo(*Services::UseWeb(dataFolder_, ads));
+#else
     AdPlaceholderPanel::AttachTo(*Services::UseDesktop(dataFolder_, ads));
 #endif
     Services::Attach(*engine_);

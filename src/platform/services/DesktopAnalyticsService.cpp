@@ -8,8 +8,8 @@
 
 namespace platform {
 
-DesktopAnalyticsService::DesktopAnalyticsService(std::optional<std::filesystem::path> dataFolder)
-    : folder_(std::move(dataFolder)) {}
+DesktopAnalyticsService::DesktopAnalyticsService(std::optional<std::filesystem::path> dataFolder, LineEcho echo)
+    : folder_(std::move(dataFolder)), echo_(std::move(echo)) {}
 
 DesktopAnalyticsService::~DesktopAnalyticsService() = default;
 
@@ -58,6 +58,7 @@ void DesktopAnalyticsService::LogEvent(std::string_view name, const std::vector<
     const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
 
     std::lock_guard lock(mutex_);
+    if (echo_) echo_(text);
     if (OpenLocked()) {
         out_ << text << '\n';
         out_.flush();

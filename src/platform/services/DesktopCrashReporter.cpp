@@ -9,8 +9,8 @@
 
 namespace platform {
 
-DesktopCrashReporter::DesktopCrashReporter(std::optional<std::filesystem::path> dataFolder)
-    : folder_(std::move(dataFolder)) {}
+DesktopCrashReporter::DesktopCrashReporter(std::optional<std::filesystem::path> dataFolder, ReportEcho echo)
+    : folder_(std::move(dataFolder)), echo_(std::move(echo)) {}
 
 std::optional<std::filesystem::path> DesktopCrashReporter::crashFolder() const {
     if (!folder_) return std::nullopt;
@@ -41,8 +41,16 @@ void DesktopCrashReporter::Record(const char* kind, const std::string& descripti
     if (Engine* engine = onMain ? Engine::CurrentOrNull() : nullptr; engine && engine->inFrame())
         frame = std::to_string(engine->currentFrame());
 
+    const std::string text = std::string("kind: ") + kind + "\ntime: " + ServiceClock::Iso8601(time) +
+                             "\nwhere: " + std::string(where) + "\nerror: " + description +
+                             (frame.empty() ? std::string() : "\nframe: " + frame) + "\n";
+
     std::lock_guard lock(mutex_);
     if (!seen_.insert(std::string(kind) + '\n' + std::string(where) + '\n' + description).second) return;
+    if (echo_ && echoed_ < kMaxReports) {
+        ++echoed_;
+        echo_(text);
+    }
     if (!folder_) return;
     if (static_cast<int>(written_.size()) >= kMaxReports) {
         if (!limitLogged_) Log::Error("Crash reporter: report limit reached, further reports are only logged");
@@ -62,9 +70,6 @@ void DesktopCrashReporter::Record(const char* kind, const std::string& descripti
             if (std::filesystem::exists(path, ec)) continue;
             break;
         }
-        const std::string text = std::string("kind: ") + kind + "\ntime: " + ServiceClock::Iso8601(time) +
-                                 "\nwhere: " + std::string(where) + "\nerror: " + description +
-                                 (frame.empty() ? std::string() : "\nframe: " + frame) + "\n";
         const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
         if (std::fclose(file) == 0 && ok) {
             written_.push_back(path);

@@ -14,6 +14,12 @@
 #include "platform/services/FakeShareSheet.h"
 #include "platform/services/SdlDevice.h"
 #include "platform/store/LocalizationTable.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/services/WebConsole.h"
+#include "platform/services/WebDevice.h"
+#include "platform/services/WebShareSheet.h"
+#include "platform/store/WebStorage.h"
+#endif
 
 namespace platform {
 
@@ -116,6 +122,27 @@ std::shared_ptr<DesktopAdService> Services::UseDesktop(std::optional<std::filesy
     SetDevice(std::make_shared<SdlDevice>());
     return ads;
 }
+
+#ifdef __EMSCRIPTEN__
+std::shared_ptr<DesktopAdService> Services::UseWeb(std::optional<std::filesystem::path> dataFolder,
+                                                   DesktopAdConfig adConfig) {
+    // A report is copied to lasting storage at once: the tab may be closed right after a fault.
+    SetCrashReporter(std::make_shared<DesktopCrashReporter>(dataFolder, [](const std::string& report) {
+        WebConsole::ShowCrashReport(report);
+        WebStorage::RequestSync();
+    }));
+    if (!adConfig.listenerErrorSink)
+        adConfig.listenerErrorSink = [](std::exception_ptr error, const std::string& where) {
+            Services::crashReporter().RecordException(error, where);
+        };
+    auto ads = std::make_shared<DesktopAdService>(std::move(adConfig));
+    SetAds(ads);
+    SetAnalytics(std::make_shared<DesktopAnalyticsService>(dataFolder, &WebConsole::ShowAnalyticsLine));
+    SetShareSheet(std::make_shared<WebShareSheet>(mainThread()));
+    SetDevice(std::make_shared<WebDevice>());
+    return ads;
+}
+#endif
 
 void Services::UseFakes() {
     SetAds(nullptr);

@@ -39,6 +39,13 @@ public:
     // give it its placeholder view.
     static std::shared_ptr<DesktopAdService> UseDesktop(std::optional<std::filesystem::path> dataFolder,
                                                         DesktopAdConfig adConfig);
+#ifdef __EMSCRIPTEN__
+    // The browser's forms: analytics lines and crash reports go to the browser's console as well
+    // as into the data folder (copied to the browser's storage), shares to the browser's share
+    // sheet or a download, addresses to a new tab; ads as on a desktop.
+    static std::shared_ptr<DesktopAdService> UseWeb(std::optional<std::filesystem::path> dataFolder,
+                                                    DesktopAdConfig adConfig);
+#endif
     // Fresh fakes for everything and an empty dispatcher queue.
     static void UseFakes();
 

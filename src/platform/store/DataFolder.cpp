@@ -4,6 +4,9 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/store/WebStorage.h"
+#endif
 
 namespace platform {
 
@@ -14,6 +17,15 @@ std::filesystem::path Env(const char* name) {
     return value ? std::filesystem::path(value) : std::filesystem::path();
 }
 
+// A browser has no home folder; the page's script mounts this one from lasting storage.
+std::filesystem::path BrowserFolder() {
+#ifdef __EMSCRIPTEN__
+    return WebStorage::kDataFolder;
+#else
+    return {};
+#endif
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> DataFolder::Resolve(std::string_view explicitFolder) {
@@ -22,6 +34,8 @@ std::optional<std::filesystem::path> DataFolder::Resolve(std::string_view explic
         folder = std::filesystem::path(explicitFolder);
     } else if (auto dir = Env("VELMORA_DATA_DIR"); !dir.empty()) {
         folder = dir;
+    } else if (auto web = BrowserFolder(); !web.empty()) {
+        folder = web;
     } else if (auto xdg = Env("XDG_DATA_HOME"); xdg.is_absolute()) {
         // Relative values are invalid for this variable and are ignored.
         folder = xdg / "velmora";

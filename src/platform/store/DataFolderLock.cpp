@@ -1,12 +1,29 @@
 #include "platform/store/DataFolderLock.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/store/WebStorage.h"
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#endif
 
 namespace platform {
+
+#ifdef __EMSCRIPTEN__
+
+// Tabs of one browser share the saves: the page's script asks the browser which tab owns them.
+// A folder the script did not mount lasts no longer than the tab, so nobody else can hold it.
+DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
+    const bool shared = WebStorage::Mounted() && folder.lexically_normal() == WebStorage::kDataFolder;
+    state_ = !shared || WebStorage::OwnsSaves() ? State::Held : State::HeldElsewhere;
+}
+
+DataFolderLock::~DataFolderLock() = default;
+
+#else
 
 DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / kFileName;
@@ -30,5 +47,7 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
 DataFolderLock::~DataFolderLock() {
     if (fd_ >= 0) close(fd_);
 }
+
+#endif
 
 }  // namespace platform

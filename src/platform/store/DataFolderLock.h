@@ -23,7 +23,7 @@ public:
     State state() const { return state_; }
 
 private:
-    int fd_ = -1;
+    [[maybe_unused]] int fd_ = -1;  // no file in a browser
     State state_ = State::Unavailable;
 };
 

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/store/WebStorage.h"
+#endif
 
 namespace platform {
 
@@ -25,6 +28,14 @@ constexpr int kBusyAttempts = 1000;
 constexpr auto kBusyPause = std::chrono::milliseconds(5);
 constexpr int kOpenBusyTimeoutMs = 5000;
 constexpr int kCommitBusyTimeoutMs = 1000;
+
+#ifdef __EMSCRIPTEN__
+// Each copy back to the browser's storage writes whole files: a small database and a journal
+// that is gone after each commit cost less than a log that grows between checkpoints.
+constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE";
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+#endif
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
@@ -263,11 +274,17 @@ PreferencesStore::LoadResult PreferencesStore::Load(bool writable, bool immutabl
     }
 
     if (writable) {
+#ifdef __EMSCRIPTEN__
+        // One tab owns the file (the page's script sees to that) and the browser's file system
+        // has no shared memory for a write-ahead log's index; holding the lock for good keeps
+        // SQLite from asking for any.
+        if ((rc = Exec(db_, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc, "");
+#endif
         {
             // Changing the journal of a new file races with another process doing the same,
             // and SQLite answers "busy" at once there instead of waiting: wait here.
             Statement s;
-            rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &s.stmt, nullptr);
+            rc = sqlite3_prepare_v2(db_, kJournalMode, -1, &s.stmt, nullptr);
             for (int attempt = 0; rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY; ++attempt) {
                 rc = sqlite3_step(s.stmt);
                 if ((rc & 0xff) != SQLITE_BUSY || attempt == kBusyAttempts) break;
@@ -493,6 +510,9 @@ bool PreferencesStore::Commit() {
         failing_ = true;
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    WebStorage::RequestSync();
+#endif
     if (failing_) Log::Info("Preferences: commit to " + file_.string() + " works again");
     failing_ = false;
     lastError_.clear();

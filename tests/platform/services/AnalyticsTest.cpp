@@ -85,4 +85,23 @@ TEST_F(AnalyticsTest, AnUnwritableFolderDropsEventsAndSaysSoOnce) {
     EXPECT_TRUE(log->ContainsSubstring("events are dropped"));
 }
 
+// The web build shows each event on the browser's console through the echo, also when the
+// events file cannot be written.
+TEST_F(AnalyticsTest, TheEchoSeesEachLineAsTheFileHoldsIt) {
+    const auto blocked = tempDir / "blocked";
+    std::ofstream(blocked) << "x";
+    for (const auto& folder : {tempDir / "data", blocked}) {
+        std::vector<std::string> echoed;
+        DesktopAnalyticsService service(folder, [&](const std::string& line) { echoed.push_back(line); });
+        service.LogEvent("e_chapter1_start");
+        service.LogEvent("level_up", {{"level", int64_t{3}}});
+        service.LogEvent("");
+
+        ASSERT_EQ(echoed.size(), 2u) << folder;
+        EXPECT_EQ(Json::parse(echoed[1])["params"]["level"], 3) << echoed[1];
+        if (folder == blocked) continue;
+        EXPECT_EQ(ReadFile(folder / "analytics.jsonl"), echoed[0] + "\n" + echoed[1] + "\n");
+    }
+}
+
 }  // namespace

@@ -93,4 +93,29 @@ TEST_F(CrashReporterTest, ReportsNeverOverwriteAnEarlierRunsFiles) {
     EXPECT_EQ(reporter->reportsWritten()[0].filename(), std::string(stamp) + "-2.txt");
 }
 
+// The web build shows each report on the browser's console through the echo: it must see what
+// the file holds, also where no file can be written, and a repeat no more than the file does.
+TEST_F(CrashReporterTest, TheEchoSeesEachReportAsItsFileHoldsIt) {
+    const auto blocked = tempDir / "blocked";
+    std::ofstream(blocked) << "x";
+    for (const std::optional<std::filesystem::path>& folder :
+         {std::optional<std::filesystem::path>(tempDir / "data"), std::optional<std::filesystem::path>(blocked),
+          std::optional<std::filesystem::path>()}) {
+        std::vector<std::string> echoed;
+        DesktopCrashReporter echoing(folder, [&](const std::string& report) { echoed.push_back(report); });
+        echoing.RecordNonFatal("disk full", "Saver");
+        echoing.RecordNonFatal("disk full", "Saver");
+        echoing.RecordException(std::make_exception_ptr(std::runtime_error("bad")), "Click");
+
+        const std::string where = folder ? folder->string() : "(none)";
+        ASSERT_EQ(echoed.size(), 2u) << where;
+        EXPECT_EQ(echoed[0], "kind: non-fatal\ntime: 2024-05-01T12:30:05.000Z\nwhere: Saver\nerror: disk full\n")
+            << where;
+        EXPECT_NE(echoed[1].find("error: std::runtime_error: bad\n"), std::string::npos) << where;
+        const auto written = echoing.reportsWritten();
+        ASSERT_EQ(written.size(), folder == tempDir / "data" ? 2u : 0u) << where;
+        for (size_t i = 0; i < written.size(); ++i) EXPECT_EQ(ReadFile(written[i]), echoed[i]);
+    }
+}
+
 }  // namespace
