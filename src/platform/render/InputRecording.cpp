@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Compat.h"
 #include "platform/store/CommandLine.h"
 
 namespace platform {
@@ -54,7 +55,7 @@ std::optional<std::string> Unescape(std::string_view field) {
 template <class T>
 std::string Number(T value) {
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    auto [end, ec] = compat::to_chars(buffer, buffer + sizeof buffer, value);
     (void)ec;
     return std::string(buffer, end);
 }
@@ -62,7 +63,7 @@ std::string Number(T value) {
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
     if (text.empty()) return false;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    auto [ptr, ec] = compat::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size();
 }
 
