@@ -6,6 +6,7 @@
 #include "platform/render/Input.h"
 #include "ui/BookPanel.h"
 #include "ui/DebugMenu.h"
+#include "ui/HistoryPanel.h"
 #include "ui/IngameMenu.h"
 #include "ui/MorfedButton.h"
 #include "ui/PopupsMenu.h"
@@ -47,6 +48,10 @@ bool BackNavigator::GoBack() {
         return true;
     }
     if (ClosePopup()) return true;
+    if (auto* history = platform::FindObjectOfType<HistoryPanel>(); history && history->IsOpen()) {
+        history->Close();
+        return true;
+    }
     if (auto* preview = platform::FindObjectOfType<PreviewMode>(); preview && preview->IsPreview()) {
         preview->OnBackButtonClicked();
         return true;

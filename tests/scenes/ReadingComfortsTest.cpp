@@ -12,6 +12,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "scenes/BackNavigator.h"
 #include "story/AutoReader.h"
 #include "story/ChapterStage.h"
 #include "story/ReadUnits.h"
@@ -250,6 +251,20 @@ TEST_F(ReadingComfortsTest, ASwipeDownOpensTheHistoryAndNoPressOverThePanelOrKey
     WaitOn("Three");
     EXPECT_FALSE(panel->IsOpen());
     EXPECT_EQ(reads, (std::vector<std::string>{"One", "Two", "Three"}));
+}
+
+TEST_F(ReadingComfortsTest, BackClosesTheHistoryAndReadsNothing) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    WaitOn("One");
+    ASSERT_TRUE(RowButton("HistoryButton")->Click());
+    Step();
+    ASSERT_TRUE(panel->IsOpen());
+    EXPECT_TRUE(BackNavigator::GoBack());
+    Step(30);
+    EXPECT_FALSE(panel->IsOpen());
+    EXPECT_EQ(reads, std::vector<std::string>{"One"});
+    EXPECT_TRUE(teller->ClickAvailable()) << "the story waits for a tap as before";
+    EXPECT_FALSE(BackNavigator::GoBack()) << "with the history closed, Back has nothing more to close here";
 }
 
 TEST(AutoReaderDelay, GrowsByTheLetterNotByTheByte) {
