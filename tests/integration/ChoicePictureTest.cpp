@@ -10,10 +10,13 @@
 
 #include "integration/VelmoraRun.h"
 #include "platform/render/PixelImage.h"
+#include "support/PixelShare.h"
 #include "platform/store/Json.h"
 
 namespace fs = std::filesystem;
 using platform::PixelImage;
+using pixels::Near;
+using pixels::Share;
 
 namespace {
 
@@ -35,21 +38,6 @@ fs::path MakeContent(const fs::path& root) {
     parts = kept;
     std::ofstream(chapter) << json.dump();
     return root;
-}
-
-bool Near(PixelImage::RGB a, int r, int g, int b, int tolerance) {
-    return std::abs(a.r - r) <= tolerance && std::abs(a.g - g) <= tolerance && std::abs(a.b - b) <= tolerance;
-}
-
-template <typename Test>
-double Share(const PixelImage& img, int x0, int y0, int x1, int y1, Test test) {
-    int passed = 0, total = 0;
-    for (int y = y0; y < y1; y += 2)
-        for (int x = x0; x < x1; x += 2) {
-            ++total;
-            if (test(img.At(x, y))) ++passed;
-        }
-    return total ? static_cast<double>(passed) / total : 0;
 }
 
 void ExpectFourKinds(const fs::path& shot) {

@@ -12,15 +12,15 @@
 
 #include "integration/VelmoraRun.h"
 #include "platform/render/PixelImage.h"
+#include "support/PixelShare.h"
 
 namespace fs = std::filesystem;
 using platform::PixelImage;
+using pixels::Near;
+using pixels::Share;
 
 namespace {
 
-bool Near(PixelImage::RGB p, int r, int g, int b, int tolerance) {
-    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
-}
 // UiKit::Night, the backdrop.
 bool IsNight(PixelImage::RGB p) { return Near(p, 33, 23, 48, 6); }
 bool IsGold(PixelImage::RGB p) { return Near(p, 245, 204, 115, 24); }
@@ -30,17 +30,6 @@ bool IsBand(PixelImage::RGB p) { return Near(p, 95, 44, 77, 14); }
 bool IsRose(PixelImage::RGB p) { return p.r > 120 && p.g < 90 && p.b > 70 && p.r > p.b; }
 // Parchment and lavender letters.
 bool IsLight(PixelImage::RGB p) { return p.r > 180 && p.g > 170 && p.b > 170; }
-
-// The share of every other pixel of [x0, x1) x [y0, y1) that is so.
-double Share(const PixelImage& img, int x0, int y0, int x1, int y1, bool (*is)(PixelImage::RGB)) {
-    int passed = 0, total = 0;
-    for (int y = y0; y < y1; y += 2)
-        for (int x = x0; x < x1; x += 2) {
-            ++total;
-            if (is(img.At(x, y))) ++passed;
-        }
-    return total ? static_cast<double>(passed) / total : 0;
-}
 
 class HistoryPicture : public ::testing::TestWithParam<const char*> {
 protected:

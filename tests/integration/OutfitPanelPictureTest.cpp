@@ -13,10 +13,13 @@
 
 #include "integration/VelmoraRun.h"
 #include "platform/render/PixelImage.h"
+#include "support/PixelShare.h"
 #include "platform/store/Json.h"
 
 namespace fs = std::filesystem;
 using platform::PixelImage;
+using pixels::Near;
+using pixels::Share;
 
 namespace {
 
@@ -30,17 +33,6 @@ bool IsLight(PixelImage::RGB p) { return p.r > 220 && p.g > 210 && p.b > 200; }
 // The evening dress's night blue, and the red of the dress the heroine wears before it.
 bool IsNightBlue(PixelImage::RGB p) { return p.b > p.r + 30 && p.b > 80 && p.r < 90; }
 bool IsDressRed(PixelImage::RGB p) { return p.r > 150 && p.g < 110 && p.b < 100; }
-
-// The share of every other pixel of [x0, x1) x [y0, y1) that is so.
-double Share(const PixelImage& img, int x0, int y0, int x1, int y1, bool (*is)(PixelImage::RGB)) {
-    int passed = 0, total = 0;
-    for (int y = y0; y < y1; y += 2)
-        for (int x = x0; x < x1; x += 2) {
-            ++total;
-            if (is(img.At(x, y))) ++passed;
-        }
-    return total ? static_cast<double>(passed) / total : 0;
-}
 
 // The heroine's skirt, below the panel.
 constexpr int kSkirt[] = {280, 1215, 440, 1276};
