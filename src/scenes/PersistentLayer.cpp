@@ -131,6 +131,10 @@ void PersistentLayer::BuildServices(Scene& scene) {
     analytics->AddComponent<Analytics>();
     analytics->SetActive(true);
 
+    BuildEconomy(scene);
+}
+
+Wallet* PersistentLayer::BuildEconomy(Scene& scene) {
     Node* ads = SleepingRoot(scene, "Ads");
     ads->AddComponent<InterstitialAds>();
     ads->AddComponent<RewardedAds>();
@@ -141,8 +145,10 @@ void PersistentLayer::BuildServices(Scene& scene) {
     Node* walletNode = SleepingRoot(scene, "Wallet");
     Timer* recovery = walletNode->AddComponent<Timer>();
     recovery->SetTimerKey(ConstantKeys::TimerKeys::TicketsTimer);
-    walletNode->AddComponent<Wallet>()->SetTicketRecoveryTimer(recovery);
+    Wallet* wallet = walletNode->AddComponent<Wallet>();
+    wallet->SetTicketRecoveryTimer(recovery);
     walletNode->SetActive(true);
+    return wallet;
 }
 
 void PersistentLayer::BuildFader(Scene& scene) {

@@ -23,6 +23,7 @@ class TopOverlayCanvas;
 class BookCatalogue;
 class GameContent;
 class SceneManagement;
+class Wallet;
 
 // The objects that live for the whole run, made by whichever scene comes first: the fader's
 // cover, the scene flow with its loading panel, the menu layer under its router, analytics,
@@ -68,6 +69,8 @@ public:
     // The scene flow alone, as the root SceneFlowNode of `scene`, with its loading panel (child
     // "LoadingPanel": pictures "LoadingImage" and "BookLabel", bar "Progress").
     static SceneManagement* BuildSceneFlow(platform::Scene& scene);
+    // The ads and the wallet with its ticket-recovery timer, as the roots "Ads" and "Wallet".
+    static Wallet* BuildEconomy(platform::Scene& scene);
 
 private:
     static void BuildFader(platform::Scene& scene);

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "scenes/PersistentLayer.h"
 #include "ChapterStage.h"
 #include "ads/Ads.h"
 #include "ads/InterstitialAds.h"
@@ -43,15 +44,7 @@ protected:
             shopRequests.push_back(std::string(c == ShopRequests::Currency::Crystals ? "crystals" : "tickets") +
                                    (over ? " over" : ""));
         });
-        Node* services = MakeNode("Services");
-        services->SetActive(false);
-        services->AddComponent<InterstitialAds>();
-        services->AddComponent<RewardedAds>();
-        services->AddComponent<Ads>();
-        Timer* timer = services->AddComponent<Timer>();
-        wallet = services->AddComponent<Wallet>();
-        wallet->SetTicketRecoveryTimer(timer);
-        services->SetActive(true);
+        wallet = PersistentLayer::BuildEconomy(*scene);
         content = Load(kPaidChoice);
         ASSERT_TRUE(content);
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "scenes/PersistentLayer.h"
 #include "ChapterStage.h"
 #include "ads/Ads.h"
 #include "ads/InterstitialAds.h"
@@ -53,15 +54,7 @@ protected:
         ads = std::make_shared<FakeAdService>();
         Services::SetAds(ads);
         Services::Attach(*engine);
-        Node* services = MakeNode("Services");
-        services->SetActive(false);
-        services->AddComponent<InterstitialAds>();
-        services->AddComponent<RewardedAds>();
-        services->AddComponent<Ads>();
-        Timer* timer = services->AddComponent<Timer>();
-        wallet = services->AddComponent<Wallet>();
-        wallet->SetTicketRecoveryTimer(timer);
-        services->SetActive(true);
+        wallet = PersistentLayer::BuildEconomy(*scene);
         content = Load(kStory);
         ASSERT_TRUE(content);
         wallet->AddCrystals(20 - wallet->Crystals());

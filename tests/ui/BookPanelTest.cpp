@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "scenes/PersistentLayer.h"
 #include "ads/Ads.h"
 #include "ads/InterstitialAds.h"
 #include "ads/RewardedAds.h"
@@ -51,15 +52,7 @@ protected:
         book = books->FindBook("Saga");
         book->LoadProgress();
 
-        Node* services = MakeNode("Services");
-        services->SetActive(false);
-        services->AddComponent<InterstitialAds>();
-        services->AddComponent<RewardedAds>();
-        services->AddComponent<Ads>();
-        Timer* timer = services->AddComponent<Timer>();
-        wallet = services->AddComponent<Wallet>();
-        wallet->SetTicketRecoveryTimer(timer);
-        services->SetActive(true);
+        wallet = PersistentLayer::BuildEconomy(*scene);
 
         menus = MenuLayer::Build(tempDir / "content");
         Node* popups = &menus.popups->node();
