@@ -13,9 +13,8 @@
 #include "economy/Timer.h"
 #include "economy/Wallet.h"
 #include "foundation/GeneralBlock.h"
+#include "foundation/ResolutionDefiner.h"
 #include "localization/Localizer.h"
-#include "localization/ResolutionDefiner.h"
-#include "localization/SettingsMenu.h"
 #include "platform/core/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -47,6 +46,7 @@
 #include "ui/MainUIRouter.h"
 #include "ui/MorfedButton.h"
 #include "ui/PopupsMenu.h"
+#include "ui/SettingsMenu.h"
 #include "ui/ShopMenu.h"
 #include "ui/TopOverlayCanvas.h"
 

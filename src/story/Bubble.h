@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "foundation/ConstantKeys.h"
-#include "localization/ReadingComforts.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
+#include "story/ReadingComforts.h"
 
 class Typewriter;
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
-#include "localization/ReadingComforts.h"
+#include "story/ReadingComforts.h"
 #include "story/SkinChangerButton.h"
 #include "story/Typewriter.h"
 

@@ -2,7 +2,6 @@
 
 #include "customization/SkinInitializer.h"
 #include "foundation/Singleton.h"
-#include "localization/ReadingComforts.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/render/Input.h"
@@ -12,6 +11,7 @@
 #include "story/PhraseViewer.h"
 #include "content/StoryPart.h"
 #include "content/StoryUnit.h"
+#include "story/ReadingComforts.h"
 #include "story/UnitReader.h"
 #include "story/UnitViewHandler.h"
 #include "content/VariantUnit.h"

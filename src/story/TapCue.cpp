@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "foundation/Singleton.h"
-#include "localization/ReadingComforts.h"
 #include "platform/core/Node.h"
 #include "platform/core/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "stage/Fader.h"
 #include "story/Bubble.h"
 #include "story/PhraseViewer.h"
+#include "story/ReadingComforts.h"
 #include "story/StoryTeller.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "foundation/Singleton.h"
-#include "localization/SettingsMenu.h"
 #include "platform/core/Log.h"
 #include "stage/SoundPlayer.h"
 #include "ui/MainMenu.h"
 #include "ui/MorfedButton.h"
 #include "ui/PopupsMenu.h"
+#include "ui/SettingsMenu.h"
 #include "ui/ShopMenu.h"
 #include "ui/TopOverlayCanvas.h"
 

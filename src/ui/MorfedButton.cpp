@@ -1,13 +1,13 @@
 #include "ui/MorfedButton.h"
 
 #include "foundation/Singleton.h"
-#include "localization/SettingsMenu.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "stage/SoundPlayer.h"
 #include "ui/BookPanel.h"
 #include "ui/MainPanel.h"
 #include "ui/MainUIRouter.h"
+#include "ui/SettingsMenu.h"
 #include "ui/ShopMenu.h"
 
 namespace Velmora2::UI {

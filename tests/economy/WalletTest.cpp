@@ -1,8 +1,5 @@
 #include <climits>
 
-#include "economy/AddCrystalsButton.h"
-#include "economy/AddTicketsButton.h"
-#include "economy/RemoveTicketButton.h"
 #include "economy/WalletFixture.h"
 #include "platform/core/Button.h"
 
@@ -156,25 +153,6 @@ TEST_F(WalletTest, ASecondWalletDestroysItselfAndTheFirstKeepsItsState) {
     EXPECT_FALSE(second.Exists());
     EXPECT_EQ(first->Crystals(), 25);
     EXPECT_EQ(PlayerPrefs::GetInt("Crystals_save_key", -1), 25);
-}
-
-TEST_F(WalletTest, DeveloperButtonsChangeTheBalances) {
-    Wallet* wallet = MakeWallet();
-    Step();
-    auto press = [&](auto* component) {
-        Node* node = MakeNode("Button");
-        node->SetActive(false);
-        auto* button = node->AddComponent<platform::Button>();
-        node->AddComponent<std::remove_pointer_t<decltype(component)>>();
-        node->SetActive(true);
-        button->Click();
-    };
-    press(static_cast<Velmora2::UI::AddCrystalsButton*>(nullptr));
-    press(static_cast<Velmora2::UI::AddTicketsButton*>(nullptr));
-    press(static_cast<Velmora2::UI::RemoveTicketButton*>(nullptr));
-    EXPECT_EQ(wallet->Crystals(), 520);
-    EXPECT_EQ(wallet->TicketsForTools(), 2);
-    EXPECT_EQ(events.back(), "tickets 2/2");
 }
 
 }  // namespace

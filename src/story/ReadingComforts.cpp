@@ -1,4 +1,4 @@
-#include "localization/ReadingComforts.h"
+#include "story/ReadingComforts.h"
 
 #include "platform/core/RuntimeContext.h"
 #include "platform/store/PlayerPrefs.h"

@@ -1,7 +1,7 @@
 #include <memory>
 
+#include "scenes/ChapterStage.h"
 #include "scenes/PersistentLayer.h"
-#include "ChapterStage.h"
 #include "ads/Ads.h"
 #include "ads/InterstitialAds.h"
 #include "ads/RewardedAds.h"

@@ -1,4 +1,4 @@
-#include "platform/services/AdPlaceholderPanel.h"
+#include "app/AdPlaceholderPanel.h"
 
 #include <cmath>
 #include <string>

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "localization/SettingsMenu.h"
 #include "platform/core/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -24,6 +23,7 @@
 #include "ui/MainUIRouter.h"
 #include "ui/MorfedButton.h"
 #include "ui/PopupsMenu.h"
+#include "ui/SettingsMenu.h"
 #include "ui/ShopMenu.h"
 #include "ui/TopOverlayCanvas.h"
 

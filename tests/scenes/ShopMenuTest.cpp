@@ -6,8 +6,8 @@
 #include "economy/ShopRequests.h"
 #include "economy/Timer.h"
 #include "economy/Wallet.h"
+#include "scenes/MenuLayer.h"
 #include "scenes/MenuScreens.h"
-#include "ui/MenuLayer.h"
 #include "ui/ShopTabButton.h"
 #include "ui/ShopTabSwitcher.h"
 

@@ -1,4 +1,4 @@
-#include "economy/AddTicketsButton.h"
+#include "ui/AddTicketsButton.h"
 
 #include "economy/Wallet.h"
 

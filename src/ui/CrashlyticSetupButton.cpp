@@ -1,4 +1,4 @@
-#include "ads/CrashlyticSetupButton.h"
+#include "ui/CrashlyticSetupButton.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "localization/ResolutionDefiner.h"
+#include "foundation/ResolutionDefiner.h"
 
 #include "foundation/ConstantKeys.h"
 #include "foundation/ScreenShape.h"

@@ -1,4 +1,4 @@
-#include "economy/AddCrystalsButton.h"
+#include "ui/AddCrystalsButton.h"
 
 #include "economy/Wallet.h"
 

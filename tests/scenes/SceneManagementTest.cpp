@@ -26,13 +26,13 @@
 #include "platform/audio/AudioFixture.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "scenes/MenuLayer.h"
 #include "scenes/PersistentLayer.h"
 #include "scenes/SceneNames.h"
 #include "stage/Fader.h"
 #include "stage/MusicPlayer.h"
 #include "support/EngineFixture.h"
 #include "ui/HomeButton.h"
-#include "ui/MenuLayer.h"
 #include "ui/SceneLoaderButton.h"
 
 using platform::Node;

@@ -3,10 +3,10 @@
 #include "economy/CrystalsDailyData.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "scenes/MenuLayer.h"
 #include "stage/SoundPlayer.h"
 #include "platform/core/Button.h"
 #include "support/EngineFixture.h"
-#include "ui/MenuLayer.h"
 #include "ui/OpenSettingsButton.h"
 #include "ui/OpenShopButton.h"
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "scenes/MenuLayer.h"
 #include "scenes/PersistentLayer.h"
 #include "ads/Ads.h"
 #include "ads/InterstitialAds.h"
@@ -19,7 +20,6 @@
 #include "ui/BuyChapterPopup.h"
 #include "ui/ChapterFinishPopup.h"
 #include "scenes/MenuScreens.h"
-#include "ui/MenuLayer.h"
 #include "ui/RestartPopup.h"
 
 using namespace platform;

@@ -1,4 +1,4 @@
-#include "ChapterStage.h"
+#include "scenes/ChapterStage.h"
 #include "platform/ui/Image.h"
 
 namespace {

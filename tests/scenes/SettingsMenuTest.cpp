@@ -3,10 +3,11 @@
 #include <fstream>
 #include <memory>
 
-#include "localization/ReadingComforts.h"
-#include "localization/SettingsMenu.h"
+#include "scenes/MenuLayer.h"
+#include "story/ReadingComforts.h"
 #include "platform/core/Button.h"
 #include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/store/LocalizationTable.h"
 #include "platform/store/PlayerPrefs.h"
@@ -15,7 +16,7 @@
 #include "platform/ui/Toggle.h"
 #include "scenes/MenuScreens.h"
 #include "support/EngineFixture.h"
-#include "ui/MenuLayer.h"
+#include "ui/SettingsMenu.h"
 
 using namespace Velmora2::UI;
 using platform::AudioGroup;
@@ -244,6 +245,11 @@ TEST_F(ComfortRows, ARunPlayedAsDesignedShowsAndSavesThePlayersChoicesWithoutTak
     EXPECT_EQ(PlayerPrefs::GetInt("Comfort_text_size", -1), 0);
     EXPECT_EQ(PlayerPrefs::GetInt("Comfort_history", -1), 0);
     EXPECT_FALSE(Saved("Comfort_tap_cue"));
+}
+
+TEST(SettingsMenuLanguage, IsRussianBeforeAnySettingsWereLoaded) {
+    platform::RuntimeContext run;
+    EXPECT_EQ(Velmora2::UI::SettingsMenu::CurrentLanguage(), ConstantKeys::Languages::RU);
 }
 
 }  // namespace

@@ -3,14 +3,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "scenes/ChapterStage.h"
 #include "scenes/PersistentLayer.h"
-#include "ChapterStage.h"
 #include "ads/Ads.h"
 #include "ads/InterstitialAds.h"
 #include "ads/RewardedAds.h"
 #include "economy/Timer.h"
 #include "economy/Wallet.h"
-#include "localization/ReadingComforts.h"
 #include "platform/services/FakeAdService.h"
 #include "platform/store/PlayerPrefs.h"
 #include "stage/CharacterMover.h"
@@ -18,6 +17,7 @@
 #include "stage/EmotionViewer.h"
 #include "story/PaidChoices.h"
 #include "story/PurchaseButton.h"
+#include "story/ReadingComforts.h"
 
 using namespace platform;
 

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ConstantKeys.h"
-#include "localization/ResolutionDefiner.h"
-#include "localization/SettingsMenu.h"
+#include "foundation/ResolutionDefiner.h"
 #include "platform/core/RuntimeContext.h"
 #include "platform/render/Screen.h"
 #include "platform/store/PlayerPrefs.h"
@@ -23,11 +22,6 @@ protected:
         return definer;
     }
 };
-
-TEST(SettingsMenuLanguage, IsRussianBeforeAnySettingsWereLoaded) {
-    platform::RuntimeContext run;
-    EXPECT_EQ(Velmora2::UI::SettingsMenu::CurrentLanguage(), ConstantKeys::Languages::RU);
-}
 
 TEST_F(ResolutionDefinerTest, ScreenShapeTable) {
     struct Case {

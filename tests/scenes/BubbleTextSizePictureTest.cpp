@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "localization/ReadingComforts.h"
 #include "platform/core/Node.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/RenderFixture.h"
@@ -16,6 +15,7 @@
 #include "scenes/ChapterSceneBuilder.h"
 #include "story/Bubble.h"
 #include "story/PhraseViewer.h"
+#include "story/ReadingComforts.h"
 
 using platform::PixelImage;
 using Size = ReadingComforts::TextSize;

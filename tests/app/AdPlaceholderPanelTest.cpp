@@ -2,10 +2,10 @@
 
 #include <atomic>
 
+#include "app/AdPlaceholderPanel.h"
 #include "platform/core/Button.h"
 #include "platform/render/InputSimulator.h"
 #include "platform/render/Screen.h"
-#include "platform/services/AdPlaceholderPanel.h"
 #include "platform/services/DesktopAdService.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"

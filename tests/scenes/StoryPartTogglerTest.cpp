@@ -1,12 +1,12 @@
-#include "ChapterStage.h"
+#include "scenes/ChapterStage.h"
 #include "books/SceneManagement.h"
 #include "platform/core/Button.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Dropdown.h"
+#include "scenes/MenuLayer.h"
 #include "stage/Fader.h"
 #include "story/LoadPart.h"
 #include "scenes/PersistentLayer.h"
-#include "ui/MenuLayer.h"
 
 using platform::LogLevel;
 using platform::PlayerPrefs;

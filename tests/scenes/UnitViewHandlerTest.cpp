@@ -1,4 +1,4 @@
-#include "ChapterStage.h"
+#include "scenes/ChapterStage.h"
 #include "stage/Fader.h"
 
 using platform::LogLevel;

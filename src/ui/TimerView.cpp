@@ -1,4 +1,4 @@
-#include "economy/TimerView.h"
+#include "ui/TimerView.h"
 
 #include "economy/Timer.h"
 #include "platform/core/Time.h"

@@ -1,4 +1,4 @@
-#include "economy/RemoveTicketButton.h"
+#include "ui/RemoveTicketButton.h"
 
 #include "economy/Wallet.h"
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "foundation/ConstantKeys.h"
-#include "localization/ReadingComforts.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "story/ReadingComforts.h"
 
 namespace platform {
 class Button;

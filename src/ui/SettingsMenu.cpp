@@ -1,4 +1,4 @@
-#include "localization/SettingsMenu.h"
+#include "ui/SettingsMenu.h"
 
 #include "foundation/Singleton.h"
 #include "platform/audio/AudioSystem.h"

@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "content/StoryContentLoader.h"
-#include "localization/ReadingComforts.h"
 #include "platform/core/Button.h"
 #include "scenes/ChapterSceneBuilder.h"
 #include "scenes/MenuScreens.h"
 #include "story/Bubble.h"
 #include "story/PhraseViewer.h"
-#include "localization/SettingsMenu.h"
+#include "story/ReadingComforts.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -25,6 +24,7 @@
 #include "scenes/WardrobeSceneBuilder.h"
 #include "ui/DebugMenu.h"
 #include "ui/MainUIRouter.h"
+#include "ui/SettingsMenu.h"
 
 using namespace platform;
 

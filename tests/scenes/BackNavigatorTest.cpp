@@ -3,8 +3,8 @@
 #include "platform/render/Input.h"
 #include "platform/store/PlayerPrefs.h"
 #include "scenes/BackNavigator.h"
+#include "scenes/MenuLayer.h"
 #include "support/EngineFixture.h"
-#include "ui/MenuLayer.h"
 
 using namespace Velmora2::UI;
 

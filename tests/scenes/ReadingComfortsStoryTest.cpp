@@ -1,7 +1,7 @@
 // Text speed, the tap cue and the kept tap, on the chapter scene the chapter scene builder makes.
-#include "ChapterStage.h"
-#include "localization/ReadingComforts.h"
+#include "scenes/ChapterStage.h"
 #include "platform/ui/Image.h"
+#include "story/ReadingComforts.h"
 #include "story/TapCue.h"
 #include "story/Typewriter.h"
 
