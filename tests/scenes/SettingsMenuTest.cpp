@@ -81,7 +81,8 @@ TEST_P(SettingsFirstStart, AppliesAndSavesTheDefaultsInTheDevicesLanguage) {
     EXPECT_FALSE(Toggle("ES")->isOn());
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, SettingsFirstStart, ::testing::Values("en", "ru", "fr"));
+INSTANTIATE_TEST_SUITE_P(Devices, SettingsFirstStart, ::testing::Values("en", "ru", "fr"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(SettingsMenuTest, SlidersSetTheMixerAndTheirLabelAtOnceAndAreSavedOnClose) {
     Start();
