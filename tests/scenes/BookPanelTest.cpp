@@ -135,8 +135,8 @@ TEST_F(BookPanelTest, AChapterNotBoughtAsksForATicketAndTheLastOneBuysIt) {
     ASSERT_TRUE(buyButton->Click());
     EXPECT_EQ(wallet->TicketsForTools(), 0);
     EXPECT_EQ(book->BuyedChapterNumber(), 1);
-    EXPECT_EQ(store->GetInt("SagaBOOK_BUYED_SAVE", -5), 1) << "committed with the ticket";
-    EXPECT_EQ(store->GetInt("Tickets_save_key", -5), 0);
+    EXPECT_EQ(prefs->GetInt("SagaBOOK_BUYED_SAVE", -5), 1) << "committed with the ticket";
+    EXPECT_EQ(prefs->GetInt("Tickets_save_key", -5), 0);
     EXPECT_EQ(ads->interstitialsShown, std::vector<std::string>{"a_int_def"}) << "after every purchase";
     EXPECT_FALSE(menus.popups->node().activeSelf()) << "the container hides with its popup";
 }
