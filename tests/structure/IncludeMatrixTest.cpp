@@ -67,7 +67,7 @@ TEST(IncludeMatrixTest, AMenuIncludeInAContentFileIsNamedWithFileLineAndFolder) 
               "content/StoryPart.h:3: includes \"ui/MainUIRouter.h\", but content may not use ui");
 }
 
-TEST(IncludeMatrixTest, EachFolderMayUseItselfAndWhatLiesBelowOnly) {
+TEST(IncludeMatrixTest, EachFolderMayUseItselfAndWhatItsLinksReachOnly) {
     struct Case {
         const char* file;
         const char* include;
