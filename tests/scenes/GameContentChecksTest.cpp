@@ -67,8 +67,7 @@ const fs::path kStory = "Localization/Story.csv";
 
 // The line a row appended to the shipped story table stands on.
 std::string AppendedStoryLine() {
-    std::ifstream in(fs::path(VELMORA_CONTENT_DIR) / kStory, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const std::string text = ReadFile(fs::path(VELMORA_CONTENT_DIR) / kStory);
     return "line " + std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
 }
 const std::string kAppendedLine = AppendedStoryLine();
