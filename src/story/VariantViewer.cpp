@@ -35,10 +35,12 @@ void VariantViewer::BuildPlainButtonOf(platform::Node& node, ConstantKeys::Rewar
     auto* text = label->AddComponent<platform::Text>();
     text->SetAlignment(platform::TextAnchor::MiddleCenter);
     text->SetColor({0.24f, 0.16f, 0.28f, 1});
+    // No default: a new kind of choice is named here by the compiler until it has its button.
     using RewardButtons = ConstantKeys::RewardButtons;
     switch (type) {
-        case RewardButtons::AD: node.AddComponent<AdButton>(); break;
-        case RewardButtons::SkinChanger: node.AddComponent<SkinChangerButton>(); break;
+        case RewardButtons::Free: node.AddComponent<VariantButton>(); return;
+        case RewardButtons::AD: node.AddComponent<AdButton>(); return;
+        case RewardButtons::SkinChanger: node.AddComponent<SkinChangerButton>(); return;
         case RewardButtons::Purchase: {
             platform::Node* price = node.CreateChild("Price");
             price->rect() = {{0.75f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-16, -16}};
@@ -46,10 +48,10 @@ void VariantViewer::BuildPlainButtonOf(platform::Node& node, ConstantKeys::Rewar
             priceText->SetAlignment(platform::TextAnchor::MiddleRight);
             priceText->SetColor({0.24f, 0.16f, 0.28f, 1});
             node.AddComponent<PurchaseButton>()->SetPriceView(priceText);
-            break;
+            return;
         }
-        default: node.AddComponent<VariantButton>(); break;
     }
+    node.AddComponent<VariantButton>();  // a number outside the list: the plain choice
 }
 
 namespace {
