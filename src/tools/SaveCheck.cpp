@@ -1,6 +1,7 @@
 #include "tools/SaveCheck.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "content/BookCatalogue.h"
 #include "content/BookInformation.h"
@@ -115,17 +116,19 @@ std::vector<std::string> Losses(const SaveView& before, const SaveView& after) {
         }
     // Any other key no longer made from the content: a book or a skin renamed, a catalogue's
     // save key changed. Keys of what the lines above report gone are not repeated.
-    std::set<std::string> goneNames;
+    using From = StoredKey::From;
+    std::set<std::pair<From, std::string>> reported;
     for (const auto& [slot, book] : before.books)
         if (!after.books.count(slot)) {
-            goneNames.insert(slot);
-            goneNames.insert(book.name);
+            reported.insert({From::ProgressSlot, slot});
+            reported.insert({From::BookName, book.name});
         }
+    for (const std::string& scene : goneScenes) reported.insert({From::ChapterScene, scene});
     for (const auto& [guid, name] : before.skins)
-        if (!after.skins.count(guid)) goneNames.insert(name);
+        if (!after.skins.count(guid)) reported.insert({From::SkinName, name});
     for (const auto& [key, origin] : before.keys) {
-        if (after.keys.count(key) || origin.stored->from == StoredKey::From::ForkKey) continue;
-        if (goneNames.count(origin.of) || goneScenes.count(origin.of)) continue;
+        if (after.keys.count(key) || origin.stored->from == From::ForkKey) continue;
+        if (reported.count({origin.stored->from, origin.of})) continue;
         lines.push_back("stored key \"" + key + "\" (" + std::string(origin.stored->holds) +
                         ") is no longer read: a value saved under it is lost");
     }
