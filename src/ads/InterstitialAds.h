@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/StoredKeys.h"
 #include "platform/core/Component.h"
 #include "platform/services/ServiceEvent.h"
 
@@ -9,7 +10,7 @@
 // close, and a persisted tick counter that asks for one every `_tickToShow` + 1 ticks.
 class InterstitialAds : public platform::Component {
 public:
-    static constexpr std::string_view TICK_SAVE_KEY = "InterstitialTickKey";
+    static constexpr std::string_view TICK_SAVE_KEY = StoredKeys::InterstitialTicks.name;
 
     void Init();
     void InterstitialTick(const std::string& placement);

@@ -11,6 +11,7 @@
 #include "platform/store/JsonDocument.h"
 #include "content/SkinChangerUnit.h"
 #include "content/VariantUnit.h"
+#include "foundation/ChoiceKinds.h"
 
 using Velmora2::Castomization::SkinData;
 using Velmora2::Castomization::SkinDataBase;
@@ -775,8 +776,10 @@ private:
             Problem(f, base.Child("Music"), "is set without \"_backgroundMusicData\", so it would never play");
         if (variant) {
             for (size_t i = 0; i < variant->_rewardButtonsTypes.size() && i < unit->Phrases.size(); ++i)
-                if (variant->_rewardButtonsTypes[i] == ConstantKeys::RewardButtons::Purchase && i >= variant->_price.size())
-                    Problem(f, base.Child("_price"), "choice " + std::to_string(i) + " is a Purchase but has no price");
+                if (const ChoiceKind& kind = ChoiceKinds::Of(variant->_rewardButtonsTypes[i]);
+                    kind.price == ChoiceKind::Price::Required && i >= variant->_price.size())
+                    Problem(f, base.Child("_price"), "choice " + std::to_string(i) + " is a " + std::string(kind.Name()) +
+                                                         " but has no price");
         }
     }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "foundation/StoredKeys.h"
 #include "platform/core/Event.h"
 
 class IRewardedCallback;
@@ -12,7 +13,7 @@ namespace Velmora2::UI {
 // crystals, the remainder persisted and kept within 0 .. MaxAvailableRewards.
 class CrystalsDailyData {
 public:
-    static constexpr std::string_view SAVE_KEY = "DailyCrystalsKey";
+    static constexpr std::string_view SAVE_KEY = StoredKeys::DailyCrystals.name;
     int32_t MaxAvailableRewards = 5;
     int32_t RecoveryMinutes = 720;
     int32_t RewardValue = 2;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/StoredKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -29,7 +30,7 @@ TimePoint Timer::Now() {
     return engine ? engine->wallClock().UtcNow() : std::chrono::system_clock::now();
 }
 
-std::string Timer::KeyName() const { return std::string(ConstantKeys::NameOf(_timerKey)); }
+std::string Timer::KeyName() const { return StoredKeys::RunningTimer.For(ConstantKeys::NameOf(_timerKey)); }
 
 std::string Timer::FormatUtc(TimePoint time) {
     using namespace std::chrono;

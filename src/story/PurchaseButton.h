@@ -14,6 +14,7 @@
 // SetBoughtMark (a node shown instead of the price once bought).
 class PurchaseButton : public VariantButton {
 public:
+    ConstantKeys::RewardButtons Kind() const override { return ConstantKeys::RewardButtons::Purchase; }
     ChosenEvent& VariantChosen() override { return _purchaseVariantChosen; }
 
     void Init(const std::string& text, int nextPartIndex) override;

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstddef>
 
+#include "foundation/StoredKeys.h"
+
 // The reader's comforts: how the chapter scene helps a player beyond the game's own design.
 // Each one can be turned off, and with all of them off (the default of a fresh run context,
 // which every test fixture starts from) the game plays exactly as designed. The program sets
@@ -40,8 +42,9 @@ struct ReadingComforts {
     enum class Field { ResumeAtLine, History, AutoAndSkip, TextSpeed, TextSize, TapCue };
     static constexpr size_t FieldCount = 6;
     static constexpr std::array<const char*, FieldCount> SAVE_KEYS{
-        "Comfort_resume_at_line", "Comfort_history", "Comfort_auto_and_skip",
-        "Comfort_text_speed",     "Comfort_text_size", "Comfort_tap_cue"};
+        StoredKeys::ComfortResumeAtLine.name.data(), StoredKeys::ComfortHistory.name.data(),
+        StoredKeys::ComfortAutoAndSkip.name.data(),  StoredKeys::ComfortTextSpeed.name.data(),
+        StoredKeys::ComfortTextSize.name.data(),     StoredKeys::ComfortTapCue.name.data()};
     using FieldSet = std::array<bool, FieldCount>;
 
     // `base` with each saved choice in its place; a key never saved, or holding a value that

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ConstantKeys.h"
 #include "platform/core/Button.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -21,6 +22,9 @@ public:
     static constexpr float EntranceDuration = platform::Button::AppearingPressDelay;
 
     using ChosenEvent = platform::Event<int, VariantButton*>;
+
+    // The kind of choice this button takes; each kind's button says its own (ChoiceKinds).
+    virtual ConstantKeys::RewardButtons Kind() const { return ConstantKeys::RewardButtons::Free; }
 
     // The event listeners of the choice attach to. Kinds that choose in their own way return
     // their own event, so subscribing on them never reaches the base click-to-choose path.

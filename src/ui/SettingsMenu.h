@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/ConstantKeys.h"
+#include "foundation/StoredKeys.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -63,8 +64,8 @@ struct ComfortControls {
 // the run is left alone.
 class SettingsMenu : public platform::Component {
 public:
-    static constexpr const char* MUSIC_KEY = "MusicVolume";
-    static constexpr const char* EFFECTS_KEY = "EffectsVolume";
+    static constexpr const char* MUSIC_KEY = StoredKeys::MusicVolume.name.data();
+    static constexpr const char* EFFECTS_KEY = StoredKeys::EffectsVolume.name.data();
     static constexpr const char* POLYTICS_REF = "https://velmora.example/privacy";
     static constexpr const char* OTHER_GAME_REF = "https://velmora.example/games/other";
     // The volume label's text before the per cent figure.

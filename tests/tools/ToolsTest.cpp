@@ -352,3 +352,37 @@ TEST(SaveCheckCommandTest, ReportsExactlyTheLossesOfARenamedPartAChangedSkinAndA
               "saved part \"B1C1_End\" of chapter \"Book_1_Chapter_1\" is gone: a player there would restart the chapter\n"
               "skin GUID 5b0f6f2e-6a43-4c1e-9d0b-2f6a1c1e0a03 (\"hair/long\") is gone: an outfit saved with it is lost\n");
 }
+
+// A name that keys are made from, changed: the values saved under the old keys are lost.
+TEST(SaveCheckCommandTest, ReportsTheStoredKeysANameChangeLeavesUnread) {
+    struct Case {
+        const char* what;
+        std::function<void(const ContentCopy&)> edit;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"a book renamed",
+         [](const ContentCopy& c) { c.Replace("Books/Books.json", "\"_bookName\": \"Velmora\"", "\"_bookName\": \"Velmora_I\""); },
+         "stored key \"VelmoraBOOKSAVE\" (the book's current chapter) is no longer read: a value saved under it is lost\n"
+         "stored key \"VelmoraBOOK_BUYED_SAVE\" (the book's highest chapter bought) is no longer read: a value saved "
+         "under it is lost\n"},
+        {"a skin renamed",
+         [](const ContentCopy& c) {
+             c.Replace("Skins/SkinDataBase.json", "\"hair/short\"", "\"hair/cropped\"");
+             c.Replace("Skeletons/Velmora.json", "\"hair/short\"", "\"hair/cropped\"");
+         },
+         "stored key \"hair/shortpriceSaveKey\" (the skin's current price) is no longer read: a value saved under it "
+         "is lost\n"},
+        {"the outfit's key changed",
+         [](const ContentCopy& c) { c.Replace("Skins/SkinDataBase.json", "Velmora_saved_skins", "Velmora_outfit"); },
+         "stored key \"Velmora_saved_skins\" (the saved outfit) is no longer read: a value saved under it is lost\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentCopy copy("keys");
+        c.edit(copy);
+        Result r = Velmora({"save-check", VELMORA_CONTENT_DIR, copy.path()});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+}
