@@ -170,6 +170,10 @@ void UiKit::Place(Node& node, Vec2 anchor, Vec2 size) {
     r.sizeDelta = size;
 }
 
+void UiKit::Pin(Node& node, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
+    node.rect() = {anchorMin, anchorMax, pivot, position, size};
+}
+
 Image* UiKit::AddPanel(Node& node, Color color) {
     auto* image = node.AddComponent<Image>();
     image->SetColor(color);
