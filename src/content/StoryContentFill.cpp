@@ -109,8 +109,8 @@ bool StoryContentLoader::Reader::ReadEnumList(uint32_t f, Value v, const JsonPat
 
 // A reference: an asset name, an inline asset, or null for none where none is allowed.
 template <class T>
-const T* StoryContentLoader::Reader::Resolve(Family target, const StoryContent::Family<T>& family, uint32_t f, Value v, const JsonPath& p,
-                 bool allowNone) {
+const T* StoryContentLoader::Reader::Resolve(Family target, const StoryContent::Family<T>& family, uint32_t f,
+                                             Value v, const JsonPath& p, bool allowNone) {
     if (v.IsNull() && allowNone) return nullptr;
     if (v.IsString()) {
         const T* found = StoryContent::Find(family, v.AsString());
@@ -129,8 +129,8 @@ const T* StoryContentLoader::Reader::Resolve(Family target, const StoryContent::
 }
 
 template <class T>
-bool StoryContentLoader::Reader::ResolveList(Family target, const StoryContent::Family<T>& family, uint32_t f, Value v, const JsonPath& p,
-                 std::vector<const T*>& out) {
+bool StoryContentLoader::Reader::ResolveList(Family target, const StoryContent::Family<T>& family, uint32_t f,
+                                             Value v, const JsonPath& p, std::vector<const T*>& out) {
     if (!v.IsArray()) { Mistyped(f, p, (std::string("an array of ") + FamilyName(target) + " references").c_str(), v); return false; }
     out.clear();
     out.reserve(v.size());

@@ -122,7 +122,7 @@ void StoryContentLoader::Reader::DeclareFile(uint32_t f) {
 
 // Returns the declaration index, or SIZE_MAX when nothing was declared.
 size_t StoryContentLoader::Reader::Declare(Family family, UnitType unitType, std::string name, Value json, uint32_t f,
-               const JsonPath& path, const Place& place, bool isInline) {
+                                           const JsonPath& path, const Place& place, bool isInline) {
     if (!json.IsObject()) {
         Mistyped(f, path, (std::string("a ") + FamilyName(family) + " object").c_str(), json);
         return SIZE_MAX;
@@ -181,7 +181,7 @@ void StoryContentLoader::Reader::DeclareInline(size_t declIndex, const std::stri
 }
 
 void StoryContentLoader::Reader::DeclareInlineAsset(Family family, Value json, uint32_t f, const JsonPath& path, const Place& place,
-                        std::string defaultName) {
+                                                    std::string defaultName) {
     std::string name = std::move(defaultName);
     UnitType unitType = UnitType::Story;
     // One pass for both members: an inline unit has a dozen.

@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -63,10 +65,10 @@ private:
         Problem(file, path, std::string("expected ") + expected + ", found " + v.KindName());
     }
 
-    // ---- declaration: create every asset and register its name before anything is resolved
+    // ---- declaration (StoryContentReader.cpp): create every asset and register its name before
+    // anything is resolved
 
     void DeclareFile(uint32_t f);
-    // Returns the declaration index, or SIZE_MAX when nothing was declared.
     size_t Declare(Family family, UnitType unitType, std::string name, Value json, uint32_t f,
                    const JsonPath& path, const Place& place, bool isInline);
     void DeclareInline(size_t declIndex, const std::string& ownerName, const JsonPath& base);
@@ -83,7 +85,7 @@ private:
     const Decl* DeclOf(const void* asset);
     const Decl* ChoiceDeclOf(const void* asset);
 
-    // ---- reading values
+    // ---- reading values (StoryContentFill.cpp, the one user of these templates)
 
     bool ReadBool(uint32_t f, Value v, const JsonPath& p, bool& out);
     bool ReadString(uint32_t f, Value v, const JsonPath& p, std::string& out, bool nullIsEmpty = false);
@@ -107,7 +109,7 @@ private:
     }
     void Missing(const Decl& d, const char* field, const char* why = nullptr);
 
-    // ---- filling
+    // ---- filling (StoryContentFill.cpp)
 
     void Fill(const Decl& d);
     void FillUnit(const Decl& d);
@@ -123,7 +125,7 @@ private:
     void FillSkins(uint32_t f, Value v, const JsonPath& p, std::vector<Velmora2::Castomization::SkinData>& skins);
     void FillSkinPreset(const Decl& d);
 
-    // ---- invariants the runtime relies on
+    // ---- invariants the runtime relies on (StoryContentRules.cpp)
 
     void CheckInvariants();
     static bool Lists(const std::vector<std::string>& names, const std::string& name) {
