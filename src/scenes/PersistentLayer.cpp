@@ -243,8 +243,8 @@ MainPanel* BuildMainPanel(Node& menu, const BookCatalogue* catalogue, std::vecto
     return mainPanel;
 }
 
-// A wide button whose words are a localized label.
-Button* ReadingButton(Node& parent, std::string name, std::string_view key, std::string labelName) {
+// A wide button of the book panel whose words are a localized label.
+Button* BookButton(Node& parent, std::string name, std::string_view key, std::string labelName) {
     Button* button = UiKit::AddButton(parent, std::move(name), "", {0.5f, 0.8f}, {420, 96});
     button->node().FindChild("Label")->SetActive(false);
     AddLocalized(button->node(), std::move(labelName), key, 34, UiKit::Parchment, 8, true)->SetRaycastTarget(false);
@@ -281,7 +281,7 @@ void BuildBookDefault(Node& bookNode, BookPanel::Parts& book) {
     Node* additional = bookDefault->CreateChild("Additional");
     UiKit::Stretch(*additional);
     book.additionalGroup = additional->AddComponent<CanvasGroup>();
-    book.openBookButton = ReadingButton(*additional, "OpenBook", "SCN_BOOK_READ", "ReadLabel");
+    book.openBookButton = BookButton(*additional, "OpenBook", "SCN_BOOK_READ", "ReadLabel");
 }
 
 // The book panel's layout once its last chapter is read: the next chapter to open.
@@ -294,7 +294,7 @@ void BuildBookFinished(Node& bookNode, BookPanel::Parts& book) {
     finished->node().rect().anchorMax = {1, 0.3f};
     book.chapterLabel = UiKit::AddLabel(*bookFinished, "Chapter", "", 36, UiKit::Gold, 0, TextAnchor::MiddleCenter);
     UiKit::Band(book.chapterLabel->node(), 0.05f, 0.3f, 0.95f, 0.45f);
-    book.openNextChapterButton = ReadingButton(*bookFinished, "OpenNext", "SCN_BOOK_NEXT", "NextLabel");
+    book.openNextChapterButton = BookButton(*bookFinished, "OpenNext", "SCN_BOOK_NEXT", "NextLabel");
     bookFinished->SetActive(false);
 }
 
@@ -311,7 +311,7 @@ BookPanel* BuildBookPanel(Node& menu, BookPanel::Parts& book) {
     return bookPanel;
 }
 
-// The strip along the top with its hint, one layout for a book to read and one for a finished one.
+// The strip along the bottom with its hint: one layout for a book to read, one for a finished one.
 BottomPanel* BuildBottomPanel(Node& menu, BookPanel* bookPanel, Node*& defaultLayout, Node*& finishedLayout) {
     Node* bottomNode = menu.CreateChild("BottomPanel");
     UiKit::Pin(*bottomNode, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 320});
