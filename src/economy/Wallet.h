@@ -67,6 +67,10 @@ private:
     void ChangeCrystals(int incomingValue, platform::Vec2 uiIncomePosition);
     void ChangeTickets(int value);
     void ChangeTickets(int incomingValue, platform::Vec2 uiIncomingPosition);
+    // The one spend path: refuses a negative price, announces a short balance on `notEnough`,
+    // else takes the price, saves and runs `grant`; the caller announces the new balance.
+    bool Spend(int32_t& balance, int value, const char* currency, const platform::Event<>& notEnough,
+               const std::function<void()>& grant);
     void SetupTicketsTimer();
     void OnTimerCompleted(int completedTimes);
     platform::Routine AnnounceAtEndOfFirstFrame();

@@ -125,6 +125,33 @@ TEST_F(WalletTest, BalancesNeverGoBelowZeroNorOverflow) {
     EXPECT_EQ(wallet->TicketsForTools(), 2);
 }
 
+TEST_F(WalletTest, BothCurrenciesRefuseANegativeOrUncoveredPriceAlikeAndGrantNothing) {
+    Wallet* wallet = MakeWallet();
+    Step();
+    struct Case {
+        const char* currency;
+        bool (Wallet::*spend)(int, const std::function<void()>&);
+        int balance;
+        const char* shortEvent;
+    };
+    for (const Case& c : {Case{"crystals", &Wallet::TrySpendCrystals, 20, "no crystals"},
+                          Case{"tickets", &Wallet::TrySpendTickets, 2, "no tickets"}}) {
+        SCOPED_TRACE(c.currency);
+        events.clear();
+        bool granted = false;
+        const auto grant = [&] { granted = true; };
+        EXPECT_FALSE((wallet->*c.spend)(-1, grant));
+        EXPECT_TRUE(events.empty()) << "a refused price announces nothing";
+        EXPECT_TRUE(log->Contains(LogLevel::Error, std::string("Wallet: a price of -1 ") + c.currency + " is refused"));
+        EXPECT_FALSE((wallet->*c.spend)(c.balance + 1, grant));
+        EXPECT_EQ(events, Strings{c.shortEvent});
+        EXPECT_TRUE(log->Contains(LogLevel::Info, std::string("Not enough ") + c.currency + " for buying"));
+        EXPECT_FALSE(granted);
+    }
+    EXPECT_EQ(wallet->Crystals(), 20);
+    EXPECT_EQ(wallet->TicketsForTools(), 2);
+}
+
 TEST_F(WalletTest, APurchaseGrantRunsBetweenThePaymentAndItsAnnouncement) {
     Wallet* wallet = MakeWallet();
     Step();

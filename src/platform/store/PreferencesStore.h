@@ -65,6 +65,8 @@ private:
     enum class LoadResult { Loaded, Damaged, Unavailable };
     LoadResult Load(bool writable, bool immutable, std::string& problem);
     LoadResult LoadReadOnly(std::string& problem);
+    // One row of the prefs table into values_; a row that cannot be read is logged and dropped.
+    void ReadRow(sqlite3_stmt* row);
     bool Create(std::string& problem);
     void CloseDatabase();
     void MarkChanged(std::string_view key, std::optional<Value> value);
