@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "platform/core/ContextEvent.h"
 #include "platform/services/ServiceEvent.h"
 
 // Interstitials of the ad service: shown when one is ready, the next one loaded after each
@@ -18,7 +19,8 @@ public:
     void SetTickToShow(int ticks) { _tickToShow = ticks; }
 
     // Every placement shown, for the transcript and tests ("a_int_def").
-    static inline platform::Event<const std::string&> InterstitialShown;
+    struct InterstitialShownTag;
+    static inline platform::ContextEvent<InterstitialShownTag, const std::string&> InterstitialShown{};
 
 protected:
     void OnEnable() override;

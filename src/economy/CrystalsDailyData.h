@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/core/ContextEvent.h"
 #include "platform/core/Event.h"
 
 class IRewardedCallback;
@@ -20,7 +21,8 @@ public:
 
     // Raised when a watched video should open the rewarded-crystals popup over an allowance; the
     // menu layer connects it to its router.
-    static inline platform::Event<CrystalsDailyData&> RewardedPopupRequested;
+    struct RewardedPopupRequestedTag;
+    static inline platform::ContextEvent<RewardedPopupRequestedTag, CrystalsDailyData&> RewardedPopupRequested{};
 
     int RemainReward() const;
     bool IsAvailable() const { return RemainReward() > 0; }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/ContextEvent.h"
 #include "platform/core/Object.h"
 
 class PurchaseButton;
@@ -26,7 +27,8 @@ public:
     void Hide();
 
     // Every outfit bought here (its price), for the transcript.
-    static inline platform::Event<int> OutfitBought;
+    struct OutfitBoughtTag;
+    static inline platform::ContextEvent<OutfitBoughtTag, int> OutfitBought{};
     PurchaseButton* ShownConfirmation() const;
     VariantButton* BackButton() const { return _back_btn.get(); }
 

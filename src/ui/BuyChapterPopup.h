@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Button.h"
 #include "platform/core/Component.h"
+#include "platform/core/ContextEvent.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
@@ -26,7 +27,8 @@ public:
     platform::Button* BuyButton() const { return _buyButton.get(); }
 
     // Every chapter bought (book, its new bought number), for the transcript and tests.
-    static inline platform::Event<const BookInformation&> ChapterBought;
+    struct ChapterBoughtTag;
+    static inline platform::ContextEvent<ChapterBoughtTag, const BookInformation&> ChapterBought{};
 
 protected:
     void OnEnable() override;
