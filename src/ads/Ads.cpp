@@ -74,3 +74,8 @@ bool Ads::TryRequestRewarded(const std::string& placementBase, IRewardedCallback
 void Ads::InterstitialTick() {
     if (InterstitialAds* interstitials = _interstitialAds.get()) interstitials->InterstitialTick("a_int_5");
 }
+
+void Ads::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _interstitialAds.Exists() || GetComponent<InterstitialAds>(), "InterstitialAds");
+    report.Need(*this, _rewardedAds.Exists() || GetComponent<RewardedAds>(), "RewardedAds");
+}

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/Wiring.h"
 #include "ads/IRewardedCallback.h"
 #include "foundation/SimpleSingleton.h"
 #include "platform/core/ContextEvent.h"
@@ -16,8 +17,11 @@ class RewardedAds;
 // (the app passes --ad-app-key or $VELMORA_AD_APP_KEY), read when the service starts on the
 // first frame; without one it is DefaultAppKey.
 // Wiring: InterstitialAds and RewardedAds on the same node.
-class Ads : public SimpleSingleton<Ads> {
+class Ads : public SimpleSingleton<Ads>, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     static constexpr std::string_view DefaultAppKey = "7f0e5ab62";
     static constexpr std::string_view PLACEMENT_BASE = "a_";
     struct RewardedAvailabilityTag;

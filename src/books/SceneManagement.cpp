@@ -212,3 +212,7 @@ void SceneManagement::RestoreBufferedScene() {
             root->SetActive(true);
     }
 }
+
+void SceneManagement::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _loadingPanel.Exists(), "loading panel");
+}

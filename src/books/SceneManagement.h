@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/Wiring.h"
 #include "books/SceneReference.h"
 #include "foundation/SimpleSingleton.h"
 #include "platform/core/AsyncOperation.h"
@@ -22,8 +23,11 @@ class LoadingPanel;
 // again. It lives for the whole run and hosts every routine here, so a routine that let a new
 // scene in still finishes in it.
 // Wiring (a root node; kept across scene loads): SetScenes(home, wardrobe), SetLoadingPanel.
-class SceneManagement : public SimpleSingleton<SceneManagement> {
+class SceneManagement : public SimpleSingleton<SceneManagement>, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     void SetScenes(SceneReference homeScene, SceneReference customizatonScene) {
         _homeScene = std::move(homeScene);
         _customizatonScene = std::move(customizatonScene);

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "foundation/Wiring.h"
 #include "platform/core/Component.h"
 #include "platform/core/ContextEvent.h"
 #include "platform/core/Object.h"
@@ -14,8 +15,11 @@ class VariantButton;
 // tab and stays open) and then makes the option the choice.
 // Wiring (before the node wakes): Wire(priced confirmation, free confirmation, back); the node
 // is inactive until an option is shown.
-class SkinChangerPanel : public platform::Component {
+class SkinChangerPanel : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     static constexpr const char* _purchaseTextKey = "UI_102";
     static constexpr const char* _backTextKey = "UI_101";
     static constexpr const char* _approveTextKey = "UI_100";

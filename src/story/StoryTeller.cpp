@@ -187,3 +187,8 @@ void StoryTeller::Unpause() {
     else
         platform::Log::Warning("StoryTeller: no character viewer to redress the heroine");
 }
+
+void StoryTeller::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _reader.Exists(), "UnitReader");
+    report.Need(*this, _viewer.Exists(), "UnitViewHandler");
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "foundation/Wiring.h"
 #include "books/IPausableStory.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -22,8 +23,11 @@ class UnitViewHandler;
 // Wiring (scene builder): SetReader and SetViewer before the node is enabled; the part toggler
 // listens to the three events below and calls InitializeStory. The scene flow finds it on a
 // root node of the chapter (as an IPausableStory) to pause it under the wardrobe.
-class StoryTeller : public platform::Component, public IPausableStory {
+class StoryTeller : public platform::Component, public IPausableStory, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     void SetReader(UnitReader* reader);
     void SetViewer(UnitViewHandler* viewer);
 

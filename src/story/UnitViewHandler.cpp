@@ -353,3 +353,12 @@ void UnitViewHandler::ClearButtons() {
         if (VariantButton* button = ref.get()) platform::Destroy(&button->node());
     _buttonsPool.clear();
 }
+
+void UnitViewHandler::CheckWiring(WiringReport& report) const {
+    report.Need(*this, static_cast<bool>(_characterViewer), "_characterViewer");
+    report.Need(*this, static_cast<bool>(_backgroundViewer), "_backgroundViewer");
+    report.Need(*this, static_cast<bool>(_emotionViewer), "_emotionViewer");
+    report.Need(*this, static_cast<bool>(_reader), "_reader");
+    report.Need(*this, static_cast<bool>(_spineEffectViewer), "_spineEffectViewer");
+    report.Need(*this, static_cast<bool>(_skinToggler), "_skinToggler");
+}

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Wiring.h"
 #include "foundation/ConstantKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -29,8 +30,11 @@ class VariantButton;
 // Wiring (scene builder): the setters below, before the node is enabled; the phrase viewer,
 // choice viewer, fader, players, progress saver and analytics are found as singletons. Any
 // missing viewer is logged when the handler is enabled and its steps are skipped.
-class UnitViewHandler : public platform::Component {
+class UnitViewHandler : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     void SetCharacterViewer(CharacterViewer* viewer);
     void SetBackgroundViewer(BackgroundViewer* viewer);
     void SetEmotionViewer(EmotionViewer* viewer);
