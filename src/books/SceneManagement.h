@@ -16,13 +16,15 @@
 
 class BookInformation;
 class LoadingPanel;
+class Fader;
 
 // Switches between the home scene, the chapter scenes and the wardrobe: chapters load behind
 // the loading panel, home loads behind a fade to black, and the wardrobe is laid over the
 // current scene (pausing the story beneath, or closing the menus over home) and taken away
 // again. It lives for the whole run and hosts every routine here, so a routine that let a new
 // scene in still finishes in it.
-// Wiring (a root node; kept across scene loads): SetScenes(home, wardrobe), SetLoadingPanel.
+// Wiring (a root node; kept across scene loads): SetScenes(home, wardrobe), SetLoadingPanel,
+// SetFader (else the run's fader is looked up).
 class SceneManagement : public SimpleSingleton<SceneManagement>, public IWired {
 public:
     // The parts its builder hands it that it lacks.
@@ -33,6 +35,7 @@ public:
         _customizatonScene = std::move(customizatonScene);
     }
     void SetLoadingPanel(LoadingPanel* loadingPanel);
+    void SetFader(Fader* fader);
 
     // Opens the book's current chapter behind the loading panel and closes the menus.
     void LoadCurrentBookChapter(BookInformation* book);
@@ -63,6 +66,7 @@ protected:
     void Awake() override;
 
 private:
+    Fader* ScreenFader() const;
     void OnSceneUnloaded(platform::Scene* scene);
     // Wakes the scene beneath the wardrobe: the menus over home, its story or its nodes.
     void RestoreBufferedScene();
@@ -70,6 +74,7 @@ private:
     SceneReference _homeScene;
     SceneReference _customizatonScene;
     platform::Ref<LoadingPanel> _loadingPanel;
+    platform::Ref<Fader> _fader;
     BookInformation* _currentBook = nullptr;
     // Forgotten as soon as they unload, so no freed Scene is ever touched.
     platform::Scene* _bufferedScene = nullptr;

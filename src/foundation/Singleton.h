@@ -97,3 +97,17 @@ private:
         platform::Ref<T> instance;
     };
 };
+
+// A scene component its builder hands to a user, else the one the locator finds (for scenes
+// assembled by hand, as tests do): the user then names it in one place and never searches for a
+// part the builder gave it.
+template <class T>
+class Handed {
+public:
+    void Set(T* component) { _component = component; }
+    bool IsHanded() const { return _component.Exists(); }
+    T* get() const { return _component.Exists() ? _component.get() : Singleton<T>::Instance(); }
+
+private:
+    platform::Ref<T> _component;
+};

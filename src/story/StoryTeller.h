@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "foundation/Singleton.h"
 #include "foundation/Wiring.h"
 #include "books/IPausableStory.h"
 #include "platform/core/Component.h"
@@ -15,6 +16,7 @@ class StoryPart;
 class StoryUnit;
 class UnitReader;
 class UnitViewHandler;
+class PhraseViewer;
 
 // Plays one story part unit by unit and turns taps into progress: one tap, one phrase, and only
 // once the previous phrase is on screen, no choices are shown, the story is not paused and the
@@ -30,6 +32,7 @@ public:
 
     void SetReader(UnitReader* reader);
     void SetViewer(UnitViewHandler* viewer);
+    void SetPhraseViewer(PhraseViewer* phrases);
 
     // The current part has ended.
     platform::Event<> NewPartNeeded;
@@ -95,6 +98,7 @@ private:
     bool _storyVariable = false;
     platform::Ref<UnitReader> _reader;
     platform::Ref<UnitViewHandler> _viewer;
+    Handed<PhraseViewer> _phrases;
     int _unitIndex = -1;
     const StoryUnit* _actualUnit = nullptr;
     bool _variantsShowed = false;

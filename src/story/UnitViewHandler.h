@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Singleton.h"
 #include "foundation/Wiring.h"
 #include "foundation/ConstantKeys.h"
 #include "platform/core/Component.h"
@@ -20,6 +21,7 @@ class SkinToggler;
 class SpineEffectViewer;
 class StoryUnit;
 class UnitReader;
+class PhraseViewer;
 class VariantButton;
 
 // Stages what the unit reader reads. A unit's first phrase runs its start actions (background,
@@ -39,6 +41,7 @@ public:
     void SetBackgroundViewer(BackgroundViewer* viewer);
     void SetEmotionViewer(EmotionViewer* viewer);
     void SetReader(UnitReader* reader);
+    void SetPhraseViewer(PhraseViewer* phrases);
     void SetSpineEffectViewer(SpineEffectViewer* viewer);
     void SetSkinToggler(SkinToggler* toggler);
 
@@ -102,6 +105,7 @@ protected:
     void OnDisable() override;
 
 private:
+    PhraseViewer* Phrases() const;
     void Subscribe();
     // The background move of both kinds of start actions; returns the seconds to wait after it.
     float StartBackground(const StoryUnit& unit);
@@ -111,6 +115,7 @@ private:
     platform::Ref<BackgroundViewer> _backgroundViewer;
     platform::Ref<EmotionViewer> _emotionViewer;
     platform::Ref<UnitReader> _reader;
+    Handed<PhraseViewer> _phrases;
     platform::Ref<SpineEffectViewer> _spineEffectViewer;
     platform::Ref<SkinToggler> _skinToggler;
     float _characterMoveDelay = ConstantKeys::GlobalKeys::CharacterMovingDuration;
