@@ -34,7 +34,7 @@ public:
     static void WarnQuitting(std::string_view typeName);
     static void WarnSurplus(std::string_view typeName);
     static void ErrorMissing(std::string_view typeName);
-    static bool HasEngine(std::string_view typeName);               // logs when there is none
+    static bool HasEngine(std::string_view typeName);  // logs when there is none
 };
 
 template <class T>

@@ -11,7 +11,8 @@
 
 // Owns the phrase bubbles of a chapter scene, shows each phrase in the bubble of its type and
 // keeps track of the one on screen; also shows the prompt above a set of choices.
-// Reached as Singleton<PhraseViewer>::Instance().
+// The chapter builder hands it to the story's components; elsewhere it is reached as
+// Singleton<PhraseViewer>::Instance().
 //
 // Wiring (scene builder): the seven bubbles, each on its own node under the story canvas and
 // inactive until shown. An unwired bubble shows nothing (with a warning) and breaks nothing.
