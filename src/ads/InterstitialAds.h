@@ -4,6 +4,7 @@
 
 #include "foundation/StoredKeys.h"
 #include "platform/core/Component.h"
+#include "platform/core/ContextEvent.h"
 #include "platform/services/ServiceEvent.h"
 
 // Interstitials of the ad service: shown when one is ready, the next one loaded after each
@@ -19,7 +20,8 @@ public:
     void SetTickToShow(int ticks) { _tickToShow = ticks; }
 
     // Every placement shown, for the transcript and tests ("a_int_def").
-    static inline platform::Event<const std::string&> InterstitialShown;
+    struct InterstitialShownTag;
+    static inline platform::ContextEvent<InterstitialShownTag, const std::string&> InterstitialShown{};
 
 protected:
     void OnEnable() override;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "foundation/StoredKeys.h"
+#include "platform/core/ContextEvent.h"
 #include "platform/core/Event.h"
 
 class IRewardedCallback;
@@ -21,7 +22,8 @@ public:
 
     // Raised when a watched video should open the rewarded-crystals popup over an allowance; the
     // menu layer connects it to its router.
-    static inline platform::Event<CrystalsDailyData&> RewardedPopupRequested;
+    struct RewardedPopupRequestedTag;
+    static inline platform::ContextEvent<RewardedPopupRequestedTag, CrystalsDailyData&> RewardedPopupRequested{};
 
     int RemainReward() const;
     bool IsAvailable() const { return RemainReward() > 0; }

@@ -566,7 +566,7 @@ void BuildReadingComforts(Scene& scene, const ChapterSceneBuilder::ChapterStory&
         {button("HistoryButton"), button("AutoButton"), button("SkipButton"), mark("AutoButton"), mark("SkipButton")});
 }
 
-void BuildStoryCanvas(Scene& scene) {
+PhraseViewer* BuildStoryCanvas(Scene& scene) {
     Node* root = scene.CreateRoot("StoryCanvas");
     root->AddComponent<Canvas>()->SetSortingOrder(StoryCanvasOrder);
     // Read once for the scene; the choice template keeps the set alive for its later copies.
@@ -598,9 +598,11 @@ void BuildStoryCanvas(Scene& scene) {
     std::vector<CanvasGroup*> unshared{home->AddComponent<CanvasGroup>()};
     for (CanvasGroup* group : BuildReadingButtons(*root)) unshared.push_back(group);
     MenuScreens::BuildIngameMenu(*root, unshared);
+    return phrases;
 }
 
-void BuildStory(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter, const Stage& stage) {
+void BuildStory(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter, const Stage& stage,
+                PhraseViewer* phrases) {
     Node* root = scene.CreateRoot("Story");
     root->SetActive(false);
     auto* indexer = root->AddComponent<StoryUnitIndexer>();
@@ -613,13 +615,18 @@ void BuildStory(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter, 
     viewer->SetReader(reader);
     viewer->SetSpineEffectViewer(stage.effects);
     viewer->SetSkinToggler(stage.skins);
+    viewer->SetPhraseViewer(phrases);
     auto* outfits = root->AddComponent<SkinChoiceToggler>();
     outfits->SetViewHandler(viewer);
     outfits->SetSkinToggler(stage.skins);
+    outfits->SetPhraseViewer(phrases);
     auto* teller = root->AddComponent<StoryTeller>();
     teller->SetReader(reader);
     teller->SetViewer(viewer);
-    root->AddComponent<TapCue>()->SetTeller(teller);
+    teller->SetPhraseViewer(phrases);
+    auto* cue = root->AddComponent<TapCue>();
+    cue->SetTeller(teller);
+    cue->SetPhraseViewer(phrases);
     auto* toggler = root->AddComponent<StoryPartToggler>();
     toggler->SetStoryParts(chapter.parts);
     toggler->SetTeller(teller);
@@ -676,7 +683,7 @@ void ChapterSceneBuilder::BuildChapter(Scene& scene, const ChapterStory& story) 
     BuildCamera(scene);
     Stage stage = BuildStage(scene, story.heroineSkins);
     BuildAudio(scene);
-    BuildStoryCanvas(scene);
-    BuildStory(scene, story, stage);
+    PhraseViewer* phrases = BuildStoryCanvas(scene);
+    BuildStory(scene, story, stage, phrases);
     BuildReadingComforts(scene, story);
 }

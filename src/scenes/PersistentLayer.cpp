@@ -111,8 +111,8 @@ bool PersistentLayer::Exists() {
 void PersistentLayer::Ensure(Scene& scene, const std::shared_ptr<GameContent>& content, bool homeShown) {
     if (Exists() || scene.FindRoot(SceneFlowNode)) return;
     BuildServices(scene);
-    BuildFader(scene);
-    BuildSceneFlow(scene);
+    Fader* fader = BuildFader(scene);
+    BuildSceneFlow(scene)->SetFader(fader);
     BuildMenus(scene, &content->books(), homeShown);
 }
 
@@ -151,14 +151,15 @@ Wallet* PersistentLayer::BuildEconomy(Scene& scene) {
     return wallet;
 }
 
-void PersistentLayer::BuildFader(Scene& scene) {
+Fader* PersistentLayer::BuildFader(Scene& scene) {
     Node* root = SleepingRoot(scene, "Fader Canvas");
     root->AddComponent<Canvas>()->SetSortingOrder(FaderOrder);
     Node* cover = root->CreateChild("Fader");
     UiKit::Stretch(*cover);
     cover->AddComponent<Image>()->SetColor(Color::Black());
-    cover->AddComponent<Fader>();
+    auto* fader = cover->AddComponent<Fader>();
     root->SetActive(true);
+    return fader;
 }
 
 SceneManagement* PersistentLayer::BuildSceneFlow(Scene& scene) {

@@ -410,3 +410,8 @@ void StoryPartToggler::CommitLine(ResumeLine line) {
     saver->SaveLine(line.ToText());
     _lastLine = std::move(line);
 }
+
+void StoryPartToggler::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _teller.Exists(), "StoryTeller");
+    report.Need(*this, !_storyParts.empty(), "story parts");
+}

@@ -16,6 +16,8 @@ namespace {
 constexpr float Bob = 6;  // reference pixels
 }
 
+void TapCue::SetPhraseViewer(PhraseViewer* phrases) { _phrases.Set(phrases); }
+
 bool TapCue::StoryWaits() const {
     const StoryTeller* teller = _teller.get();
     if (!teller || !teller->isActiveAndEnabled() || !teller->ClickAvailable() || teller->Paused() ||
@@ -23,12 +25,12 @@ bool TapCue::StoryWaits() const {
         return false;
     const Fader* fader = Fader::Instance();
     if (fader && fader->CatchesInput()) return false;
-    const PhraseViewer* phrases = Singleton<PhraseViewer>::Instance();
+    const PhraseViewer* phrases = _phrases.get();
     return phrases && phrases->ShowsPhrase() && !phrases->Typing();
 }
 
 void TapCue::LateUpdate() {
-    const PhraseViewer* phrases = Singleton<PhraseViewer>::Instance();
+    const PhraseViewer* phrases = _phrases.get();
     Bubble* bubble = phrases ? phrases->activeBubble() : nullptr;
     if (!ReadingComforts::Current().tapCue || !StoryWaits() || !bubble || !bubble->_cue) {
         Hide();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/ContextEvent.h"
 #include "platform/core/Event.h"
 #include "ui/Popup.h"
 
@@ -19,7 +20,8 @@ public:
     platform::Button* BuyButton() const { return ActionButton(); }
 
     // Every chapter bought (book, its new bought number), for the transcript and tests.
-    static inline platform::Event<const BookInformation&> ChapterBought;
+    struct ChapterBoughtTag;
+    static inline platform::ContextEvent<ChapterBoughtTag, const BookInformation&> ChapterBought{};
 
 protected:
     // Buys the chapter.

@@ -103,4 +103,13 @@ void MainUIRouter::CloseAllMenus() {
     if (auto* overlay = Need(_topOverlayCanvas, "top overlay")) overlay->Close();
 }
 
+void MainUIRouter::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _mainMenu.Exists(), "home menu");
+    report.Need(*this, _shopMenu.Exists(), "shop");
+    report.Need(*this, _settingsMenu.Exists(), "settings menu");
+    report.Need(*this, _topOverlayCanvas.Exists(), "top overlay");
+    report.Need(*this, _popupsMenu.Exists(), "popups menu");
+    report.Need(*this, _morfedButton.Exists(), "corner button");
+}
+
 }  // namespace Velmora2::UI

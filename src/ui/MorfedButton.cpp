@@ -105,4 +105,12 @@ void MorfedButton::OnButtonClicked() {
     }
 }
 
+void MorfedButton::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _button.Exists() || GetComponent<platform::Button>(), "Button");
+    report.Need(*this, _mainPanel.Exists(), "main panel");
+    report.Need(*this, _bookPanel.Exists(), "book panel");
+    report.Need(*this, _shopMenu.Exists(), "shop");
+    report.Need(*this, _settingsMenu.Exists(), "settings menu");
+}
+
 }  // namespace Velmora2::UI
