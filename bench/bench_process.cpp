@@ -3,7 +3,9 @@
 // CPU a window uses on a still story screen waiting for a tap, without and with the heroine
 // breathing on stage. Window figures need a display:
 // without DISPLAY this program runs itself again under xvfb-run for them.
-//   bench_process [--runs N] [--window-seconds S]
+//   bench_process [--runs N] [--window-seconds S] [--quick]
+// --quick: one short run of each, to show they still run; a figure over its budget then fails
+// nothing (one run on a busy machine says little).
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -128,9 +130,10 @@ double Median(std::vector<double> v) {
 }
 
 int failures = 0;
+bool quick = false;
 void Figure(const char* what, double value, const char* unit, double budget) {
     const bool within = value <= budget;
-    if (!within) ++failures;
+    if (!within && !quick) ++failures;
     std::printf("%-58s %9.2f %-4s budget %7.2f %s  %s\n", what, value, unit, budget, unit,
                 within ? "within" : "OVER");
 }
@@ -184,24 +187,28 @@ void Window(int runs, double seconds, const fs::path& scratch) {
     std::snprintf(label, sizeof label, "peak memory, the first chapter played for %.0f s", seconds);
     Figure(label, PeakMB(play), "MB", 90);
 
+    // The CPU of a screen is measured from `from` to `to` seconds after the start, in a run of
+    // `length` seconds.
+    const double from = quick ? 2 : 6, to = quick ? 3 : 11;
+    const std::string length = quick ? "3.5" : "12";
     // A story screen where nothing moves: the phrase is on screen and waits for a tap.
     const fs::path still = bench::MakeStillStory(scratch / "still", false);
-    Run idle = Start({"--content", still.string(), "--chapter", bench::StillChapter, "--seconds", "12", "--data-dir",
+    Run idle = Start({"--content", still.string(), "--chapter", bench::StillChapter, "--seconds", length, "--data-dir",
                       (scratch / "widle").string()},
-                     {}, 6, 11);
+                     {}, from, to);
     if (idle.idleCpu < 0) ++failures;
     Figure("idle CPU, still story screen waiting for a tap", idle.idleCpu * 100, "%", 1);
     Figure("peak memory, still story screen", PeakMB(idle), "MB", 90);
     // The same with the heroine on stage: her idle animation redraws her every frame.
     const fs::path alive = bench::MakeStillStory(scratch / "alive", true);
-    Run breathing = Start({"--content", alive.string(), "--chapter", bench::StillChapter, "--seconds", "12",
+    Run breathing = Start({"--content", alive.string(), "--chapter", bench::StillChapter, "--seconds", length,
                            "--data-dir", (scratch / "walive").string()},
-                          {}, 6, 11);
+                          {}, from, to);
     if (breathing.idleCpu < 0) ++failures;
     Figure("idle CPU, the same screen with the heroine on stage", breathing.idleCpu * 100, "%", 2);
     // The shipped chapter's first phrase, with whatever its scene animates.
-    Run first = Start({"--chapter", "Book_1_Chapter_1", "--seconds", "12", "--data-dir", (scratch / "wfirst").string()},
-                      {}, 6, 11);
+    Run first = Start({"--chapter", "Book_1_Chapter_1", "--seconds", length, "--data-dir", (scratch / "wfirst").string()},
+                      {}, from, to);
     Note("CPU on the first phrase of the first chapter (it animates)", first.idleCpu * 100, "%");
 }
 
@@ -216,6 +223,11 @@ int main(int argc, char** argv) {
         if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--window-seconds" && i + 1 < argc) windowSeconds = std::atof(argv[++i]);
         else if (a == "--window-only") windowOnly = true;
+        else if (a == "--quick") quick = true;
+    }
+    if (quick) {
+        runs = 1;
+        windowSeconds = std::min(windowSeconds, 2.0);
     }
     if (!fs::exists(Program())) {
         std::fprintf(stderr, "no velmora beside this program (%s)\n", Program().c_str());
@@ -231,7 +243,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::string again = "xvfb-run -a -s '-screen 0 1280x1400x24' '" + fs::read_symlink("/proc/self/exe").string() +
                             "' --window-only --runs " + std::to_string(runs) + " --window-seconds " +
-                            std::to_string(windowSeconds);
+                            std::to_string(windowSeconds) + (quick ? " --quick" : "");
         int status = std::system(again.c_str());
         if (status != 0) ++failures;
     }
