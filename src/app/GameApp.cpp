@@ -26,6 +26,7 @@
 #include "platform/render/Input.h"
 #include "platform/render/InputRecorder.h"
 #include "platform/render/InputRecording.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/services/DesktopAnalyticsService.h"
 #include "platform/services/AdPlaceholderPanel.h"
 #include "platform/services/Services.h"
@@ -408,6 +409,9 @@ void GameApp::AddPlayers() {
         Application* application = application_.get();
         if (!options_.phraseShots.empty()) {
             std::filesystem::create_directories(options_.phraseShots);
+            // A shot is taken within a frame and shows the one drawn last: that one must hold
+            // every motion at its moment.
+            platform::SkeletonAnimation::SetIdleAtFullRate(true);
             autoplay->SetPhraseHold(1.5, [this, application, shots = 0]() mutable {
                 const std::filesystem::path file =
                     std::filesystem::path(options_.phraseShots) / ("phrase-" + std::to_string(++shots) + ".png");

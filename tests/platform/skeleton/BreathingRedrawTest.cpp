@@ -1,5 +1,5 @@
-// The heroine breathing on a background: each frame redraws only part of the screen, and what
-// it leaves on screen is exactly what drawing the whole frame gives.
+// The heroine breathing on a background: each frame she is posed again redraws only part of the
+// screen, and what it leaves on screen is exactly what drawing the whole frame gives.
 #include <gtest/gtest.h>
 
 #include "platform/render/RenderFixture.h"
@@ -71,7 +71,8 @@ TEST_F(BreathingRedrawTest, EachFrameRedrawsPartOfHerAndMatchesAWholeRedraw) {
             ASSERT_EQ(partial.rgb, WholeRedraw().rgb) << "frame " << frame;
         }
     }
-    ASSERT_GT(frames, 100);
+    // Her idle loop is drawn 15 times a second, every fourth of these frames.
+    ASSERT_NEAR(frames, 250 / 4, 2);
     // Her body only changes size a little: most of it keeps its pixels.
     EXPECT_LT(redrawn / frames, 0.8 * herArea);
 }
