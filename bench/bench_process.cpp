@@ -6,6 +6,7 @@
 //   bench_process [--runs N] [--window-seconds S] [--quick]
 // --quick: one short run of each, to show they still run; a figure over its budget then fails
 // nothing (one run on a busy machine says little).
+#include <SDL.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -67,10 +68,10 @@ struct Run {
 // Runs the program with `args`, its output thrown away and its errors kept. With `idleFrom`
 // > 0, the CPU it uses between `idleFrom` and `idleTo` seconds after its start is measured.
 Run Start(const std::vector<std::string>& args, const std::vector<std::string>& env, double idleFrom = 0,
-          double idleTo = 0) {
+          double idleTo = 0, const fs::path& program = Program()) {
     Run run;
     const fs::path errFile = fs::temp_directory_path() / ("velmora-bench-err-" + std::to_string(getpid()));
-    std::vector<std::string> all{Program().string()};
+    std::vector<std::string> all{program.string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -139,12 +140,34 @@ void Figure(const char* what, double value, const char* unit, double budget) {
 }
 void Note(const char* what, double value, const char* unit) { std::printf("%-58s %9.2f %s\n", what, value, unit); }
 
+// The floor of a window's start: a bare SDL2 program (this one, with --bare-sdl-window) that
+// opens a window of the game's size, shows one frame in it and marks it as the game does.
+int BareSdlWindow() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // as the game's window
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 720, 1280, 0);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface) return 1;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 40, 30, 60));
+    SDL_UpdateWindowSurface(window);
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    std::fprintf(stderr, "velmora: first frame at %lld ns\n", static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
 void Startup(bool window, int runs, const fs::path& scratch) {
     std::vector<std::string> args{"--frames", "1", "--data-dir", (scratch / "data").string()};
     if (!window) args.insert(args.begin(), "--headless");
     Start(args, {"VELMORA_MARK_FIRST_FRAME=1"});  // the saves exist from here on, as for a player
-    std::vector<double> toFrame, toExit, cpu;
+    std::vector<double> toFrame, toExit, cpu, floor;
     for (int i = 0; i < runs; ++i) {
+        if (window) {  // the floor, interleaved with the game's runs
+            Run bare = Start({"--bare-sdl-window"}, {}, 0, 0, fs::read_symlink("/proc/self/exe"));
+            if (std::optional<double> frame = FirstFrame(bare); bare.status == 0 && frame) floor.push_back(*frame - bare.started);
+        }
         Run run = Start(args, {"VELMORA_MARK_FIRST_FRAME=1"});
         std::optional<double> frame = FirstFrame(run);
         if (run.status != 0 || !frame) {
@@ -164,6 +187,14 @@ void Startup(bool window, int runs, const fs::path& scratch) {
     Note("", toFrame.back() * 1e3, "ms");
     Note("  start to exit after that frame (median)", Median(toExit) * 1e3, "ms");
     Note("  CPU of the whole run, every thread (median)", Median(cpu) * 1e3, "ms");
+    if (!window) return;
+    if (floor.empty()) {
+        std::fprintf(stderr, "the bare SDL window did not show its frame\n");
+        ++failures;
+        return;
+    }
+    Note("  the floor: a bare SDL2 window, start to its first frame (median)", Median(floor) * 1e3, "ms");
+    Figure("  the game's window start over the floor's", Median(toFrame) / Median(floor), "x", 1.1);
 }
 
 double PeakMB(const Run& run) { return run.usage.ru_maxrss / 1024.0; }
@@ -215,6 +246,7 @@ void Window(int runs, double seconds, const fs::path& scratch) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--bare-sdl-window") == 0) return BareSdlWindow();
     int runs = 20;
     double windowSeconds = 30;
     bool windowOnly = false;
