@@ -3,6 +3,9 @@
 #include <time.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#if __has_include("ContentDigest.h")
+#include "ContentDigest.h"
+#endif
 #endif
 
 #include <algorithm>
@@ -364,8 +367,13 @@ bool GameApp::SetUpContentRoot() {
 std::shared_ptr<GameContent> GameApp::LoadContent(const std::optional<std::filesystem::path>& checkedIn) {
     std::vector<ContentProblem> problems;
     // Listing checks everything every time; a start checks what changed since the last one.
+    std::optional<std::string> packaged;
+#ifdef VELMORA_CONTENT_DIGEST
+    // The page's own content, packaged with it: its digest was taken when the page was built.
+    if (ContentRoot::Get() == std::filesystem::path(VELMORA_SOURCE_CONTENT)) packaged = VELMORA_CONTENT_DIGEST;
+#endif
     std::shared_ptr<GameContent> content =
-        options_.list ? GameContent::Load(problems) : GameContent::Open(problems, checkedIn);
+        options_.list ? GameContent::Load(problems) : GameContent::Open(problems, checkedIn, packaged);
     if (!content) {
         std::cerr << "velmora: the content in " << ContentRoot::Get().string() << " cannot be played:\n";
         for (const ContentProblem& p : problems) std::cerr << "  " << p.ToString() << "\n";
