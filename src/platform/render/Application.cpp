@@ -22,9 +22,10 @@
 namespace platform {
 
 namespace {
-// A frame every this many milliseconds while only an idle loop moves: a breath moves a third
-// of a pixel in that time, and a blink still shows in at least one frame.
-constexpr Uint64 kIdleMotionMs = 66;
+// A frame every this many milliseconds while only an idle loop moves (SkeletonAnimation poses
+// such a loop 12 times a second): a breath moves about a third of a pixel in that time, and a
+// blink still shows in at least one frame.
+constexpr Uint64 kIdleMotionMs = 83;
 
 // SDL's own messages join the log at their level instead of going straight to stderr.
 void SdlMessage(void*, int, SDL_LogPriority priority, const char* message) {

@@ -43,10 +43,11 @@ public:
     void Advance(float seconds);
     // Each frame advances the animation by game time. While the same looping animation plays
     // on with nothing mixing (a character at rest breathing and blinking), the skeleton is
-    // posed again only once this many seconds of it have passed: a breath moves a third of a
-    // pixel in that time and a blink lasts longer, so her idle loop is drawn 15 times a second
-    // rather than every frame, while taps, tweens and a new animation keep their full rate.
-    static constexpr float kIdlePoseSeconds = 1.0f / 16;
+    // posed again only once this many seconds of it have passed: a breath moves about a third
+    // of a pixel in that time and a blink lasts longer, so her idle loop is drawn 12 times a
+    // second (every fifth frame at 60) rather than every frame, while taps, tweens and a new
+    // animation keep their full rate.
+    static constexpr float kIdlePoseSeconds = 1.0f / 13;
     // Poses a held skeleton at its present moment (before a screenshot).
     bool CatchUp() override;
     // Every skeleton of this run posed on every frame, idle or not: for runs that take

@@ -74,13 +74,13 @@ TEST_F(BreathingRedrawTest, EachFrameRedrawsPartOfHerAndMatchesAWholeRedraw) {
             ASSERT_EQ(partial.rgb, WholeRedraw().rgb) << "frame " << frame;
         }
     }
-    // Her idle loop is drawn 15 times a second, every fourth of these frames.
-    ASSERT_NEAR(frames, 250 / 4, 2);
+    // Her idle loop is drawn 12 times a second, every fifth of these frames.
+    ASSERT_NEAR(frames, 250 / 5, 2);
     // Her body only changes size a little: most of it keeps its pixels.
     EXPECT_LT(redrawn / frames, 0.8 * herArea);
 }
 
-// At every moment she is posed, the loop drawn 15 times a second shows exactly what posing her
+// At every moment she is posed, the loop drawn 12 times a second shows exactly what posing her
 // on every frame shows at that moment (her blink included), and between those moments nothing
 // is drawn; a catch-up (as before a screenshot) shows the moment itself.
 TEST_F(BreathingRedrawTest, HerHeldLoopShowsTheFullRatePictureOfEachMomentSheIsPosed) {
