@@ -66,8 +66,8 @@ void SkeletonAnimation::Update() {
     // taken is the one of its moment.
     const TrackEntry* entry = state_->GetCurrent(0);
     heldSeconds_ += seconds;
-    if (entry && entry == posedEntry_ && entry->Loop() && !entry->MixingFrom() && heldSeconds_ < kIdlePoseSeconds &&
-        !RuntimeContext::State<IdleRate>().full)
+    if (idleRate_ && entry && entry == posedEntry_ && entry->Loop() && !entry->MixingFrom() &&
+        heldSeconds_ < kIdlePoseSeconds && !RuntimeContext::State<IdleRate>().full)
         return;
     Pose();
 }
@@ -128,7 +128,7 @@ bool SkeletonAnimation::OnlyIdling() {
     drawnEntry_ = entry;
     drawnColor_ = color_;
     for (int i = 0; i < 3; ++i) drawnPlace_[i] = placed[i];
-    return same && entry && entry->Loop() && !entry->MixingFrom() && timeScale_ > 0;
+    return idleRate_ && same && entry && entry->Loop() && !entry->MixingFrom() && timeScale_ > 0;
 }
 
 void SkeletonAnimation::Draw(RenderContext& context) {

@@ -41,13 +41,16 @@ public:
     // Advances the animation and poses the skeleton now. Advance(0) makes a change of skin,
     // slots or animation made this frame visible in this frame's drawing.
     void Advance(float seconds);
-    // Each frame advances the animation by game time. While the same looping animation plays
-    // on with nothing mixing (a character at rest breathing and blinking), the skeleton is
-    // posed again only once this many seconds of it have passed: a breath moves about a third
+    // Each frame advances the animation by game time. For a character (SetIdleRate), while the
+    // same looping animation plays on with nothing mixing (at rest, breathing and blinking),
+    // the skeleton is posed again only once this many seconds of it have passed: a breath moves about a third
     // of a pixel in that time and a blink lasts longer, so her idle loop is drawn 12 times a
     // second (every fifth frame at 60) rather than every frame, while taps, tweens and a new
     // animation keep their full rate.
     static constexpr float kIdlePoseSeconds = 1.0f / 13;
+    // Whether this skeleton's idle loop is posed at that rate (off: every frame, as effects).
+    void SetIdleRate(bool on) { idleRate_ = on; }
+    bool idleRate() const { return idleRate_; }
     // Poses a held skeleton at its present moment (before a screenshot).
     bool CatchUp() override;
     // Every skeleton of this run posed on every frame, idle or not: for runs that take
@@ -100,6 +103,7 @@ private:
     // The entry the skeleton was last posed with, and the animation seconds since.
     const TrackEntry* posedEntry_ = nullptr;
     float heldSeconds_ = 0;
+    bool idleRate_ = false;
     float timeScale_ = 1;
     float pixelsPerUnit_ = 100;
     Color color_ = Color::White();

@@ -26,6 +26,7 @@ protected:
         node->localPosition = {0, -3.2f, 0};
         heroine = node->AddComponent<SkeletonAnimation>();
         heroine->SetSortingOrder(1);
+        heroine->SetIdleRate(true);
         ASSERT_TRUE(heroine->Initialize("Skeletons/Velmora.json"));
         outfit = std::make_unique<Skin>("outfit");
         for (const char* part : {"body", "face", "hair/long", "dress/red", "necklace"}) {
@@ -122,6 +123,20 @@ TEST_F(BreathingRedrawTest, HerHeldLoopShowsTheFullRatePictureOfEachMomentSheIsP
     }
     EXPECT_GE(inBlink, 1);
     EXPECT_GT(posed, 0);
+}
+
+// A skeleton not set to the idle rate (an effect over the background) is posed and drawn on
+// every frame, and its changes are not told apart as idle motion.
+TEST_F(BreathingRedrawTest, ASkeletonNotSetToTheIdleRateMovesEveryFrame) {
+    heroine->SetIdleRate(false);
+    Step(3);
+    for (int frame = 0; frame < 20; ++frame) {
+        const uint64_t before = app->renderer().rasterizedFrames();
+        Step();
+        ASSERT_EQ(app->renderer().rasterizedFrames(), before + 1) << "frame " << frame;
+        EXPECT_FALSE(app->renderer().lastChangeWasIdleMotion());
+    }
+    EXPECT_FALSE(heroine->CatchUp());
 }
 
 // Only her breath moving is told apart (a window shows it at a lower rate); her moving on the

@@ -36,12 +36,9 @@ protected:
 TEST_F(SkeletonAnimationTest, PlaysWithGameTimeEachFrame) {
     ASSERT_NE(heroine->state()->SetAnimation(0, "nod", true), nullptr);
     StepSeconds(0.5);
-    // A loop playing on alone is posed at its own rate; caught up, it shows this moment.
-    heroine->CatchUp();
     EXPECT_NEAR(HeadRotation(), 95, 0.2);
     engine->SetTimeScale(0);
     Step(10);
-    heroine->CatchUp();
     EXPECT_NEAR(HeadRotation(), 95, 0.2);
 }
 
