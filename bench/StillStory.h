@@ -12,7 +12,7 @@ namespace bench {
 constexpr const char* StillChapter = "Still_Chapter";
 
 inline std::filesystem::path ShippedContent() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
+    return VELMORA_CONTENT_DIR;
 }
 
 inline std::filesystem::path MakeStillStory(const std::filesystem::path& root, bool heroineOnStage, int phrases = 40) {

@@ -22,6 +22,7 @@
 #include "platform/store/JsonDocument.h"
 #include "platform/store/LocalizationTable.h"
 #include "content/StoryContentLoader.h"
+#include "Quick.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ void BM_FirstLoadFreshProcess(benchmark::State& state) {
     std::sort(runs.begin(), runs.end());
     state.counters["median_ms_per_10k_units"] = runs[runs.size() / 2] * 10000.0 / units;
 }
-BENCHMARK(BM_FirstLoadFreshProcess)->Arg(1000)->Arg(10000)->Arg(20000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLoadFreshProcess)->Arg(1000)->Arg(10000)->Arg(20000)->Iterations(bench::Iterations(9))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

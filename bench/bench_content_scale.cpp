@@ -10,7 +10,7 @@
 //    other across the sizes.
 //  - the velmora program beside this one on the largest content: start to the first frame of
 //    the first chapter and peak memory, headless, first start and later starts.
-//   bench_content_scale [--runs N] [--sizes 1000,10000,100000]
+//   bench_content_scale [--runs N] [--sizes 1000,10000,100000] [--quick]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -164,9 +164,10 @@ Figures Measure(const std::string& mode, const bench::ScaleContent& made, const 
     return {Median(cpu), Median(mem)};
 }
 
+bool quick = false;  // --quick: one run of the smallest size; figures over budget fail nothing
 void Figure(const std::string& what, double value, const char* unit, double budget) {
     const bool within = value <= budget;
-    if (!within) ++failures;
+    if (!within && !quick) ++failures;
     std::printf("%-62s %9.2f %-5s budget %7.2f %-5s %s\n", what.c_str(), value, unit, budget, unit, within ? "within" : "OVER");
 }
 void Note(const std::string& what, double value, const char* unit) {
@@ -227,7 +228,13 @@ int main(int argc, char** argv) {
             sizes.clear();
             std::stringstream list(argv[++i]);
             for (std::string n; std::getline(list, n, ',');) sizes.push_back(std::atoi(n.c_str()));
+        } else if (a == "--quick") {
+            quick = true;
         }
+    }
+    if (quick) {
+        runs = 1;
+        sizes = {1000};
     }
     const fs::path scratch = fs::temp_directory_path() / ("velmora-bench-scale-" + std::to_string(getpid()));
     fs::create_directories(scratch);
@@ -239,7 +246,7 @@ int main(int argc, char** argv) {
     const bench::ScaleContent tiny = bench::MakeScaleContent(scratch / "tiny", 10);
     std::map<std::string, Figures> base;
     // Small loads are over in milliseconds: more runs, so the median holds still.
-    auto runsFor = [runs](int units) { return units <= 10000 ? runs * 5 : runs; };
+    auto runsFor = [runs](int units) { return units <= 10000 && !quick ? runs * 5 : runs; };
     for (const char* mode : modes) base[mode] = Measure(mode, tiny, scratch / "tiny-data", runsFor(10));
 
     std::map<std::string, std::vector<std::pair<double, double>>> perUnit;  // per mode: us and bytes per unit

@@ -42,6 +42,7 @@
 #include "story/UnitViewHandler.h"
 #include "story/VariantButton.h"
 #include "GameRun.h"
+#include "Quick.h"
 #include "StillStory.h"
 
 using namespace platform;
@@ -101,7 +102,7 @@ void BM_PhraseAdvance(benchmark::State& state) {
     Game game(true);
     PhraseAdvance(state, game);
 }
-BENCHMARK(BM_PhraseAdvance)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_PhraseAdvance)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(400));
 
 // On a still screen (state.range(0): with the heroine idling on stage), phrase after phrase
 // of one speech: the cost of the advance itself.
@@ -114,7 +115,7 @@ void BM_PhraseAdvanceStill(benchmark::State& state) {
     }
     std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_PhraseAdvanceStill)->Arg(0)->Arg(1)->ArgName("heroine")->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_PhraseAdvanceStill)->Arg(0)->Arg(1)->ArgName("heroine")->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(200));
 
 // The story logic of one advance alone, on the real chapter with its localized texts: the
 // indexer moves to the next phrase, its text is looked up, and after the last phrase of a unit
@@ -189,7 +190,7 @@ void BM_StartToFirstHomeFrame(benchmark::State& state) {
     state.counters["platform_ms"] = platform / n * 1e3;
     state.counters["scene_and_frame_ms"] = frame / n * 1e3;
 }
-BENCHMARK(BM_StartToFirstHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::Iterations(10));
 
 }  // namespace
 

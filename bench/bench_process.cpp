@@ -3,7 +3,10 @@
 // CPU a window uses on a still story screen waiting for a tap, without and with the heroine
 // breathing on stage. Window figures need a display:
 // without DISPLAY this program runs itself again under xvfb-run for them.
-//   bench_process [--runs N] [--window-seconds S]
+//   bench_process [--runs N] [--window-seconds S] [--quick]
+// --quick: one short run of each, to show they still run; a figure over its budget then fails
+// nothing (one run on a busy machine says little).
+#include <SDL.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -65,10 +68,10 @@ struct Run {
 // Runs the program with `args`, its output thrown away and its errors kept. With `idleFrom`
 // > 0, the CPU it uses between `idleFrom` and `idleTo` seconds after its start is measured.
 Run Start(const std::vector<std::string>& args, const std::vector<std::string>& env, double idleFrom = 0,
-          double idleTo = 0) {
+          double idleTo = 0, const fs::path& program = Program()) {
     Run run;
     const fs::path errFile = fs::temp_directory_path() / ("velmora-bench-err-" + std::to_string(getpid()));
-    std::vector<std::string> all{Program().string()};
+    std::vector<std::string> all{program.string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -128,20 +131,43 @@ double Median(std::vector<double> v) {
 }
 
 int failures = 0;
+bool quick = false;
 void Figure(const char* what, double value, const char* unit, double budget) {
     const bool within = value <= budget;
-    if (!within) ++failures;
+    if (!within && !quick) ++failures;
     std::printf("%-58s %9.2f %-4s budget %7.2f %s  %s\n", what, value, unit, budget, unit,
                 within ? "within" : "OVER");
 }
 void Note(const char* what, double value, const char* unit) { std::printf("%-58s %9.2f %s\n", what, value, unit); }
 
+// The floor of a window's start: a bare SDL2 program (this one, with --bare-sdl-window) that
+// opens a window of the game's size, shows one frame in it and marks it as the game does.
+int BareSdlWindow() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // as the game's window
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 720, 1280, 0);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface) return 1;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 40, 30, 60));
+    SDL_UpdateWindowSurface(window);
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    std::fprintf(stderr, "velmora: first frame at %lld ns\n", static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
 void Startup(bool window, int runs, const fs::path& scratch) {
     std::vector<std::string> args{"--frames", "1", "--data-dir", (scratch / "data").string()};
     if (!window) args.insert(args.begin(), "--headless");
     Start(args, {"VELMORA_MARK_FIRST_FRAME=1"});  // the saves exist from here on, as for a player
-    std::vector<double> toFrame, toExit, cpu;
+    std::vector<double> toFrame, toExit, cpu, floor;
     for (int i = 0; i < runs; ++i) {
+        if (window) {  // the floor, interleaved with the game's runs
+            Run bare = Start({"--bare-sdl-window"}, {}, 0, 0, fs::read_symlink("/proc/self/exe"));
+            if (std::optional<double> frame = FirstFrame(bare); bare.status == 0 && frame) floor.push_back(*frame - bare.started);
+        }
         Run run = Start(args, {"VELMORA_MARK_FIRST_FRAME=1"});
         std::optional<double> frame = FirstFrame(run);
         if (run.status != 0 || !frame) {
@@ -161,6 +187,14 @@ void Startup(bool window, int runs, const fs::path& scratch) {
     Note("", toFrame.back() * 1e3, "ms");
     Note("  start to exit after that frame (median)", Median(toExit) * 1e3, "ms");
     Note("  CPU of the whole run, every thread (median)", Median(cpu) * 1e3, "ms");
+    if (!window) return;
+    if (floor.empty()) {
+        std::fprintf(stderr, "the bare SDL window did not show its frame\n");
+        ++failures;
+        return;
+    }
+    Note("  the floor: a bare SDL2 window, start to its first frame (median)", Median(floor) * 1e3, "ms");
+    Figure("  the game's window start over the floor's", Median(toFrame) / Median(floor), "x", 1.1);
 }
 
 double PeakMB(const Run& run) { return run.usage.ru_maxrss / 1024.0; }
@@ -184,30 +218,35 @@ void Window(int runs, double seconds, const fs::path& scratch) {
     std::snprintf(label, sizeof label, "peak memory, the first chapter played for %.0f s", seconds);
     Figure(label, PeakMB(play), "MB", 90);
 
+    // The CPU of a screen is measured from `from` to `to` seconds after the start, in a run of
+    // `length` seconds.
+    const double from = quick ? 2 : 6, to = quick ? 3 : 11;
+    const std::string length = quick ? "3.5" : "12";
     // A story screen where nothing moves: the phrase is on screen and waits for a tap.
     const fs::path still = bench::MakeStillStory(scratch / "still", false);
-    Run idle = Start({"--content", still.string(), "--chapter", bench::StillChapter, "--seconds", "12", "--data-dir",
+    Run idle = Start({"--content", still.string(), "--chapter", bench::StillChapter, "--seconds", length, "--data-dir",
                       (scratch / "widle").string()},
-                     {}, 6, 11);
+                     {}, from, to);
     if (idle.idleCpu < 0) ++failures;
     Figure("idle CPU, still story screen waiting for a tap", idle.idleCpu * 100, "%", 1);
     Figure("peak memory, still story screen", PeakMB(idle), "MB", 90);
     // The same with the heroine on stage: her idle animation redraws her every frame.
     const fs::path alive = bench::MakeStillStory(scratch / "alive", true);
-    Run breathing = Start({"--content", alive.string(), "--chapter", bench::StillChapter, "--seconds", "12",
+    Run breathing = Start({"--content", alive.string(), "--chapter", bench::StillChapter, "--seconds", length,
                            "--data-dir", (scratch / "walive").string()},
-                          {}, 6, 11);
+                          {}, from, to);
     if (breathing.idleCpu < 0) ++failures;
     Figure("idle CPU, the same screen with the heroine on stage", breathing.idleCpu * 100, "%", 2);
     // The shipped chapter's first phrase, with whatever its scene animates.
-    Run first = Start({"--chapter", "Book_1_Chapter_1", "--seconds", "12", "--data-dir", (scratch / "wfirst").string()},
-                      {}, 6, 11);
+    Run first = Start({"--chapter", "Book_1_Chapter_1", "--seconds", length, "--data-dir", (scratch / "wfirst").string()},
+                      {}, from, to);
     Note("CPU on the first phrase of the first chapter (it animates)", first.idleCpu * 100, "%");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--bare-sdl-window") == 0) return BareSdlWindow();
     int runs = 20;
     double windowSeconds = 30;
     bool windowOnly = false;
@@ -216,6 +255,11 @@ int main(int argc, char** argv) {
         if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--window-seconds" && i + 1 < argc) windowSeconds = std::atof(argv[++i]);
         else if (a == "--window-only") windowOnly = true;
+        else if (a == "--quick") quick = true;
+    }
+    if (quick) {
+        runs = 1;
+        windowSeconds = std::min(windowSeconds, 2.0);
     }
     if (!fs::exists(Program())) {
         std::fprintf(stderr, "no velmora beside this program (%s)\n", Program().c_str());
@@ -231,7 +275,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::string again = "xvfb-run -a -s '-screen 0 1280x1400x24' '" + fs::read_symlink("/proc/self/exe").string() +
                             "' --window-only --runs " + std::to_string(runs) + " --window-seconds " +
-                            std::to_string(windowSeconds);
+                            std::to_string(windowSeconds) + (quick ? " --quick" : "");
         int status = std::system(again.c_str());
         if (status != 0) ++failures;
     }

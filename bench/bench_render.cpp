@@ -145,8 +145,9 @@ void BM_PresentFullFrame(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
+    RuntimeContext context;  // before the engine and after it, as in the program
     Log::SetEchoLevel(LogLevel::Error);
-    ContentRoot::Set(std::filesystem::path(__FILE__).parent_path().parent_path() / "content");
+    ContentRoot::Set(bench::ShippedContent());
     Engine engine;
     ApplicationOptions o;
     o.headless = false;

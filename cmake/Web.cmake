@@ -58,6 +58,16 @@ function(velmora_web_program target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js"
     LINK_DEPENDS "${content_files};${CMAKE_SOURCE_DIR}/web/velmora-web.js")
   target_link_libraries(${target} PRIVATE velmora_web_mixer)
+  # The content's digest, taken again whenever a file of it changes: a page load trusts the
+  # check an earlier load made of the same content (the packaged files carry no times).
+  set(digest_header ${CMAKE_BINARY_DIR}/generated/app/ContentDigest.h)
+  add_custom_command(OUTPUT ${digest_header}
+    COMMAND ${CMAKE_COMMAND} -DCONTENT=${CMAKE_SOURCE_DIR}/content -DOUT=${digest_header}
+            -P ${CMAKE_SOURCE_DIR}/cmake/ContentDigest.cmake
+    DEPENDS ${content_files} ${CMAKE_SOURCE_DIR}/cmake/ContentDigest.cmake
+    COMMENT "Content digest")
+  target_sources(${target} PRIVATE ${digest_header})
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
   target_link_options(${target} PRIVATE
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
     -sALLOW_MEMORY_GROWTH=1

@@ -1,6 +1,10 @@
 #include "app/GameApp.h"
 
 #include <time.h>
+#ifdef __EMSCRIPTEN__
+// Written at build time from the packaged content (cmake/ContentDigest.cmake).
+#include "app/ContentDigest.h"
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -24,6 +28,7 @@
 #include "platform/render/Input.h"
 #include "platform/render/InputRecorder.h"
 #include "platform/render/InputRecording.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/services/DesktopAnalyticsService.h"
 #include "platform/services/Services.h"
 #include "platform/store/ContentRoot.h"
@@ -352,8 +357,13 @@ bool GameApp::SetUpContentRoot() {
 std::shared_ptr<GameContent> GameApp::LoadContent(const std::optional<std::filesystem::path>& checkedIn) {
     std::vector<ContentProblem> problems;
     // Listing checks everything every time; a start checks what changed since the last one.
+    std::optional<std::string> packaged;
+#ifdef VELMORA_CONTENT_DIGEST
+    // The page's own content, packaged with it: its digest was taken when the page was built.
+    if (ContentRoot::Get() == std::filesystem::path(VELMORA_SOURCE_CONTENT)) packaged = VELMORA_CONTENT_DIGEST;
+#endif
     std::shared_ptr<GameContent> content =
-        options_.list ? GameContent::Load(problems) : GameContent::Open(problems, checkedIn);
+        options_.list ? GameContent::Load(problems) : GameContent::Open(problems, checkedIn, packaged);
     if (!content) {
         std::cerr << "velmora: the content in " << ContentRoot::Get().string() << " cannot be played:\n";
         for (const ContentProblem& p : problems) std::cerr << "  " << p.ToString() << "\n";
@@ -397,6 +407,9 @@ void GameApp::AddPlayers() {
         Application* application = application_.get();
         if (!options_.phraseShots.empty()) {
             std::filesystem::create_directories(options_.phraseShots);
+            // A shot is taken within a frame and shows the one drawn last: that one must hold
+            // every motion at its moment.
+            platform::SkeletonAnimation::SetIdleAtFullRate(true);
             autoplay->SetPhraseHold(1.5, [this, application, shots = 0]() mutable {
                 const std::filesystem::path file =
                     std::filesystem::path(options_.phraseShots) / ("phrase-" + std::to_string(++shots) + ".png");

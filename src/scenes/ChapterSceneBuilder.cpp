@@ -141,6 +141,7 @@ Stage BuildStage(Scene& scene, const Velmora2::Castomization::SkinDataBase* hero
         Node* character = castNode->CreateChild(name);
         auto* skeleton = character->AddComponent<SkeletonAnimation>();
         skeleton->SetSortingOrder(0);
+        skeleton->SetIdleRate(true);  // at rest a character only breathes and blinks
         if (!skeleton->Initialize("Skeletons/" + name + ".json"))
             Log::Error("Chapter stage: the skeleton of " + name + " could not be read");
         // The heroine comes in from the left, everyone else from the right.

@@ -254,8 +254,15 @@ std::shared_ptr<GameContent> GameContent::LoadChecked(std::vector<ContentProblem
 }
 
 std::shared_ptr<GameContent> GameContent::Open(std::vector<ContentProblem>& problems,
-                                               const std::optional<std::filesystem::path>& dataFolder) {
-    const std::optional<std::string> fingerprint = dataFolder ? Fingerprint() : std::nullopt;
+                                               const std::optional<std::filesystem::path>& dataFolder,
+                                               const std::optional<std::string>& packagedDigest) {
+    std::optional<std::string> fingerprint;
+    if (dataFolder && packagedDigest && !packagedDigest->empty() &&
+        packagedDigest->find_first_of("\n\t") == std::string::npos)
+        fingerprint = "velmora content check 1\npackaged content " + *packagedDigest + "\nroot " +
+                      platform::ContentRoot::Get().string() + "\n";
+    else if (dataFolder)
+        fingerprint = Fingerprint();
     const fs::path stampFile = dataFolder ? *dataFolder / StampFile : fs::path();
     std::optional<Index> index;
     if (fingerprint) index = ReadStamp(stampFile, *fingerprint, StoryFiles());

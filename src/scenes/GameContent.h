@@ -37,8 +37,12 @@ public:
     // that checked it); then only the books and the story files no chapter is in (the shared
     // catalogues, the home's music, the outfits) are kept. A chapter's own files are read when
     // its story is asked for. Without a data folder every start checks.
+    // `packagedDigest`: the digest of the content taken when the program was built with it
+    // packaged inside (the browser's page, whose files carry no times of their own): it stands
+    // for the walk over the content folder and the program's own stamp.
     static std::shared_ptr<GameContent> Open(std::vector<ContentProblem>& problems,
-                                             const std::optional<std::filesystem::path>& dataFolder);
+                                             const std::optional<std::filesystem::path>& dataFolder,
+                                             const std::optional<std::string>& packagedDigest = std::nullopt);
 
     // The whole story after Load; after Open, the files no chapter is in.
     const StoryContent& story() const { return *_story; }

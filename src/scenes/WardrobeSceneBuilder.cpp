@@ -84,6 +84,7 @@ void WardrobeSceneBuilder::Build(Scene& scene, const std::shared_ptr<GameContent
     heroine->SetActive(false);
     heroine->localPosition = {0, -6.4f, 0};
     auto* skeleton = heroine->AddComponent<SkeletonAnimation>();
+    skeleton->SetIdleRate(true);
     if (!skeleton->Initialize("Skeletons/Velmora.json"))
         Log::Error("Wardrobe: the heroine's skeleton could not be read");
     auto* changer = heroine->AddComponent<SkinChanger>(skins, skeleton, skins ? skins->DefaultSkinPreset() : nullptr);

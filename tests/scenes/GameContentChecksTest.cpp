@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -158,6 +161,40 @@ TEST_F(GameContentChecksTest, AStartChecksOncePerContentAndReadsChaptersWhenAske
     problems.clear();
     EXPECT_EQ(GameContent::Open(problems, std::nullopt), nullptr);
     EXPECT_FALSE(problems.empty());
+}
+
+// Content packaged with the program (the page) is known by the digest its build took: a start
+// checks it once per digest, whatever the times its files were unpacked with.
+TEST_F(GameContentChecksTest, PackagedContentIsCheckedOncePerDigest) {
+    const fs::path data = tempDir / "data";
+    fs::create_directories(data);
+    struct Case {
+        const char* what;
+        std::optional<std::string> digest;
+        bool touch;          // the files unpacked again, with new times
+        bool checkedBefore;
+    };
+    const Case cases[] = {
+        {"first start", "a1", false, false},
+        {"same package", "a1", false, true},
+        {"same package unpacked again", "a1", true, true},
+        {"a new build of the content", "b2", false, false},
+        {"the walk over the files, not the digest", std::nullopt, false, false},
+        // Refused: the walk is used, and the case before left its stamp.
+        {"a digest that would break the stamp", "b2\nfile x", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.touch)
+            for (const auto& entry : fs::recursive_directory_iterator(content))
+                if (entry.is_regular_file())
+                    fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) + std::chrono::seconds(5));
+        std::vector<ContentProblem> problems;
+        std::shared_ptr<GameContent> opened = GameContent::Open(problems, data, c.digest);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->CheckedBefore(), c.checkedBefore);
+        EXPECT_NE(opened->ReadChapter("Book_1_Chapter_1").chapter, nullptr);
+    }
 }
 
 TEST_F(GameContentChecksTest, ProblemsOfEveryKindAreReportedAtOnce) {

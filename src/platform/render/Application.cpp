@@ -17,10 +17,16 @@
 #include "platform/render/Raster.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/WorldDrawable.h"
 
 namespace platform {
 
 namespace {
+// A frame every this many milliseconds while only an idle loop moves (SkeletonAnimation poses
+// such a loop 12 times a second): a breath moves about a third of a pixel in that time, and a
+// blink still shows in at least one frame.
+constexpr Uint64 kIdleMotionMs = 83;
+
 // SDL's own messages join the log at their level instead of going straight to stderr.
 void SdlMessage(void*, int, SDL_LogPriority priority, const char* message) {
     const std::string text = std::string("SDL: ") + (message ? message : "");
@@ -392,11 +398,14 @@ uint64_t Application::Run(uint64_t frames, double seconds) {
         m.engine.Step();
         ++ran;
         if (m.quit) break;
-        // Sleep until input, or the next frame when something is moving.
-        bool busy = m.lastChanged || m.engine.tweens().activeCount() > 0 || Input::GetMouseButton(0) || Input::hasQueued();
+        // Sleep until input, or the next frame when something is moving; a breath alone is
+        // shown at the lower rate it needs.
+        const bool others = m.engine.tweens().activeCount() > 0 || Input::GetMouseButton(0) || Input::hasQueued();
+        const bool breathing = m.lastChanged && m.renderer->lastChangeWasIdleMotion() && !others;
+        bool busy = m.lastChanged || others;
         Uint64 now = SDL_GetTicks64();
         nextFrame = std::max(nextFrame + frameMs, now);
-        Uint64 wait = busy ? nextFrame - now : idleMs;
+        Uint64 wait = breathing ? kIdleMotionMs : busy ? nextFrame - now : idleMs;
         if (wait > 0) SDL_WaitEventTimeout(nullptr, int(wait));
         else SDL_PumpEvents();
     }
@@ -440,9 +449,11 @@ void Application::RunInBrowser(uint64_t frames, double seconds, std::function<vo
             }
             // As Run's sleep: while nothing moves and no input waits, a frame a thirtieth of a
             // second at most.
-            const bool busy = m.lastChanged || m.engine.tweens().activeCount() > 0 || Input::GetMouseButton(0) ||
-                              Input::hasQueued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-            if (!busy && loop.ran > 0 && now - loop.lastStep < 33) return;
+            const bool others = m.engine.tweens().activeCount() > 0 || Input::GetMouseButton(0) ||
+                                Input::hasQueued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            const bool breathing = m.lastChanged && m.renderer->lastChangeWasIdleMotion() && !others;
+            const bool busy = (m.lastChanged && !breathing) || others;
+            if (!busy && loop.ran > 0 && now - loop.lastStep < (breathing ? kIdleMotionMs : 33)) return;
             loop.lastStep = now;
             m.engine.Step();
             ++loop.ran;
@@ -491,10 +502,18 @@ PixelImage Application::ReadScreenPixels() const {
 }
 
 bool Application::SaveScreenshot(const std::filesystem::path& file) {
-    if (!impl_->renderer) {
+    Impl& m = *impl_;
+    if (!m.renderer) {
         Log::Error("Cannot write " + file.string() + ": nothing is drawn");
         return false;
     }
+    // What is drawn at a lower rate than the frames (an idle loop) is shown at this moment.
+    bool caughtUp = false;
+    m.engine.ForEachActiveComponent([&](Component& c) {
+        if (auto* w = dynamic_cast<WorldDrawable*>(&c)) caughtUp = w->CatchUp() || caughtUp;
+        return true;
+    });
+    if (caughtUp && m.renderer->DrawFrame()) m.present = true;  // the window shows it next frame
     return ReadScreenPixels().SavePNG(file);
 }
 

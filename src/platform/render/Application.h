@@ -48,8 +48,9 @@ struct ApplicationOptions {
 // exposed or resized; mouse and touches are mapped back into logical pixels. Minimising the
 // window, the application going to the background and, where the options say so, the window
 // losing the focus pause the engine (SetApplicationPaused) until they are undone. The
-// loop sleeps in SDL_WaitEventTimeout: at 60 frames a second while something changes, a
-// thirtieth of a second at a time when nothing does. Headless mode needs no video device.
+// loop sleeps in SDL_WaitEventTimeout: at 60 frames a second while something changes, 12 while
+// only idle motion does (a character breathing and blinking, see RenderContext::SetIdleMotion),
+// a thirtieth of a second at a time when nothing does. Headless mode needs no video device.
 class Application final : public IFrameHooks {
 public:
     Application(Engine& engine, ApplicationOptions options = {});

@@ -19,6 +19,8 @@ struct DrawCommand {
     Color color{};
     bool clipped = false;
     Rect clip{};
+    // Drawn by a looping idle motion (a breath, a blink): not part of what the command shows.
+    bool idleMotion = false;
 
     friend bool operator==(const DrawCommand& a, const DrawCommand& b) {
         if (a.kind != b.kind || a.textureId != b.textureId || a.textureVersion != b.textureVersion ||

@@ -18,6 +18,7 @@ void RenderContext::Begin(DisplayList* list, TextCache* text, int width, int hei
     camera_ = cameraPosition;
     pixelsPerUnit_ = height / (2.0f * (orthographicSize > 0 ? orthographicSize : 5.0f));
     clips_.clear();
+    idleMotion_ = false;
 }
 
 Vec2 RenderContext::WorldToScreen(Vec2 world) const {
@@ -57,6 +58,7 @@ void RenderContext::DrawQuad(const std::shared_ptr<Texture>& texture, const Quad
     c.uv = uv;
     c.color = color;
     if (!clips_.empty()) { c.clipped = true; c.clip = clips_.back(); }
+    c.idleMotion = idleMotion_;
     list_->commands.push_back(c);
     if (list_->textures.empty() || list_->textures.back() != texture) list_->textures.push_back(texture);
 }
@@ -72,6 +74,7 @@ void RenderContext::FillQuad(const Quad& quad, Color color, Space space) {
     for (int i = 0; i < 4; ++i) c.v[i] = ToScreen(quad.corners[i], space);
     c.color = color;
     if (!clips_.empty()) { c.clipped = true; c.clip = clips_.back(); }
+    c.idleMotion = idleMotion_;
     list_->commands.push_back(c);
 }
 

@@ -53,6 +53,11 @@ public:
     bool clipping() const { return !clips_.empty(); }
     Rect clipRect() const;
 
+    // What is drawn while this is set moves only by a looping idle animation (a breath, a
+    // blink): a window may show its changes at the rate such motion needs rather than every
+    // frame. Cleared after each drawable.
+    void SetIdleMotion(bool idle) { idleMotion_ = idle; }
+
 private:
     friend class Renderer;
     RenderContext() = default;
@@ -65,6 +70,7 @@ private:
     Vec2 camera_{};
     float pixelsPerUnit_ = 1;
     std::vector<Rect> clips_;
+    bool idleMotion_ = false;
 };
 
 }  // namespace platform

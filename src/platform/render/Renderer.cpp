@@ -40,6 +40,7 @@ struct Renderer::Impl {
     TextCache text;
     RenderContext context;
     bool redraw = true;
+    bool idleMotionOnly = false;  // of the last rasterized frame
     uint64_t recorded = 0, rasterized = 0;
     std::vector<SDL_Rect> lastDamage;
     std::vector<SDL_Rect> bounds;  // of each current command, while rasterizing
@@ -245,19 +246,25 @@ struct Renderer::Impl {
     // same number of commands, those that differ pairwise (of a picture that only moved or
     // changed size, just the pixels it changes); otherwise every command between the common
     // beginning and the common end, old and new. Empty when nothing visible changed.
-    std::vector<SDL_Rect> Damage() const {
+    // `idleOnly` says whether every command that differs was drawn by an idle motion.
+    std::vector<SDL_Rect> Damage(bool& idleOnly) const {
         SDL_Rect all{0, 0, width, height};
+        idleOnly = false;
         if (redraw || !(current.clear == previous.clear)) return {all};
         const auto& a = previous.commands;
         const auto& b = current.commands;
         std::vector<SDL_Rect> areas;
         tiles.Reset(width, height);
         if (a.size() == b.size()) {
-            for (size_t i = 0; i < a.size(); ++i)
-                if (!(a[i] == b[i]) && !MarkMoved(a[i], b[i])) {
+            idleOnly = true;
+            for (size_t i = 0; i < a.size(); ++i) {
+                if (a[i] == b[i]) continue;
+                idleOnly = idleOnly && a[i].idleMotion && b[i].idleMotion;
+                if (!MarkMoved(a[i], b[i])) {
                     Add(areas, Bounds(a[i]));
                     Add(areas, Bounds(b[i]));
                 }
+            }
         } else {
             size_t head = 0;
             while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
@@ -530,6 +537,7 @@ SDL_Surface* Renderer::surface() const { return impl_->surface; }
 void Renderer::RequestRedraw() { impl_->redraw = true; }
 uint64_t Renderer::recordedFrames() const { return impl_->recorded; }
 uint64_t Renderer::rasterizedFrames() const { return impl_->rasterized; }
+bool Renderer::lastChangeWasIdleMotion() const { return impl_->idleMotionOnly; }
 size_t Renderer::lastCommandCount() const { return impl_->previous.commands.size(); }
 Rect Renderer::lastRedrawnArea() const {
     const auto& d = impl_->lastDamage;
@@ -561,6 +569,7 @@ bool Renderer::DrawFrame() {
     Impl& m = *impl_;
     if (!m.sdl) return false;
     ++m.recorded;
+    m.idleMotionOnly = false;
     // The screen may have been resized by someone else (tests set it directly).
     if (Screen::width() != m.width || Screen::height() != m.height) Resize(Screen::width(), Screen::height());
 
@@ -599,6 +608,7 @@ bool Renderer::DrawFrame() {
             if (Engine* e = Engine::CurrentOrNull()) e->ReportException(std::current_exception(), "drawing " + who.TypeName());
         }
         m.context.clips_.clear();  // an unbalanced PushClip must not leak into the next drawable
+        m.context.idleMotion_ = false;
     };
     for (WorldDrawable* w : m.world) drawSafely([&] { w->Draw(m.context); }, *w);
     for (ScreenLayer* l : m.layers) drawSafely([&] { l->DrawScreen(m.context); }, *l);
@@ -607,8 +617,10 @@ bool Renderer::DrawFrame() {
     bool changed = false;
     if (m.redraw || !m.current.SameAs(m.previous)) {
         // A recording can change where nothing shows (off screen, clipped away): no redraw.
-        std::vector<SDL_Rect> damage = m.Damage();
+        bool idleOnly = false;
+        std::vector<SDL_Rect> damage = m.Damage(idleOnly);
         changed = !damage.empty();
+        m.idleMotionOnly = changed && idleOnly;
         if (changed) m.Rasterize(damage);
         m.redraw = false;
     }

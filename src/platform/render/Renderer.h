@@ -40,6 +40,9 @@ public:
     // Frames recorded / frames actually rasterized since creation.
     uint64_t recordedFrames() const;
     uint64_t rasterizedFrames() const;
+    // Whether all the last DrawFrame changed was drawn by idle motion (RenderContext::
+    // SetIdleMotion): false when it changed nothing or anything else.
+    bool lastChangeWasIdleMotion() const;
     // Commands recorded for the last frame (tests, benchmarks).
     size_t lastCommandCount() const;
     // The screen area the last rasterization redrew: only what differs from the frame

@@ -16,6 +16,9 @@ public:
     // Records this drawable's picture for the frame (world or screen space). Must not change
     // the scene: no creating, destroying, activating or moving nodes here.
     virtual void Draw(RenderContext& context) = 0;
+    // A drawable that shows some motion at a lower rate than the frames brings it up to the
+    // present moment and says true (a screenshot then shows that moment exactly).
+    virtual bool CatchUp() { return false; }
 
 private:
     int sortingOrder_ = 0;

@@ -4,12 +4,20 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/core/Time.h"
 #include "platform/render/Texture.h"
 #include "platform/skeleton/SkeletonJson.h"
 #include "platform/skeleton/Skin.h"
 
 namespace platform {
+namespace {
+struct IdleRate {
+    bool full = false;
+};
+}  // namespace
+
+void SkeletonAnimation::SetIdleAtFullRate(bool full) { RuntimeContext::State<IdleRate>().full = full; }
 
 bool SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
     if (!data) {
@@ -21,6 +29,8 @@ bool SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
     state_ = std::make_unique<platform::AnimationState>(data_);
     textures_.clear();
     checkedSkin_ = nullptr;
+    posedEntry_ = nullptr;
+    heldSeconds_ = 0;
     return true;
 }
 
@@ -37,11 +47,36 @@ bool SkeletonAnimation::Initialize(std::string_view resourceName) {
 void SkeletonAnimation::Advance(float seconds) {
     if (!skeleton_) return;
     state_->Update(seconds);
-    // Without an animation the pose set by hand (skin, setup pose) still needs world transforms.
-    if (!state_->Apply(*skeleton_)) skeleton_->UpdateWorldTransform();
+    Pose();
 }
 
-void SkeletonAnimation::Update() { Advance(Time::deltaTime() * timeScale_); }
+void SkeletonAnimation::Pose() {
+    // Without an animation the pose set by hand (skin, setup pose) still needs world transforms.
+    if (!state_->Apply(*skeleton_)) skeleton_->UpdateWorldTransform();
+    posedEntry_ = state_->GetCurrent(0);
+    heldSeconds_ = 0;
+}
+
+void SkeletonAnimation::Update() {
+    if (!skeleton_) return;
+    const float seconds = Time::deltaTime() * timeScale_;
+    state_->Update(seconds);
+    // The same looping animation playing on, nothing mixing: its pose is taken at the rate
+    // the motion needs. The animation's clock runs on every frame all the same, so each pose
+    // taken is the one of its moment.
+    const TrackEntry* entry = state_->GetCurrent(0);
+    heldSeconds_ += seconds;
+    if (idleRate_ && entry && entry == posedEntry_ && entry->Loop() && !entry->MixingFrom() &&
+        heldSeconds_ < kIdlePoseSeconds && !RuntimeContext::State<IdleRate>().full)
+        return;
+    Pose();
+}
+
+bool SkeletonAnimation::CatchUp() {
+    if (!skeleton_ || heldSeconds_ == 0) return false;
+    Pose();
+    return true;
+}
 
 std::vector<SkeletonAnimation::DrawnAttachment> SkeletonAnimation::WorldQuads() const {
     std::vector<DrawnAttachment> out;
@@ -83,8 +118,22 @@ void SkeletonAnimation::ForgetUnskinnedImages() {
     }
 }
 
+bool SkeletonAnimation::OnlyIdling() {
+    // Where the node puts her, and how she is tinted: a change there is not her idle loop.
+    const Node& owner = node();
+    const Vec2 placed[3] = {owner.TransformPoint({0, 0}), owner.TransformPoint({1, 0}), owner.TransformPoint({0, 1})};
+    const TrackEntry* entry = state_->GetCurrent(0);
+    const bool same = entry == drawnEntry_ && skeleton_->skin() == checkedSkin_ && color_ == drawnColor_ &&
+                      placed[0] == drawnPlace_[0] && placed[1] == drawnPlace_[1] && placed[2] == drawnPlace_[2];
+    drawnEntry_ = entry;
+    drawnColor_ = color_;
+    for (int i = 0; i < 3; ++i) drawnPlace_[i] = placed[i];
+    return idleRate_ && same && entry && entry->Loop() && !entry->MixingFrom() && timeScale_ > 0;
+}
+
 void SkeletonAnimation::Draw(RenderContext& context) {
     if (!skeleton_) return;
+    context.SetIdleMotion(OnlyIdling());
     if (skeleton_->skin() != checkedSkin_) {
         checkedSkin_ = skeleton_->skin();
         ForgetUnskinnedImages();
@@ -92,6 +141,7 @@ void SkeletonAnimation::Draw(RenderContext& context) {
     for (const DrawnAttachment& drawn : WorldQuads())
         if (const auto& texture = TextureFor(drawn.attachment->image))
             context.DrawQuad(texture, drawn.quad, drawn.color, Space::World);
+    context.SetIdleMotion(false);
 }
 
 }  // namespace platform

@@ -41,6 +41,21 @@ public:
     // Advances the animation and poses the skeleton now. Advance(0) makes a change of skin,
     // slots or animation made this frame visible in this frame's drawing.
     void Advance(float seconds);
+    // Each frame advances the animation by game time. For a character (SetIdleRate), while the
+    // same looping animation plays on with nothing mixing (at rest, breathing and blinking),
+    // the skeleton is posed again only once this many seconds of it have passed: a breath moves about a third
+    // of a pixel in that time and a blink lasts longer, so her idle loop is drawn 12 times a
+    // second (every fifth frame at 60) rather than every frame, while taps, tweens and a new
+    // animation keep their full rate.
+    static constexpr float kIdlePoseSeconds = 1.0f / 13;
+    // Whether this skeleton's idle loop is posed at that rate (off: every frame, as effects).
+    void SetIdleRate(bool on) { idleRate_ = on; }
+    bool idleRate() const { return idleRate_; }
+    // Poses a held skeleton at its present moment (before a screenshot).
+    bool CatchUp() override;
+    // Every skeleton of this run posed on every frame, idle or not: for runs that take
+    // pictures in the middle of a frame (--phrase-shots), which show the frame drawn last.
+    static void SetIdleAtFullRate(bool full);
 
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
@@ -66,6 +81,10 @@ protected:
 
 private:
     const std::shared_ptr<Texture>& TextureFor(const std::string& image);
+    // Whether what changed since the last Draw can only be the looping animation playing on
+    // (same entry, skin, tint and place, nothing mixing out).
+    bool OnlyIdling();
+    void Pose();
     // Forgets the images the current skin and the default skin no longer name, freeing their
     // pixels, so a change of outfit does not keep the old one in memory.
     void ForgetUnskinnedImages();
@@ -77,6 +96,14 @@ private:
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     // The skin the images were last checked against.
     const Skin* checkedSkin_ = nullptr;
+    // As the last Draw found them.
+    const TrackEntry* drawnEntry_ = nullptr;
+    Color drawnColor_{};
+    Vec2 drawnPlace_[3]{};
+    // The entry the skeleton was last posed with, and the animation seconds since.
+    const TrackEntry* posedEntry_ = nullptr;
+    float heldSeconds_ = 0;
+    bool idleRate_ = false;
     float timeScale_ = 1;
     float pixelsPerUnit_ = 100;
     Color color_ = Color::White();

@@ -40,7 +40,14 @@ std::optional<std::filesystem::path> ResolveQuiet(std::string_view name, const c
         return std::nullopt;
     }
     std::error_code ec;
+#ifdef __EMSCRIPTEN__
+    // The page's files are unpacked from its package and hold no links, so the name alone says
+    // where it leads ("..", absolute names and NULs are refused above); resolving it step by
+    // step would cost a readlink of every step.
+    auto resolved = (root / std::filesystem::path(name)).lexically_normal();
+#else
     auto resolved = std::filesystem::weakly_canonical(root / std::filesystem::path(name), ec);
+#endif
     if (ec) {
         why = "cannot be resolved";
         return std::nullopt;

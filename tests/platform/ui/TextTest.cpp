@@ -96,4 +96,29 @@ TEST_F(TextTest, RenderedTextsAreReusedUntilTheyChangeAndDroppedWhenUnused) {
     EXPECT_EQ(cache.size(), 1u);
 }
 
+// A phrase typed out letter by letter renders a picture per letter: past the cache's bytes the
+// texts drawn longest ago go, those of the frame stay (the same picture again), and a text
+// dropped comes back drawn the same.
+TEST_F(TextTest, TypedOutTextsStayWithinTheCachesBytes) {
+    TextCache cache;
+    TextStyle style;
+    style.pixelSize = 40;
+    style.wrap = true;
+    const std::string phrase = "Who left this lamp here, and why is it still warm? Nobody has been up here for years.";
+    auto title = cache.Get("Chapter one", style, 600);
+    ASSERT_NE(title, nullptr);
+    const size_t titleBytes = size_t(title->width()) * title->height() * 4;
+    size_t rendered = 0;
+    for (size_t letters = 1; letters <= phrase.size(); ++letters) {
+        auto typed = cache.Get(phrase.substr(0, letters), style, 600);
+        ASSERT_NE(typed, nullptr);
+        rendered += size_t(typed->width()) * typed->height() * 4;
+        ASSERT_EQ(cache.Get("Chapter one", style, 600), title) << "a text drawn every frame stays";
+        cache.EndFrame(120);
+        ASSERT_EQ(cache.Get(phrase.substr(0, letters), style, 600), typed) << "the frame's own text stays";
+        EXPECT_LE(cache.bytes(), TextCache::kMaxBytes + titleBytes + size_t(typed->width()) * typed->height() * 4);
+    }
+    EXPECT_GT(rendered, 2 * TextCache::kMaxBytes);  // the case does reach the limit
+}
+
 }  // namespace
