@@ -1,5 +1,6 @@
 #include "ui/RewardPopup.h"
 
+#include "economy/EarnedVideoReward.h"
 #include "economy/Wallet.h"
 #include "platform/core/Node.h"
 
@@ -12,6 +13,8 @@ void RewardPopup::Open(int reward) {
 }
 
 void RewardPopup::Close() {
+    // Collected or declined: a video's reward is no longer owed at the next start.
+    if (!_videoOffer.empty()) EarnedVideoReward::Forget(_videoOffer);
     Closed.Raise();
     node().SetActive(false);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "platform/core/Button.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -31,6 +33,9 @@ protected:
     platform::Ref<platform::Button> _closeButton;
     platform::Ref<platform::Button> _getRewardButton;
     platform::Ref<platform::Text> _rewardValue;
+    // The placement base whose watched videos this popup pays; what they earned is held until
+    // the popup closes.
+    std::string_view _videoOffer;
 
 private:
     std::vector<platform::ScopedConnection> _connections;  // made in OnEnable, dropped in OnDisable
