@@ -459,6 +459,7 @@ std::vector<CanvasGroup*> BuildReadingButtons(Node& canvas) {
         r.anchoredPosition = {left, ReadingRowTop};
         r.sizeDelta = {ReadingButtonSide, ReadingButtonSide};
         UiKit::AddIcon(*node, look.icon, UiKit::Panel, look.glyph);
+        UiKit::ReachAtLeast(*node, {ReadingButtonSide, ReadingButtonSide});
         node->AddComponent<Button>();
         if (look.mark) {
             Node* mark = node->CreateChild("On");

@@ -170,6 +170,18 @@ void UiKit::Place(Node& node, Vec2 anchor, Vec2 size) {
     r.sizeDelta = size;
 }
 
+void UiKit::ReachAtLeast(Node& control, Vec2 drawn) {
+    const auto grow = [](float side) { return side > 0 && side < FingerSide ? FingerSide - side : 0.0f; };
+    Node* reach = control.CreateChild("Reach");
+    RectLayout& r = reach->rect();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = {0, 0};
+    r.sizeDelta = {grow(drawn.x), grow(drawn.y)};
+    AddPanel(*reach, {0, 0, 0, 0});
+}
+
 Image* UiKit::AddPanel(Node& node, Color color) {
     auto* image = node.AddComponent<Image>();
     image->SetColor(color);

@@ -305,7 +305,8 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     }
   });
 
-  // Headless Chromium on Linux has no share sheet, so the share becomes a download.
+  // Headless Chromium on Linux has no share sheet, so the share becomes a download, which the
+  // page tells of.
   test('sharing from the in-game menu downloads the screenshot', async () => {
     const downloads = join(scratch, 'downloads');
     mkdirSync(downloads);
@@ -317,6 +318,8 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     const download = await began;
     assert.equal(download.suggestedFilename, 'shared img.png');
     await browser.waitForEvent('Browser.downloadProgress', (p) => p.guid === download.guid && p.state === 'completed', 20);
+    await page.waitFor(`(() => { const n = document.getElementById('share-notice');
+      return !n.classList.contains('hidden') && n.textContent === 'The picture is in your downloads'; })()`, 10, 'the page telling of the download');
     const shot = readPng(join(downloads, download.guid));
     assert.deepEqual([shot.width, shot.height], [WIDTH, HEIGHT], 'the screenshot is the whole frame');
   });
