@@ -35,9 +35,9 @@ const PRIVACY_ADDRESS = 'https://velmora.example/privacy';
 const ADD_CRYSTALS_BUTTON = [360, 575];  // the developer menu's +500
 const WATCH_VIDEO_BUTTON = [360, 980];   // the shop's daily video
 const AD_CLOSE_BUTTON = [598, 90];       // the ad's close, once its countdown ended
-// A tall phone: the frame takes the window's shape, 720 pixels wide.
+// A tall phone with a dense screen: the frame takes the window's shape, 1080 pixels wide.
 const TALL_PHONE = { width: 390, height: 844, scale: 3, mobile: true };
-const TALL_FRAME = [720, 1558];
+const TALL_FRAME = [1080, 2338];
 
 // A page where the browser offers no lock service (as over plain HTTP on a LAN address).
 const NO_LOCKS = `Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined, configurable: true });`;
@@ -384,14 +384,17 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     }
   });
 
-  // A phone held upright gets a frame of its screen's shape, which the game lays out tall; a
-  // phone of 9:16 and a landscape desktop window show the 720x1280 frame, centred. No page
-  // gesture (scroll, pull-to-refresh, zoom) reaches the page.
+  // A phone held upright gets a frame of its screen's shape, which the game lays out tall, 1080
+  // pixels wide where the screen has about as many; a phone of 9:16 shows a 9:16 frame and a
+  // landscape desktop window the 720x1280 one, centred. No page gesture (scroll,
+  // pull-to-refresh, zoom) reaches the page.
   test('the canvas fills a phone\'s screen with the tall layout and stays a portrait frame elsewhere', async (t) => {
     const origin = await freshOrigin();  // a first run, as the native tall reference
     const shapes = [
       { name: 'phone 390x844', ...TALL_PHONE, frame: TALL_FRAME },
-      { name: 'phone 360x640', width: 360, height: 640, scale: 2, mobile: true, frame: [720, 1280] },
+      { name: 'phone 360x640 at 2', width: 360, height: 640, scale: 2, mobile: true, frame: [720, 1280] },
+      { name: 'phone 360x640 at 3', width: 360, height: 640, scale: 3, mobile: true, frame: [1080, 1920] },
+      { name: 'phone 360x780 at 2', width: 360, height: 780, scale: 2, mobile: true, frame: [720, 1560] },
       { name: 'desktop 1280x800', width: 1280, height: 800, scale: 1, mobile: false, frame: [720, 1280] },
     ];
     for (const shape of shapes) {
@@ -412,7 +415,7 @@ describe('the game in a browser', { timeout: 600000 }, () => {
           `${shape.name}: the canvas is shown ${box.width}x${box.height} in ${box.innerWidth}x${box.innerHeight}`);
         assert.ok(Math.abs(box.x - (box.innerWidth - box.width) / 2) <= 1 && Math.abs(box.y - (box.innerHeight - box.height) / 2) <= 1,
           `${shape.name}: centred`);
-        if (shape.frame === TALL_FRAME)
+        if (Math.abs(shape.frame[1] / shape.frame[0] - shape.height / shape.width) < 0.01)
           assert.ok(box.width >= box.innerWidth - 1 && box.height >= box.innerHeight - 1, `${shape.name}: the whole screen`);
         assert.deepEqual(box.gestures, ['none', 'none', 'none'], `${shape.name}: page gestures`);
       } finally {

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Loads the web build in headless Chromium and tells how long the first frame took.
 
-first-frame.py URL [--png FILE] [--wait SECONDS] [--runs N] [--until-exit SECONDS] [--mbit M]
+first-frame.py URL [--png FILE] [--wait SECONDS] [--runs N] [--until-exit SECONDS] [--mbit M] [--busy S]
 
 Chromium is driven over its DevTools protocol on a pipe (no port is opened). The first frame is
 the first picture the game puts on the page's canvas, timed from the start of the navigation.
 --mbit emulates a network of M Mbit/s down (a quarter of that up, 40 ms round trip) with an
 empty cache, and "home ready" is the time the picture last changed before holding still for 1.5 s
-(the start's fade is over). Prints the times of each run and the page's console lines; --png writes the canvas's own pixels
+(the start's fade is over). --busy measures, after that, how much of S seconds the page's main
+thread was busy (the game's frames: drawing, the canvas's upload). Prints the times of each run and the page's console lines; --png writes the canvas's own pixels
 (as the game drew them, before any scaling) after --wait seconds. Every browser it starts is
 ended by its process id.
 """
@@ -130,7 +131,7 @@ class Browser:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-def run_once(url, width, height, wait, png, until_exit=0, mbit=0):
+def run_once(url, width, height, wait, png, until_exit=0, mbit=0, busy=0):
     browser = Browser(width, height)
     try:
         target = browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
@@ -160,6 +161,16 @@ def run_once(url, width, height, wait, png, until_exit=0, mbit=0):
                                   session=session)
             home = result.get("result", {}).get("value")
         browser.pump(wait)
+        busy_share = None
+        if busy:
+            browser.call("Performance.enable", session=session)
+
+            def task_seconds():
+                metrics = browser.call("Performance.getMetrics", session=session)["metrics"]
+                return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+            started, began = task_seconds(), time.monotonic()
+            browser.pump(busy)
+            busy_share = (task_seconds() - started) / (time.monotonic() - began)
         exit_status = None
         if until_exit:
             deadline = time.monotonic() + until_exit
@@ -188,6 +199,8 @@ def run_once(url, width, height, wait, png, until_exit=0, mbit=0):
                 lines.append("exception: " + event["params"]["exceptionDetails"].get("text", ""))
         if until_exit:
             lines.append(f"exit status: {exit_status}")
+        if busy_share is not None:
+            lines.insert(0, f"main thread busy {100 * busy_share:.0f} % of {busy:g} s")
         return first, home, lines
     finally:
         browser.close()
@@ -203,12 +216,13 @@ def main():
     parser.add_argument("--until-exit", type=float, default=0,
                         help="then wait up to this many seconds for the game to end, and print its status")
     parser.add_argument("--mbit", type=float, default=0, help="emulate a network of this many Mbit/s")
+    parser.add_argument("--busy", type=float, default=0, help="then measure the main thread's load over this many seconds")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
     times = []
     for run in range(args.runs):
         first, home, lines = run_once(args.url, width, height, args.wait, args.png if run == args.runs - 1 else None,
-                                      args.until_exit, args.mbit)
+                                      args.until_exit, args.mbit, args.busy)
         if first is None:
             print("no frame reached the canvas within 120 s")
             for line in lines:
