@@ -155,7 +155,8 @@ def run_once(url, width, height, wait, png, until_exit=0, mbit=0, busy=0):
             first = result.get("result", {}).get("value")
         home = None
         deadline = time.monotonic() + 60
-        while first is not None and home is None and time.monotonic() < deadline:
+        # A load measured for its work goes on at once (a story in play never holds still).
+        while first is not None and home is None and not busy and time.monotonic() < deadline:
             browser.pump(0.1)
             result = browser.call("Runtime.evaluate", {"expression": HOME_READY, "returnByValue": True},
                                   session=session)
