@@ -28,6 +28,6 @@ web:
 	    -DVELMORA_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/tools/web/node-emulator.sh \
 	    $$(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j$$(( $$(nproc) < 4 ? $$(nproc) : 4 )) --target velmora
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j$$(( $$(nproc) < 4 ? $$(nproc) : 4 )) --target velmora_web
 web-run: web
 	python3 tools/web/serve.py $(WEB_BUILD)

@@ -50,13 +50,32 @@ foreach(page_file ${web_page_files})
   configure_file(${page_file} ${CMAKE_BINARY_DIR}/${page_name} COPYONLY)
 endforeach()
 
+# The icons of the page and of its manifest, from the first book's cover.
+set(web_cover ${CMAKE_SOURCE_DIR}/content/Books/Velmora_cover.png)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png ${CMAKE_BINARY_DIR}/favicon.png
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/make-icons.py ${web_cover} ${CMAKE_BINARY_DIR}
+  DEPENDS ${web_cover} ${CMAKE_SOURCE_DIR}/tools/web/make-icons.py VERBATIM)
+
+# The content as the page downloads it: a copy in which the stage's pictures (backgrounds and
+# skeletons, never on the home screen) are re-encoded with a palette where that looks the same
+# (pngquant, when installed), a third smaller.
+file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+set(web_content ${CMAKE_BINARY_DIR}/web-content)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/web-content.stamp
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tools/web/pack-content.sh ${CMAKE_SOURCE_DIR}/content ${web_content}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/web-content.stamp
+  DEPENDS ${content_files} ${CMAKE_SOURCE_DIR}/tools/web/pack-content.sh VERBATIM)
+add_custom_target(velmora_web_content DEPENDS ${CMAKE_BINARY_DIR}/web-content.stamp
+  ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png ${CMAKE_BINARY_DIR}/favicon.png)
+
 # Links the program for the page: content preloaded under /content, the frame loop handed to
-# the browser, memory that grows as chapters load.
+# the browser, memory that grows as chapters load. Then `velmora_web` compresses the page's
+# files (tools/web/compress.py), which is what `make web` builds.
 function(velmora_web_program target)
-  file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
   # The saves' glue (web/velmora-web.js) goes into the program's script, ahead of it.
   set_target_properties(${target} PROPERTIES SUFFIX ".js"
-    LINK_DEPENDS "${content_files};${CMAKE_SOURCE_DIR}/web/velmora-web.js")
+    LINK_DEPENDS "${CMAKE_BINARY_DIR}/web-content.stamp;${CMAKE_SOURCE_DIR}/web/velmora-web.js")
+  add_dependencies(${target} velmora_web_content)
   target_link_libraries(${target} PRIVATE velmora_web_mixer)
   # The content's digest, taken again whenever a file of it changes: a page load trusts the
   # check an earlier load made of the same content (the packaged files carry no times).
@@ -68,8 +87,17 @@ function(velmora_web_program target)
     COMMENT "Content digest")
   target_sources(${target} PRIVATE ${digest_header})
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated)
+  set(page)
+  foreach(page_file ${web_page_files})
+    get_filename_component(page_name ${page_file} NAME)
+    list(APPEND page ${CMAKE_BINARY_DIR}/${page_name})
+  endforeach()
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/velmora-files.json
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/compress.py ${CMAKE_BINARY_DIR}
+    DEPENDS ${target} ${page} ${CMAKE_SOURCE_DIR}/tools/web/compress.py VERBATIM)
+  add_custom_target(velmora_web ALL DEPENDS ${CMAKE_BINARY_DIR}/velmora-files.json)
   target_link_options(${target} PRIVATE
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+    "SHELL:--preload-file ${web_content}@/content"
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web

@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/services/DesktopAdService.h"
+#include "platform/store/LocalizationTable.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -47,6 +48,13 @@ Text* AddLabel(Node& parent, const char* name, const std::string& text, int size
 
 std::string Seconds(double remaining) { return std::to_string(static_cast<int>(std::ceil(remaining))); }
 
+// The panel's words in the game's language; English where the table has none (a test's own).
+std::string Words(std::string_view key, std::string_view english) {
+    const std::string language = LocalizationTable::CurrentLanguage();
+    if (std::optional<std::string> text = LocalizationTable::Text(language, key)) return *text;
+    return std::string(english);
+}
+
 }  // namespace
 
 AdPlaceholderPanel::AdPlaceholderPanel(std::function<void()> pressClose) : pressClose_(std::move(pressClose)) {}
@@ -75,8 +83,11 @@ void AdPlaceholderPanel::Open(const AdShowing& ad) {
     back->SetColor(kPanel);
     back->SetRaycastTarget(true);  // the ad owns the screen while it shows
 
-    AddLabel(*panel, "Title", "Advertisement", 64, kTitle, {0, -120}, {640, 100});
-    AddLabel(*panel, "Placement", ad.placement, 28, kDim, {0, -40}, {640, 50});
+    AddLabel(*panel, "Title", Words("SCN_AD_TITLE", "Advertisement"), 64, kTitle, {0, -120}, {640, 100});
+    // What the player gets from it, never the placement's id.
+    AddLabel(*panel, "Kind", ad.unit == AdUnit::RewardedVideo ? Words("SCN_AD_REWARDED", "Watch to the end for your reward")
+                                                              : Words("SCN_AD_INTERSTITIAL", "The story goes on after the ad"),
+             28, kDim, {0, -40}, {640, 50});
     countdown_ = AddLabel(*panel, "Countdown", Seconds(ad.remainingSeconds), 120, kTitle, {0, 120}, {300, 160});
 
     Node* close = panel->CreateChild("CloseButton");
@@ -91,7 +102,7 @@ void AdPlaceholderPanel::Open(const AdShowing& ad) {
         if (pressClose_) pressClose_();
     });
     closeButton_ = button;
-    Text* label = AddLabel(*close, "Label", "Close", 40, kCloseText, {0, 0}, {0, 0});
+    Text* label = AddLabel(*close, "Label", Words("SCN_AD_CLOSE", "Close"), 40, kCloseText, {0, 0}, {0, 0});
     Stretch(label->node());
     close->SetActive(ad.closeAvailable);
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "economy/EarnedVideoReward.h"
 #include "economy/Timer.h"
 #include "foundation/ConstantKeys.h"
 #include "platform/core/Log.h"
@@ -30,6 +31,12 @@ int32_t LoadBalance(std::string_view key, int fallback) {
 void Wallet::Awake() {
     SimpleSingleton<Wallet>::Awake();
     Load();
+    // What a watched video earned before the last run ended uncollected.
+    if (IsRegistered())
+        if (const int earned = EarnedVideoReward::Take(); earned > 0) {
+            _crystalsBalance = Sum(_crystalsBalance, earned);
+            Save();
+        }
 }
 
 void Wallet::OnEnable() {

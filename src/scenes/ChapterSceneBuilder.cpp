@@ -427,6 +427,7 @@ std::vector<CanvasGroup*> BuildReadingButtons(Node& canvas) {
         Node* node = row->CreateChild(look.name);
         UiKit::Pin(*node, {0, 0}, {0, 0}, {0, 0}, {left, ReadingRowTop}, {ReadingButtonSide, ReadingButtonSide});
         UiKit::AddIcon(*node, look.icon, UiKit::Panel, look.glyph);
+        UiKit::ReachAtLeast(*node, {ReadingButtonSide, ReadingButtonSide});
         node->AddComponent<Button>();
         if (look.mark) {
             Node* mark = node->CreateChild("On");

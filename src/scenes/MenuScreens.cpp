@@ -60,12 +60,15 @@ Slider* VolumeSlider(Node& parent, std::string name, float top, float bottom) {
     Node* track = parent.CreateChild(std::move(name));
     UiKit::Band(*track, 0.10f, top, 0.90f, bottom);
     UiKit::AddPanel(*track, UiKit::Panel);
+    UiKit::ReachAtLeast(*track, {0, (bottom - top) * 1280});
     Node* fill = track->CreateChild("Fill");
     UiKit::Stretch(*fill);
     UiKit::AddPanel(*fill, UiKit::Gold)->SetRaycastTarget(false);
     Node* handle = track->CreateChild("Handle");
     UiKit::Pin(*handle, {0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {44, 20});
-    UiKit::AddPanel(*handle, UiKit::Accent)->SetRaycastTarget(false);
+    // The thumb takes presses too: at either end half of it stands past the track.
+    UiKit::AddPanel(*handle, UiKit::Accent);
+    UiKit::ReachAtLeast(*handle, {44, 20});
     auto* slider = track->AddComponent<Slider>();
     slider->SetMinValue(0);
     slider->SetMaxValue(10);
@@ -296,6 +299,7 @@ DebugMenu* MenuScreens::BuildDebug(Node& menusRoot) {
     UiKit::Stretch(*layer);
     // Top centre: the corners hold the chapter's home button and menus.
     Button* open = LocalizedButton(*layer, "OpenDebugMenuButton", "SCN_DEBUG_OPEN", {0.5f, 0}, {150, 56}, 26);
+    UiKit::ReachAtLeast(open->node(), {150, 56});
     RectLayout& o = open->node().rect();
     o.pivot = {0.5f, 0};
     o.anchoredPosition = {0, 24};
@@ -331,7 +335,7 @@ DebugMenu* MenuScreens::BuildDebug(Node& menusRoot) {
     LocalizedButton(*panel, "RemoveTicket", "SCN_DEBUG_NO_TICKET", {0.5f, 0.75f}, size)
         ->node()
         .AddComponent<Velmora2::UI::RemoveTicketButton>();
-    Button* close = LocalizedButton(*panel, "Close", "SCN_DEBUG_CLOSE", {0.5f, 0.91f}, {300, 80});
+    Button* close = LocalizedButton(*panel, "Close", "SCN_DEBUG_CLOSE", {0.5f, 0.91f}, {300, UiKit::FingerSide});
     close->onClick.Add(*menu, [menu] { menu->Close(); });
     menu->SetDebugPanel(panel);
     panel->SetActive(false);
@@ -460,6 +464,7 @@ std::vector<Toggle*> ComfortChoices(Node& page, std::string name, std::string_vi
         const float left = static_cast<float>(i) * share;
         UiKit::Band(*node, left + 0.006f, 0, left + share - 0.006f, 1);
         UiKit::AddPanel(*node, UiKit::Panel);
+        UiKit::ReachAtLeast(*node, {0, (bottom - top - 0.055f) * 1280});
         Node* mark = node->CreateChild("Checkmark");
         UiKit::Stretch(*mark);
         Image* markImage = UiKit::AddPanel(*mark, UiKit::Accent);

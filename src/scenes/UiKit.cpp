@@ -174,6 +174,13 @@ void UiKit::Pin(Node& node, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 pos
     node.rect() = {anchorMin, anchorMax, pivot, position, size};
 }
 
+void UiKit::ReachAtLeast(Node& control, Vec2 drawn) {
+    const auto grow = [](float side) { return side > 0 && side < FingerSide ? FingerSide - side : 0.0f; };
+    Node* reach = control.CreateChild("Reach");
+    Pin(*reach, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {grow(drawn.x), grow(drawn.y)});
+    AddPanel(*reach, {0, 0, 0, 0});
+}
+
 Image* UiKit::AddPanel(Node& node, Color color) {
     auto* image = node.AddComponent<Image>();
     image->SetColor(color);

@@ -68,6 +68,12 @@ public:
     // position of the pivot from the anchors and the size beyond them in reference pixels.
     static void Pin(platform::Node& node, platform::Vec2 anchorMin, platform::Vec2 anchorMax, platform::Vec2 pivot,
                     platform::Vec2 position, platform::Vec2 size);
+    // A finger needs 44 CSS pixels; a phone 360 CSS pixels wide shows the frame at half size.
+    static constexpr float FingerSide = 88;
+    // Presses a little outside a control drawn smaller than a finger (`drawn`, reference pixels;
+    // 0 for a side that stretches with its parent) still reach it: an invisible area around it,
+    // grown to FingerSide in each direction where it is smaller.
+    static void ReachAtLeast(platform::Node& control, platform::Vec2 drawn);
 
     static platform::Image* AddPanel(platform::Node& node, platform::Color color);
     // The picture sliced over the node, or without one a flat panel of `flat`.

@@ -133,7 +133,7 @@ void WardrobeSceneBuilder::Build(Scene& scene, const std::shared_ptr<GameContent
         keys.emplace_back(c.key);
         Node* tabNode = shopNode->CreateChild(std::string("Tab_") + c.key);
         // Apart enough for the selected tab's larger scale.
-        UiKit::Place(*tabNode, {0.18f + 0.32f * static_cast<float>(i), 0.68f}, {180, 56});
+        UiKit::Place(*tabNode, {0.18f + 0.32f * static_cast<float>(i), 0.665f}, {180, UiKit::FingerSide});
         Image* tabImage = UiKit::AddPanel(*tabNode, UiKit::Accent);
         auto* tabButton = tabNode->AddComponent<Button>();
         Node* tabLabel = tabNode->CreateChild("Label");

@@ -59,9 +59,32 @@ void UnitViewHandler::SetReader(UnitReader* reader) {
 void UnitViewHandler::OnEnable() {
     ReportMissingWiring();
     Subscribe();
+    _languageChanged = platform::LocalizationTable::languageChanged.Connect(this, &UnitViewHandler::FollowLanguage);
+    FollowLanguage();  // the language may have changed while the handler was off
 }
 
-void UnitViewHandler::OnDisable() { _readerConnections.clear(); }
+void UnitViewHandler::OnDisable() {
+    _readerConnections.clear();
+    _languageChanged.Disconnect();
+}
+
+void UnitViewHandler::RememberShown(const std::string& phrase, const StoryUnit& unit, int index) {
+    _shownUnit = &unit;
+    _shownIndex = index;
+    // A reader without localization shows the authored text, which no language change touches.
+    _shownIsLocalized = !phrase.empty() && phrase == unit.GetLocalizedPhrase(index);
+}
+
+void UnitViewHandler::FollowLanguage() {
+    PhraseViewer* viewer = Phrases();
+    if (!_shownUnit || !_shownIsLocalized || !viewer || !viewer->ShowsPhrase()) return;
+    Bubble* bubble = viewer->activeBubble();
+    const std::string phrase = _shownUnit->GetLocalizedPhrase(_shownIndex);
+    if (phrase == bubble->Phrase()) return;
+    bubble->ShowPhrase(phrase);
+    bubble->FitNow();
+    bubble->ShowName(_shownUnit->Character());
+}
 
 void UnitViewHandler::Subscribe() {
     _readerConnections.clear();
@@ -141,6 +164,7 @@ platform::Routine UnitViewHandler::ShowUnit(std::string phrase, int index) {
         viewer->HideBubble();
         viewer->ViewStandartUnit(unit->GetType(index), phrase, unit->Character());
     }
+    RememberShown(phrase, *unit, index);
     PhraseShown.Raise(*unit, index);
     UnitViewed.Raise();
 }
@@ -172,6 +196,7 @@ platform::Routine UnitViewHandler::ShowStartActions(std::string phrase, int inde
         if (EmotionViewer* emotions = _emotionViewer.get()) emotions->ShowEmotion(unit->GetEmotion(index));
     if (!phrase.empty())
         if (PhraseViewer* viewer = Phrases()) viewer->ViewStandartUnit(unit->GetType(index), phrase, unit->Character());
+    RememberShown(phrase, *unit, index);
     PhraseShown.Raise(*unit, index);
     UnitViewed.Raise();
 }
@@ -272,6 +297,7 @@ void UnitViewHandler::ShowResumedPhrase(const std::string& phrase, const StoryUn
         viewer->HideBubble();
         if (!phrase.empty()) viewer->ViewStandartUnit(unit.GetType(index), phrase, unit.Character());
     }
+    RememberShown(phrase, unit, index);
     UnitResumed.Raise(phrase, unit, index);
     PhraseShown.Raise(unit, index);
     UnitViewed.Raise();

@@ -110,6 +110,9 @@ private:
     // The background move of both kinds of start actions; returns the seconds to wait after it.
     float StartBackground(const StoryUnit& unit);
     void ReportMissingWiring() const;
+    // The phrase on screen, so that a language change shows it again in the new language.
+    void RememberShown(const std::string& phrase, const StoryUnit& unit, int index);
+    void FollowLanguage();
 
     platform::Ref<CharacterViewer> _characterViewer;
     platform::Ref<BackgroundViewer> _backgroundViewer;
@@ -132,4 +135,8 @@ private:
 
     std::vector<platform::ScopedConnection> _readerConnections;
     std::vector<platform::ScopedConnection> _buttonConnections;
+    platform::ScopedConnection _languageChanged;
+    const StoryUnit* _shownUnit = nullptr;
+    int _shownIndex = 0;
+    bool _shownIsLocalized = false;  // the phrase on screen is its unit's localized text
 };

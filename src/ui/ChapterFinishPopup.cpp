@@ -1,6 +1,7 @@
 #include "ui/ChapterFinishPopup.h"
 
 #include "ads/Ads.h"
+#include "economy/EarnedVideoReward.h"
 
 namespace Velmora2::UI {
 
@@ -20,6 +21,7 @@ void ChapterFinishPopup::GetReward() {
     // Only while the reward is still on offer: a late payout after collecting doubles nothing.
     if (!isActiveAndEnabled() || Reward <= 0) return;
     Open(Reward * 2);
+    EarnedVideoReward::Hold(_videoOffer, Reward);
     if (platform::Button* button = _doubleRewardButton.get()) button->SetInteractable(false);
 }
 

@@ -8,6 +8,7 @@ namespace Velmora2::UI {
 // Wiring: as RewardPopup, plus SetDoubleRewardButton.
 class ChapterFinishPopup : public RewardPopup, public IRewardedCallback {
 public:
+    ChapterFinishPopup() { _videoOffer = "rew_x2"; }
     void SetDoubleRewardButton(platform::Button* button) { _doubleRewardButton = button; }
     void GetReward() override;
     platform::Button* DoubleRewardButton() const { return _doubleRewardButton.get(); }

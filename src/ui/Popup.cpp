@@ -9,6 +9,7 @@ void Popup::Show() {
 }
 
 void Popup::Close() {
+    OnClosing();
     Closed.Raise();
     node().SetActive(false);
 }

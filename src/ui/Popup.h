@@ -26,6 +26,8 @@ protected:
     void Show();
     // The action button was pressed.
     virtual void OnAction() = 0;
+    // Closing, before Closed is raised.
+    virtual void OnClosing() {}
     platform::Button* ActionButton() const { return _actionButton.get(); }
     // Kept until the popup is disabled.
     void Listen(platform::ScopedConnection connection) { _connections.push_back(std::move(connection)); }

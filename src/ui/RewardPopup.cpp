@@ -1,5 +1,6 @@
 #include "ui/RewardPopup.h"
 
+#include "economy/EarnedVideoReward.h"
 #include "economy/Wallet.h"
 #include "platform/core/Node.h"
 
@@ -9,6 +10,11 @@ void RewardPopup::Open(int reward) {
     Reward = reward;
     if (platform::Text* label = _rewardValue.get()) label->SetText(std::to_string(reward));
     Show();
+}
+
+void RewardPopup::OnClosing() {
+    // Collected or declined: a video's reward is no longer owed at the next start.
+    if (!_videoOffer.empty()) EarnedVideoReward::Forget(_videoOffer);
 }
 
 void RewardPopup::OnAction() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "platform/ui/Text.h"
 #include "ui/Popup.h"
 
@@ -21,8 +23,12 @@ public:
 protected:
     // Pays the reward.
     void OnAction() override;
+    void OnClosing() override;
 
     platform::Ref<platform::Text> _rewardValue;
+    // The placement base whose watched videos this popup pays; what they earned is held until
+    // the popup closes.
+    std::string_view _videoOffer;
 };
 
 }  // namespace Velmora2::UI

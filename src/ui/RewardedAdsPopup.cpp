@@ -1,10 +1,14 @@
 #include "ui/RewardedAdsPopup.h"
 
+#include "economy/EarnedVideoReward.h"
+
 namespace Velmora2::UI {
 
 void RewardedAdsPopup::Open(CrystalsDailyData& rewardedData) {
     _rewardedData = &rewardedData;
     Open(rewardedData.RewardValue);
+    // Opened for a video just watched.
+    EarnedVideoReward::Hold(_videoOffer, Reward);
 }
 
 void RewardedAdsPopup::Open(int reward) {
@@ -16,6 +20,7 @@ void RewardedAdsPopup::Open(int reward) {
 void RewardedAdsPopup::GetReward() {
     if (!isActiveAndEnabled() || !_rewardedData) return;
     Open(Reward + _rewardedData->RewardValue);
+    EarnedVideoReward::Hold(_videoOffer, Reward);
 }
 
 void RewardedAdsPopup::OnEnable() {

@@ -9,6 +9,7 @@ namespace Velmora2::UI {
 // Wiring: as RewardPopup, plus SetShowMoreAdsButton.
 class RewardedAdsPopup : public RewardPopup, public IRewardedCallback {
 public:
+    RewardedAdsPopup() { _videoOffer = "rew_crystall"; }
     void SetShowMoreAdsButton(platform::Button* button) { _showMoreAdsButton = button; }
     void Open(CrystalsDailyData& rewardedData);
     void Open(int reward) override;

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "app/AdPlaceholderPanel.h"
 #include "platform/core/Button.h"
 #include "platform/render/InputSimulator.h"
 #include "platform/render/Screen.h"
 #include "platform/services/DesktopAdService.h"
+#include "platform/store/ContentRoot.h"
+#include "platform/store/LocalizationTable.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -96,6 +101,40 @@ TEST_F(AdPlaceholderPanelTest, CoversTheGameCountsDownThenClosesOnItsButton) {
 
     Tap(middle);
     EXPECT_EQ(gameClicks, 2) << "the game gets its presses back once the ad is gone";
+}
+
+// The panel speaks the game's language (English where the table has no words for it) and never
+// shows the ad network's placement id.
+TEST_F(AdPlaceholderPanelTest, SpeaksTheGamesLanguageAndHidesThePlacement) {
+    std::filesystem::create_directories(tempDir / "Localization");
+    std::ofstream(tempDir / "Localization" / "Ads.csv")
+        << "Key,RU,EN,ES\nSCN_AD_TITLE,R,Advertisement,Anuncio\nSCN_AD_REWARDED,R,Watch,Mira hasta el final\n"
+           "SCN_AD_CLOSE,R,Close,Cerrar\n";
+    ContentRoot::Set(tempDir);
+    ASSERT_TRUE(LocalizationTable::LoadTables("Localization"));
+    struct Case {
+        const char* language;
+        std::vector<std::string> texts;  // every label, the countdown's excepted
+    };
+    for (const Case& c : {Case{"ES", {"Anuncio", "Mira hasta el final", "Cerrar"}},
+                          Case{"RU", {"R", "R", "R"}}}) {
+        SCOPED_TRACE(c.language);
+        LocalizationTable::SetCurrentLanguage(c.language);
+        ads->ShowRewardedVideo("a_rew_x2");
+        Step();
+        ASSERT_NE(panel->root(), nullptr);
+        std::vector<std::string> texts;
+        std::function<void(Node&)> collect = [&](Node& node) {
+            if (auto* text = node.GetComponent<Text>(); text && text != panel->countdown()) texts.push_back(text->text());
+            for (int i = 0; i < node.childCount(); ++i) collect(*node.child(i));
+        };
+        collect(*panel->root());
+        EXPECT_EQ(texts, c.texts);
+        StepSeconds(2.1);
+        Step(2);
+        ASSERT_TRUE(ads->PressClose());
+        Step();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <climits>
 
+#include "economy/EarnedVideoReward.h"
 #include "economy/WalletFixture.h"
 #include "platform/core/Button.h"
 
@@ -167,6 +168,34 @@ TEST_F(WalletTest, APurchaseGrantRunsBetweenThePaymentAndItsAnnouncement) {
     EXPECT_EQ(granted, 1);
     // The recovery timer's own flush commits the payment and the grant in one go.
     EXPECT_EQ(prefs->GetInt("granted", 0), 1);
+}
+
+// Crystals a watched video earned in a run that ended before Collect: the next wallet pays
+// them once, with its first announcement; a damaged amount pays nothing and is dropped.
+TEST_F(WalletTest, TheNextWalletPaysWhatAWatchedVideoEarnedAndWasNotCollected) {
+    struct Case {
+        const char* name;
+        int doubled, daily;  // held amounts; 0: none stored
+        int crystals;
+    };
+    for (const Case& c : {Case{"nothing held", 0, 0, 20}, Case{"a doubled chapter reward", 12, 0, 32},
+                          Case{"both offers", 12, 4, 36}, Case{"damaged", -7, 4, 24},
+                          Case{"at the top", INT_MAX, 4, INT_MAX}}) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteAll();
+        if (c.doubled) PlayerPrefs::SetInt(EarnedVideoReward::KeyOf("rew_x2"), c.doubled);
+        if (c.daily) PlayerPrefs::SetInt(EarnedVideoReward::KeyOf("rew_crystall"), c.daily);
+        events.clear();
+        Wallet* wallet = MakeWallet();
+        Step();
+        EXPECT_EQ(wallet->Crystals(), c.crystals);
+        EXPECT_EQ(events.front(), "crystals " + std::to_string(c.crystals));
+        EXPECT_EQ(prefs->GetInt("Crystals_save_key", 20), c.crystals) << "committed with the first frame";
+        for (std::string_view offer : EarnedVideoReward::Offers)
+            EXPECT_FALSE(prefs->HasKey(EarnedVideoReward::KeyOf(offer))) << "paid once";
+        Destroy(&wallet->node());
+        Step();
+    }
 }
 
 TEST_F(WalletTest, ASecondWalletDestroysItselfAndTheFirstKeepsItsState) {

@@ -10,6 +10,7 @@
 #include "content/BookCatalogue.h"
 #include "content/BookInformation.h"
 #include "economy/CrystalsRewarded.h"
+#include "economy/EarnedVideoReward.h"
 #include "economy/Timer.h"
 #include "economy/Wallet.h"
 #include "platform/services/FakeAdService.h"
@@ -42,6 +43,8 @@ protected:
         StoryFixture::SetUp();
         UseTable("Key,RU,EN,ES\nUI_007,x,Chapter,x\nUI_006,x,/,x\nB1,x,Saga,x\n");
         Services::UseFakes();
+        // Class-level: what an earlier test was told must not carry over.
+        RewardedAds::IsAvailable = false;
         ads = std::make_shared<FakeAdService>();
         ads->interstitialReady = true;
         Services::SetAds(ads);
@@ -206,6 +209,52 @@ TEST_F(BookPanelTest, TheChapterRewardIsTakenPlainOrDoubledOnce) {
     EXPECT_TRUE(doubler->interactable());
     ASSERT_TRUE(closer->Click());
     EXPECT_EQ(wallet->Crystals(), 38) << "closing grants nothing";
+}
+
+// What a watched video earned is stored with the watch, so that a run ending before Collect
+// still pays it at the next start; taking or declining the offer forgets it.
+TEST_F(BookPanelTest, AWatchedVideosRewardIsHeldUntilTakenOrDeclined) {
+    const std::string doubled = EarnedVideoReward::KeyOf("rew_x2");
+    ads->rewardedAvailable = true;
+    for (bool takeIt : {true, false}) {
+        SCOPED_TRACE(takeIt ? "taken" : "declined");
+        const int before = wallet->Crystals();
+        menus.popups->OpenChapterFinish(6);
+        Step();
+        EXPECT_FALSE(store->HasKey(doubled)) << "nothing is owed before the video";
+        ASSERT_TRUE(doubler->Click());
+        ads->FireRewarded("a_rew_x2");
+        Step();
+        EXPECT_EQ(store->GetInt(doubled, -1), 12) << "the doubled offer, held in the frame of the watch";
+        ASSERT_TRUE((takeIt ? take : closer)->Click());
+        Step();
+        EXPECT_FALSE(store->HasKey(doubled));
+        EXPECT_EQ(wallet->Crystals(), before + (takeIt ? 12 : 0));
+    }
+}
+
+TEST_F(BookPanelTest, EachDailyVideoRaisesTheHeldRewardOfThePopup) {
+    const std::string daily = EarnedVideoReward::KeyOf("rew_crystall");
+    Node* node = MakeNode("Daily");
+    node->SetActive(false);
+    auto* widget = node->AddComponent<CrystalsRewarded>();
+    Timer* timer = node->AddComponent<Timer>();
+    timer->SetTimerKey(ConstantKeys::TimerKeys::RewardedTimer);
+    Button* watch = node->AddComponent<Button>();
+    widget->Wire(timer, watch, node->CreateChild("Remain")->AddComponent<Text>());
+    node->SetActive(true);
+    ads->FireAvailabilityChanged(true);
+    Step();
+    ASSERT_TRUE(watch->Click());
+    ads->FireRewarded("a_rew_crystall");
+    Step();
+    EXPECT_EQ(store->GetInt(daily, -1), 2);
+    Button* more = menus.rewardedPopup->FindChild("More")->GetComponent<Button>();
+    ads->rewardedAvailable = true;
+    ASSERT_TRUE(more->Click());
+    ads->FireRewarded("a_rew_crystall");
+    Step();
+    EXPECT_EQ(store->GetInt(daily, -1), 4);
 }
 
 TEST_F(BookPanelTest, TheDailyAllowanceIsDrawnDownAndRefilledByItsTimer) {

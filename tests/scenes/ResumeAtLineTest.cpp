@@ -167,12 +167,17 @@ TEST_F(ResumeAtLineTest, TheMusicPictureAndCastAreThoseOfThePhraseNotOfTheUnitAf
     EXPECT_EQ(music->activeClip(), "theme2");
     EXPECT_FLOAT_EQ(background->node().position().x, -3);
 
-    // Resumed at the panned phrase, the picture stands where the pan left it, at once.
+    // Resumed at the panned phrase, the chapter's last, the picture stands where the pan left
+    // it, at once, and the character who stood on stage still does.
     Reopen();
     EXPECT_EQ(Shown(), "Six");
     EXPECT_FLOAT_EQ(background->node().position().x, -3);
     EXPECT_FALSE(background->IsMoving());
     EXPECT_EQ(music->activeClip(), "theme2");
+    CharacterMover* last = FindObjectOfType<CharacterViewer>()->CurrentCharacter();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->node().name(), "Vanessa");
+    EXPECT_TRUE(last->IsOnStage());
 }
 
 TEST_F(ResumeAtLineTest, AKeptLineThatNoLongerFitsFallsBackToTheSavedPartWithOneLogLine) {

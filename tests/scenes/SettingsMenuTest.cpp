@@ -11,6 +11,11 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/store/LocalizationTable.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/render/Input.h"
+#include "platform/render/InputSimulator.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectLayoutMath.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -107,6 +112,38 @@ TEST_F(SettingsMenuTest, SlidersSetTheMixerAndTheirLabelAtOnceAndAreSavedOnClose
     menus.settings->Close();
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("MusicVolume", -1), 5);
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("EffectsVolume", -1), 3);
+}
+
+// A finger may land on any part of the thumb, also the half that stands past the track's end at
+// 100 %, or just above or below the thin track: the drag moves the value from there.
+TEST_F(SettingsMenuTest, ASliderFollowsADragFromAnyPartOfItsThumbOrAroundItsTrack) {
+    platform::Screen::SetSize(720, 1280);
+    platform::Input::SetPointerRouter(&platform::EventSystem::current());
+    platform::InputSimulator input(*engine);
+    Start();
+    menus.settings->Open();
+    Step();
+    platform::Slider* music = Slider(MenuScreens::MusicSlider);
+    const platform::Rect track = platform::RectLayoutMath::ScreenRect(music->node());
+    const platform::Vec2 thumb{track.x + track.w, track.y + track.h / 2};
+    struct Case {
+        const char* where;
+        platform::Vec2 from;
+    };
+    for (const Case& c : {Case{"the thumb's outer half", {thumb.x + 15, thumb.y}},
+                          Case{"the thumb's inner half", {thumb.x - 15, thumb.y}},
+                          Case{"above the track at the thumb", {thumb.x, track.y - 20}},
+                          Case{"below the track at the thumb", {thumb.x, track.y + track.h + 20}}}) {
+        SCOPED_TRACE(c.where);
+        music->SetValue(10);
+        input.Press(c.from);
+        Step();
+        input.Move({c.from.x - track.w / 2, c.from.y});
+        Step();
+        input.Release();
+        Step();
+        EXPECT_FLOAT_EQ(music->value(), 5);
+    }
 }
 
 TEST_F(SettingsMenuTest, SavedSettingsAreAppliedOnStartAndAnEarlyCloseKeepsThem) {

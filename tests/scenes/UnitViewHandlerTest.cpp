@@ -1,4 +1,5 @@
 #include "scenes/ChapterStage.h"
+#include "platform/store/LocalizationTable.h"
 #include "stage/Fader.h"
 
 using platform::LogLevel;
@@ -99,6 +100,23 @@ TEST_F(UnitViewHandlerTest, EmptyFirstPhraseShowsNoBubbleButAllowsTheNextTap) {
     EXPECT_TRUE(teller->ClickAvailable());
     Tap();
     StepUntil([&] { return Shown() == "Two"; });
+}
+
+// Switched in the settings over a chapter: the phrase on screen is shown in the new language at
+// once, also one still being typed, and the next phrase comes in it too.
+TEST_F(UnitViewHandlerTest, ThePhraseOnScreenFollowsALanguageChangeAtOnce) {
+    UseTable("Key,RU,EN,ES\none,Odin,One,Uno\ntwo,Dva,Two,Dos\nthree,Tri,Three,Tres\nfour,Chetyre,Four,Cuatro\n");
+    ASSERT_NO_FATAL_FAILURE(BuildAndStart(Chapter(R"("_bgMoveData": {"_fixed": true},)")));
+    StepUntil([&] { return Shown() == "One"; });
+    platform::LocalizationTable::SetCurrentLanguage("ES");
+    EXPECT_EQ(Shown(), "Uno") << "in the call that changed the language";
+    Tap();
+    StepUntil([&] { return phrases->activeBubble()->Phrase() == "Dos"; });
+    platform::LocalizationTable::SetCurrentLanguage("RU");
+    EXPECT_EQ(Shown(), "Dva") << "the phrase being typed, whole";
+    EXPECT_FALSE(phrases->Typing());
+    Tap();
+    StepUntil([&] { return Shown() == "Tri"; });
 }
 
 struct FinishCase {

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Loads the web build in headless Chromium and tells how long the first frame took.
 
-first-frame.py URL [--png FILE] [--wait SECONDS] [--runs N] [--until-exit SECONDS]
+first-frame.py URL [--png FILE] [--wait SECONDS] [--runs N] [--until-exit SECONDS] [--mbit M] [--busy S]
 
 Chromium is driven over its DevTools protocol on a pipe (no port is opened). The first frame is
 the first picture the game puts on the page's canvas, timed from the start of the navigation.
-Prints the time of each run and the page's console lines; --png writes the canvas's own pixels
+--mbit emulates a network of M Mbit/s down (a quarter of that up, 40 ms round trip) with an
+empty cache, and "home ready" is the time the picture last changed before holding still for 1.5 s
+(the start's fade is over). --busy measures, after that, how much of S seconds the page's main
+thread was busy (the game's frames: drawing, the canvas's upload). Prints the times of each run and the page's console lines; --png writes the canvas's own pixels
 (as the game drew them, before any scaling) after --wait seconds. Every browser it starts is
 ended by its process id.
 """
@@ -21,15 +24,28 @@ import sys
 import tempfile
 import time
 
-# Runs before the page's own scripts: notes when the canvas first receives pixels.
+# Runs before the page's own scripts: notes when the canvas first receives pixels, and when a
+# sample of them last changed.
 FIRST_FRAME_PROBE = """
 (() => {
   const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    if (window.__velmoraFirstFrame === undefined) window.__velmoraFirstFrame = performance.now();
-    return put.apply(this, args);
+  let previous = -1;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    const now = performance.now();
+    if (window.__velmoraFirstFrame === undefined) window.__velmoraFirstFrame = now;
+    const words = new Uint32Array(image.data.buffer, image.data.byteOffset, image.data.byteLength >> 2);
+    let h = 2166136261;
+    for (let i = 0; i < words.length; i += 97) h = Math.imul(h ^ words[i], 16777619);
+    if (h !== previous) window.__velmoraLastChange = now;
+    previous = h;
+    return put.call(this, image, ...rest);
   };
 })();
+"""
+
+HOME_READY = """
+(() => window.__velmoraLastChange !== undefined && performance.now() - window.__velmoraLastChange > 1500
+        ? window.__velmoraLastChange : null)()
 """
 
 
@@ -115,23 +131,47 @@ class Browser:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-def run_once(url, width, height, wait, png, until_exit=0):
+def run_once(url, width, height, wait, png, until_exit=0, mbit=0, busy=0):
     browser = Browser(width, height)
     try:
         target = browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = browser.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         browser.call("Runtime.enable", session=session)
         browser.call("Page.enable", session=session)
+        if mbit:
+            browser.call("Network.enable", session=session)
+            browser.call("Network.setCacheDisabled", {"cacheDisabled": True}, session=session)
+            browser.call("Network.emulateNetworkConditions", {
+                "offline": False, "latency": 40, "downloadThroughput": mbit * 1e6 / 8,
+                "uploadThroughput": mbit * 1e6 / 32}, session=session)
         browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_FRAME_PROBE}, session=session)
         browser.call("Page.navigate", {"url": url}, session=session)
         first = None
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + 120
         while first is None and time.monotonic() < deadline:
             browser.pump(0.05)
             result = browser.call("Runtime.evaluate", {"expression": "window.__velmoraFirstFrame",
                                                        "returnByValue": True}, session=session)
             first = result.get("result", {}).get("value")
+        home = None
+        deadline = time.monotonic() + 60
+        # A load measured for its work goes on at once (a story in play never holds still).
+        while first is not None and home is None and not busy and time.monotonic() < deadline:
+            browser.pump(0.1)
+            result = browser.call("Runtime.evaluate", {"expression": HOME_READY, "returnByValue": True},
+                                  session=session)
+            home = result.get("result", {}).get("value")
         browser.pump(wait)
+        busy_share = None
+        if busy:
+            browser.call("Performance.enable", session=session)
+
+            def task_seconds():
+                metrics = browser.call("Performance.getMetrics", session=session)["metrics"]
+                return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+            started, began = task_seconds(), time.monotonic()
+            browser.pump(busy)
+            busy_share = (task_seconds() - started) / (time.monotonic() - began)
         exit_status = None
         if until_exit:
             deadline = time.monotonic() + until_exit
@@ -160,7 +200,9 @@ def run_once(url, width, height, wait, png, until_exit=0):
                 lines.append("exception: " + event["params"]["exceptionDetails"].get("text", ""))
         if until_exit:
             lines.append(f"exit status: {exit_status}")
-        return first, lines
+        if busy_share is not None:
+            lines.insert(0, f"main thread busy {100 * busy_share:.0f} % of {busy:g} s")
+        return first, home, lines
     finally:
         browser.close()
 
@@ -174,19 +216,21 @@ def main():
     parser.add_argument("--size", default="450x800")
     parser.add_argument("--until-exit", type=float, default=0,
                         help="then wait up to this many seconds for the game to end, and print its status")
+    parser.add_argument("--mbit", type=float, default=0, help="emulate a network of this many Mbit/s")
+    parser.add_argument("--busy", type=float, default=0, help="then measure the main thread's load over this many seconds")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
     times = []
     for run in range(args.runs):
-        first, lines = run_once(args.url, width, height, args.wait, args.png if run == args.runs - 1 else None,
-                                args.until_exit)
+        first, home, lines = run_once(args.url, width, height, args.wait, args.png if run == args.runs - 1 else None,
+                                      args.until_exit, args.mbit, args.busy)
         if first is None:
-            print("no frame reached the canvas within 60 s")
+            print("no frame reached the canvas within 120 s")
             for line in lines:
                 print("  " + line)
             return 1
         times.append(first)
-        print(f"first frame after {first:.0f} ms")
+        print(f"first frame after {first:.0f} ms" + (f", home ready after {home:.0f} ms" if home else ""))
         if run == args.runs - 1:
             for line in lines:
                 print("  console " + line)

@@ -36,7 +36,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmora_web_share_answer(int id, int code) 
 // used only when it says it can take this request; a download needs nothing from the player.
 EM_JS(void, velmora_share, (int id, const char* fileName, const char* mimeType, const unsigned char* bytes, int size,
                             const char* text, const char* address), {
-    var answer = function(code) { Module['_velmora_web_share_answer'](id, code); };
+    // The page tells the player what came of it (shared, downloaded, failed).
+    var answer = function(code) {
+        Module['_velmora_web_share_answer'](id, code);
+        if (typeof document !== 'undefined') document.dispatchEvent(new CustomEvent('velmora-share', {detail: code}));
+    };
     var name = UTF8ToString(fileName);
     var words = UTF8ToString(text);
     var url = UTF8ToString(address);

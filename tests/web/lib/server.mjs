@@ -1,5 +1,7 @@
 // A static file server for build-web/ on 127.0.0.1 (a free port), inside the test's own process.
-import { createReadStream, statSync } from 'node:fs';
+// As tools/web/serve.py, it sends the copy compressed at build time (NAME.br, NAME.gz) to a
+// browser that accepts its encoding.
+import { createReadStream, existsSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, sep } from 'node:path';
 
@@ -11,7 +13,18 @@ const TYPES = {
   '.json': 'application/json',
   '.png': 'image/png',
   '.css': 'text/css',
+  '.webmanifest': 'application/manifest+json',
 };
+
+const ENCODINGS = [['.br', 'br'], ['.gz', 'gzip']];
+
+function accepts(header, encoding) {
+  return (header || '').split(',').some((part) => {
+    const [name, ...params] = part.trim().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    return (name.trim().toLowerCase() === encoding || name.trim() === '*') && !(q && Number(q.slice(2)) === 0);
+  });
+}
 
 export function serve(folder) {
   const root = normalize(folder + sep);
@@ -29,18 +42,29 @@ export function serve(folder) {
       response.end('not found');
       return;
     }
-    response.writeHead(200, {
-      'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-      'Content-Length': size,
-      'Cache-Control': 'no-store',
-    });
-    createReadStream(file).pipe(response);
+    const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store', Vary: 'Accept-Encoding' };
+    let sent = file;
+    for (const [suffix, encoding] of ENCODINGS) {
+      if (existsSync(file + suffix) && accepts(request.headers['accept-encoding'], encoding)) {
+        sent = file + suffix;
+        headers['Content-Encoding'] = encoding;
+        break;
+      }
+    }
+    headers['Content-Length'] = statSync(sent).size;
+    response.writeHead(200, headers);
+    createReadStream(sent).pipe(response);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(0, '127.0.0.1', () => {
       const { port } = server.address();
-      resolve({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((done) => server.close(done)) });
+      // Closing also ends the browser's kept-alive connections: afterwards nothing answers there.
+      const close = () => new Promise((done) => {
+        server.close(done);
+        server.closeAllConnections();
+      });
+      resolve({ url: `http://127.0.0.1:${port}/`, close });
     });
   });
 }
