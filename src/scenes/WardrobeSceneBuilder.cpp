@@ -133,12 +133,14 @@ void WardrobeSceneBuilder::Build(Scene& scene, const std::shared_ptr<GameContent
         keys.emplace_back(c.key);
         Node* tabNode = shopNode->CreateChild(std::string("Tab_") + c.key);
         // Apart enough for the selected tab's larger scale.
-        UiKit::Place(*tabNode, {0.18f + 0.32f * static_cast<float>(i), 0.665f}, {180, UiKit::FingerSide});
+        UiKit::Place(*tabNode, {0.18f + 0.32f * static_cast<float>(i), 0.68f}, {180, 56});
         Image* tabImage = UiKit::AddPanel(*tabNode, UiKit::Accent);
         auto* tabButton = tabNode->AddComponent<Button>();
         Node* tabLabel = tabNode->CreateChild("Label");
         UiKit::Stretch(*tabLabel, 4);
         AddLocalized(*tabLabel, c.label, 24, UiKit::Parchment);
+        // Drawn low so she stays in view; a finger's press still reaches it.
+        UiKit::ReachAtLeast(*tabNode, {180, 56});
         auto* tab = tabNode->AddComponent<TabButton>();
         tab->Wire(tabButton, tabImage, nullptr, nullptr);
         tabs.push_back(tab);

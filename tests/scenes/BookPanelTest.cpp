@@ -43,8 +43,6 @@ protected:
         StoryFixture::SetUp();
         UseTable("Key,RU,EN,ES\nUI_007,x,Chapter,x\nUI_006,x,/,x\nB1,x,Saga,x\n");
         Services::UseFakes();
-        // Class-level: what an earlier test was told must not carry over.
-        RewardedAds::IsAvailable = false;
         ads = std::make_shared<FakeAdService>();
         ads->interstitialReady = true;
         Services::SetAds(ads);
@@ -221,14 +219,14 @@ TEST_F(BookPanelTest, AWatchedVideosRewardIsHeldUntilTakenOrDeclined) {
         const int before = wallet->Crystals();
         menus.popups->OpenChapterFinish(6);
         Step();
-        EXPECT_FALSE(store->HasKey(doubled)) << "nothing is owed before the video";
+        EXPECT_FALSE(prefs->HasKey(doubled)) << "nothing is owed before the video";
         ASSERT_TRUE(doubler->Click());
         ads->FireRewarded("a_rew_x2");
         Step();
-        EXPECT_EQ(store->GetInt(doubled, -1), 12) << "the doubled offer, held in the frame of the watch";
+        EXPECT_EQ(prefs->GetInt(doubled, -1), 12) << "the doubled offer, held in the frame of the watch";
         ASSERT_TRUE((takeIt ? take : closer)->Click());
         Step();
-        EXPECT_FALSE(store->HasKey(doubled));
+        EXPECT_FALSE(prefs->HasKey(doubled));
         EXPECT_EQ(wallet->Crystals(), before + (takeIt ? 12 : 0));
     }
 }
@@ -248,13 +246,13 @@ TEST_F(BookPanelTest, EachDailyVideoRaisesTheHeldRewardOfThePopup) {
     ASSERT_TRUE(watch->Click());
     ads->FireRewarded("a_rew_crystall");
     Step();
-    EXPECT_EQ(store->GetInt(daily, -1), 2);
+    EXPECT_EQ(prefs->GetInt(daily, -1), 2);
     Button* more = menus.rewardedPopup->FindChild("More")->GetComponent<Button>();
     ads->rewardedAvailable = true;
     ASSERT_TRUE(more->Click());
     ads->FireRewarded("a_rew_crystall");
     Step();
-    EXPECT_EQ(store->GetInt(daily, -1), 4);
+    EXPECT_EQ(prefs->GetInt(daily, -1), 4);
 }
 
 TEST_F(BookPanelTest, TheDailyAllowanceIsDrawnDownAndRefilledByItsTimer) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "content/BookProgressData.h"
-#include "localization/ReadingComforts.h"
-#include "localization/SettingsMenu.h"
+#include "story/ReadingComforts.h"
+#include "ui/SettingsMenu.h"
 #include "platform/core/Button.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
