@@ -16,6 +16,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/render/Input.h"
 #include "platform/render/Screen.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Canvas.h"
 #include "scenes/HomeBookEntry.h"
 #include "scenes/SceneNames.h"
@@ -95,8 +96,12 @@ bool StoryAutoplay::Choose(UnitViewHandler& viewer) {
     } else if (_policy == Policy::Random) {
         pick = buttons[static_cast<size_t>(Random::Range(0, static_cast<int>(buttons.size())))];
     } else {
+        // The first option on offer that the balance can pay.
         for (VariantButton* button : buttons)
-            if (button->NextPartIndex == 0) pick = button;
+            if (cost(button) < kCannotPay) {
+                pick = button;
+                break;
+            }
         if (!pick) pick = buttons.front();
     }
     return pick->Button->Click();
@@ -220,6 +225,12 @@ void StoryAutoplay::LateUpdate() {
     if (teller->VariantsShowed()) {
         if (UnitViewHandler* viewer = _viewer.get())
             if (Choose(*viewer)) _lastProgress = Time::time();
+        return;
+    }
+    if (Services::ads().showing()) {
+        // An ad over the story is no phrase: the hold starts again once it is closed.
+        _holdStarted = -1;
+        _lastProgress = Time::time();
         return;
     }
     if (StoryTakesTap(*teller)) {

@@ -10,7 +10,7 @@
 #include "story/UnitViewHandler.h"
 
 // Plays by itself: it taps the stage whenever the story would take a tap, picks a choice by its
-// policy whenever choices are on screen, and dismisses the wardrobe tutorial. A choice it cannot
+// policy whenever choices are on screen (First: the first option the balance can pay), and dismisses the wardrobe tutorial. A choice it cannot
 // pay opens the shop; it closes the shop and takes a free choice instead. An outfit option is
 // tried on and confirmed; an advertisement choice is watched.
 // Started in a chapter it ends once that chapter is over and home offers its reward. Started at
