@@ -121,6 +121,11 @@ bool StoryAutoplay::ConfirmOutfit() {
     return confirm && Clickable(confirm->Button.get()) && confirm->Button->Click();
 }
 
+bool StoryAutoplay::OutfitConfirmationShown() {
+    const SkinChangerPanel* panel = FindObjectOfType<SkinChangerPanel>();
+    return panel && panel->ShownConfirmation();
+}
+
 bool StoryAutoplay::CloseShop() {
     auto* shop = FindObjectOfType<Velmora2::UI::ShopMenu>();
     if (!shop) return false;
@@ -222,6 +227,8 @@ void StoryAutoplay::LateUpdate() {
         _lastProgress = Time::time();
         return;
     }
+    // A confirmation still coming in is waited for: picking an option again would start it over.
+    if (OutfitConfirmationShown()) return;
     if (teller->VariantsShowed()) {
         if (UnitViewHandler* viewer = _viewer.get())
             if (Choose(*viewer)) _lastProgress = Time::time();

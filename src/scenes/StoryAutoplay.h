@@ -51,6 +51,7 @@ protected:
 private:
     bool Choose(UnitViewHandler& viewer);
     bool ConfirmOutfit();
+    static bool OutfitConfirmationShown();
     bool CloseShop();
     bool HandleHome();
     bool OpenFirstBook();
