@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the demo's background pictures, the wardrobe tutorial card and the dust-mote effect.
 
-Every picture is written as SVG and rasterized to PNG with rsvg-convert:
+Every picture is written as SVG and rasterized to PNG with rsvg-convert (backgrounds then get a
+palette from pngquant):
   content/Backgrounds/<name>.png   720x1280 (names ending in "_wide": 1440x1280)
   content/Tutorial/wardrobe_tutorial.png
   content/Effects/DustMotes.json + content/Effects/DustMotes/*.png (a looping skeleton)
@@ -1361,12 +1362,17 @@ BACKGROUNDS = {
 }
 
 
-def rasterize(svg, png, keep_dir, label):
+def rasterize(svg, png, keep_dir, label, palette=False):
     with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as f:
         f.write(svg.text())
         src = f.name
     try:
         subprocess.run(["rsvg-convert", "-w", str(svg.w), "-h", str(svg.h), "-o", png, src], check=True)
+        if palette:
+            # A palette of 256 colours looks the same on these soft flat shapes and takes a third
+            # less to download (the browser build fetches every background).
+            subprocess.run(["pngquant", "--quality", "80-98", "--speed", "1", "--skip-if-larger", "--force",
+                            "--output", png, png], check=True)
         if keep_dir:
             os.makedirs(keep_dir, exist_ok=True)
             shutil.copy(src, os.path.join(keep_dir, label + ".svg"))
@@ -1382,6 +1388,8 @@ def main():
     args = parser.parse_args()
     if not shutil.which("rsvg-convert"):
         sys.exit("rsvg-convert is needed (librsvg2-bin)")
+    if not shutil.which("pngquant"):
+        sys.exit("pngquant is needed (package pngquant)")
     content = os.path.abspath(args.content)
     for folder in ("Backgrounds", "Tutorial", "Effects"):
         os.makedirs(os.path.join(content, folder), exist_ok=True)
@@ -1390,7 +1398,7 @@ def main():
         svg = draw()
         expected = WIDE if name.endswith("_wide") else W
         assert svg.w == expected and svg.h == H, name
-        rasterize(svg, os.path.join(content, "Backgrounds", name + ".png"), args.keep_svg, name)
+        rasterize(svg, os.path.join(content, "Backgrounds", name + ".png"), args.keep_svg, name, palette=True)
         print("Backgrounds/" + name, f"{svg.w}x{svg.h}")
     rasterize(tutorial_card(), os.path.join(content, "Tutorial", "wardrobe_tutorial.png"), args.keep_svg, "wardrobe_tutorial")
     print("Tutorial/wardrobe_tutorial 600x800")
