@@ -183,11 +183,12 @@ void StoryTranscript::OnUnitReaded(const std::string& phrase, const StoryUnit& u
 
 void StoryTranscript::OnVariantPrepared(const std::string& phrase, int index, const StoryUnit& unit) {
     CheckPart();
-    if (index == 0) _chargedForChoice = 0;
-    if (index == 0)
+    if (index == 0) {
+        _chargedForChoice = 0;
         if (const auto* choice = dynamic_cast<const VariantUnit*>(&unit))
             if (!choice->PushUpLocalizationKey().empty())
                 Line({"prompt", LocalizationTable::Localize(choice->PushUpLocalizationKey())});
+    }
     Line({"choice", std::to_string(index), phrase});
 }
 
