@@ -880,10 +880,12 @@ def hall_night(width=WIDE, moment="still"):
     ex = cx - 245
     s.rect(ex - 34, 700, 68, 16, "#3a3a3a", 'rx="4"')
     if moment == "foam":
-        # torn off: the empty bracket and a pale mark where it hung
-        s.rect(ex - 30, 640, 60, 220, "#7f8c90", 'rx="26" opacity="0.35"')
-        s.rect(ex - 36, 690, 10, 36, "#3a3a3a")
-        s.rect(ex + 26, 690, 10, 36, "#3a3a3a")
+        # torn off: the bare bracket, its strap snapped, and the clean patch where it hung
+        s.rect(ex - 30, 640, 60, 220, "#c9d2d6", 'rx="26" opacity="0.55"')
+        s.rect(ex - 30, 640, 60, 220, "none", 'rx="26" stroke="#e8eef0" stroke-width="3" stroke-dasharray="8 6" opacity="0.8"')
+        s.rect(ex - 36, 690, 10, 40, "#9a9a9a")
+        s.rect(ex + 26, 690, 10, 40, "#9a9a9a")
+        s.path(f"M{ex + 30} 724 C{ex + 40} 760 {ex + 24} 790 {ex + 34} 820", "none", 'stroke="#9a9a9a" stroke-width="7" stroke-linecap="round"')
     else:
         extinguisher(s, ex, 640)
     # telephone table, mirror, and the foot of the stairs on the far right
@@ -935,7 +937,7 @@ def hall_night(width=WIDE, moment="still"):
         rnd = random.Random(5)
         # a white cloud across the door and the floor, drips on the wainscot
         for _ in range(70):
-            fx = cx - 250 + rnd.uniform(0, 560)
+            fx = cx - 170 + rnd.uniform(0, 480)
             fy = rnd.uniform(420, 1200)
             s.circle(fx, fy, rnd.uniform(18, 52), "#f4f7fa", f'opacity="{rnd.uniform(0.5, 0.85):.2f}"')
         for _ in range(24):
