@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the demo's background pictures, the wardrobe tutorial card and the dust-mote effect.
 
-Every picture is written as SVG and rasterized to PNG with rsvg-convert:
+Every picture is written as SVG and rasterized to PNG with rsvg-convert (backgrounds then get a
+palette from pngquant):
   content/Backgrounds/<name>.png   720x1280 (names ending in "_wide": 1440x1280)
   content/Tutorial/wardrobe_tutorial.png
   content/Effects/DustMotes.json + content/Effects/DustMotes/*.png (a looping skeleton)
@@ -245,11 +246,34 @@ def frame_picture(s, x, y, w, h, inner):
 
 
 def portrait(s, x, y, w, h):
-    frame_picture(s, x, y, w, h, s.lin([(0, "#3b2d3a"), (1, "#22181f")]))
-    s.ellipse(x + w / 2, y + h * 0.42, w * 0.2, h * 0.17, "#d8b89a")
-    s.path(f"M{x + w * 0.18} {y + h} C{x + w * 0.2} {y + h * 0.62} {x + w * 0.8} {y + h * 0.62} {x + w * 0.82} {y + h} Z", PLUM)
-    s.path(f"M{x + w * 0.28} {y + h * 0.42} C{x + w * 0.25} {y + h * 0.12} {x + w * 0.75} {y + h * 0.12} {x + w * 0.72} {y + h * 0.42} "
-           f"C{x + w * 0.68} {y + h * 0.25} {x + w * 0.32} {y + h * 0.25} {x + w * 0.28} {y + h * 0.42}Z", "#3a2418")
+    """A young woman with the heroine's long brown hair and green eyes, painted in oils."""
+    frame_picture(s, x, y, w, h, s.lin([(0, "#4a3a48"), (1, "#22181f")]))
+    cx, fy, fw, fh = x + w / 2, y + h * 0.42, w * 0.2, h * 0.17
+    hair = "#5c3a33"
+    # hair falling behind the shoulders
+    s.path(f"M{cx - fw * 1.35} {fy} C{cx - fw * 1.5} {fy - fh * 1.7} {cx + fw * 1.5} {fy - fh * 1.7} {cx + fw * 1.35} {fy} "
+           f"L{cx + fw * 1.5} {y + h * 0.82} L{cx - fw * 1.5} {y + h * 0.82} Z", hair)
+    s.path(f"M{x + w * 0.18} {y + h} C{x + w * 0.2} {y + h * 0.64} {x + w * 0.8} {y + h * 0.64} {x + w * 0.82} {y + h} Z", "#c8453f")
+    s.rect(cx - fw * 0.32, fy + fh * 0.8, fw * 0.64, fh * 0.7, "#f0cfbd")
+    s.ellipse(cx, fy, fw, fh, "#f5d7c5")
+    # fringe
+    s.path(f"M{cx - fw * 1.05} {fy - fh * 0.1} C{cx - fw * 1.1} {fy - fh * 1.25} {cx + fw * 1.1} {fy - fh * 1.25} {cx + fw * 1.05} {fy - fh * 0.1} "
+           f"C{cx + fw * 0.7} {fy - fh * 0.75} {cx - fw * 0.2} {fy - fh * 0.8} {cx - fw * 1.05} {fy - fh * 0.1} Z", hair)
+    # eyes, brows, nose, mouth and a little blush
+    for side in (-1, 1):
+        ex = cx + side * fw * 0.42
+        s.ellipse(ex, fy + fh * 0.05, fw * 0.2, fh * 0.13, "#fffaf5")
+        s.circle(ex, fy + fh * 0.07, fw * 0.12, "#4f8c6e")
+        s.circle(ex, fy + fh * 0.07, fw * 0.055, "#2a2230")
+        s.add(f'<path d="M{ex - fw * 0.22} {fy - fh * 0.22} Q{ex} {fy - fh * 0.34} {ex + fw * 0.22} {fy - fh * 0.22}" '
+              f'stroke="#3b2420" stroke-width="{max(1.5, w * 0.012):.1f}" fill="none" stroke-linecap="round"/>')
+        s.circle(cx + side * fw * 0.55, fy + fh * 0.42, fw * 0.14, "#f2878a", 'opacity="0.35"')
+    s.add(f'<path d="M{cx} {fy + fh * 0.12} L{cx - fw * 0.06} {fy + fh * 0.38} L{cx + fw * 0.06} {fy + fh * 0.4}" '
+          f'stroke="#c99a86" stroke-width="{max(1.2, w * 0.01):.1f}" fill="none"/>')
+    s.add(f'<path d="M{cx - fw * 0.28} {fy + fh * 0.58} Q{cx} {fy + fh * 0.74} {cx + fw * 0.28} {fy + fh * 0.58}" '
+          f'stroke="#c9676a" stroke-width="{max(1.6, w * 0.016):.1f}" fill="none" stroke-linecap="round"/>')
+    # varnish sheen
+    s.rect(x, y, w, h, s.lin([(0, "#fff6dc", 0.12), (0.5, "#fff6dc", 0), (1, "#000", 0.15)], 0, 0, 1, 1))
 
 
 def clock(s, cx, top, scale=1.0):
@@ -294,6 +318,92 @@ def lights(s, spots):
         glow(s, cx, cy, r, LAMP, 0.55)
 
 
+def handwriting(s, x, y, w, lines, line_h, color, seed, size=14, width=2.4, ragged=0.2):
+    """Joined-up handwriting: words of looping strokes, a line of them per row."""
+    rnd = random.Random(seed)
+    for row in range(lines):
+        yy = y + row * line_h
+        xx = x
+        end = x + w * (1 - rnd.uniform(0, ragged) if row < lines - 1 else rnd.uniform(0.35, 0.7))
+        while xx < end - size:
+            letters = rnd.randint(2, 7)
+            d = f"M{xx:.1f} {yy:.1f}"
+            for _ in range(letters):
+                step = size * rnd.uniform(0.55, 0.8)
+                tall = size * (rnd.choice((0.7, 0.8, 1.6, 0.9)) if rnd.random() < 0.8 else -0.9)
+                d += (f" C{xx + step * 0.1:.1f} {yy - tall:.1f} {xx + step * 0.6:.1f} {yy - tall:.1f}"
+                      f" {xx + step * 0.45:.1f} {yy:.1f} S{xx + step * 0.9:.1f} {yy + size * 0.05:.1f} {xx + step:.1f} {yy:.1f}")
+                xx += step
+                if xx > end:
+                    break
+            s.add(f'<path d="{d}" stroke="{color}" stroke-width="{width}" fill="none" stroke-linecap="round" stroke-linejoin="round"/>')
+            xx += size * rnd.uniform(0.6, 1.0)
+
+
+def brass_key(s, x, y, scale=1.0, angle=0):
+    """A brass key lying with its bow at (x, y), its bit to the right."""
+    k = scale
+    s.add(f'<g transform="translate({x:.1f} {y:.1f}) rotate({angle}) scale({k})">')
+    s.circle(0, 0, 60, s.rad([(0, "#fff2c0", 0.5), (1, "#fff2c0", 0)]))
+    s.circle(0, 0, 30, "none", f'stroke="{shade(BRASS, -0.35)}" stroke-width="14"')
+    s.circle(0, 0, 30, "none", f'stroke="{BRASS}" stroke-width="10"')
+    s.circle(0, 0, 12, "none", f'stroke="{shade(BRASS, 0.3)}" stroke-width="4"')
+    s.rect(28, -7, 150, 14, BRASS, f'rx="5" stroke="{shade(BRASS, -0.35)}" stroke-width="2"')
+    s.rect(40, -5, 20, 10, shade(BRASS, -0.2), 'rx="3"')
+    s.path("M140 7 L140 34 L152 34 L152 22 L162 22 L162 34 L176 34 L176 7 Z", BRASS,
+           f'stroke="{shade(BRASS, -0.35)}" stroke-width="2"')
+    s.add('<path d="M-20 -18 Q-4 -30 14 -24" stroke="#fff6d6" stroke-width="4" fill="none" opacity="0.8"/>')
+    s.rect(36, -5, 130, 3, "#fff6d6", 'opacity="0.6" rx="1"')
+    s.add("</g>")
+
+
+def teacup(s, cx, base, scale=1.0, color=CREAM, steam=False):
+    k = scale
+    s.ellipse(cx, base, 58 * k, 14 * k, shade(color, -0.15))
+    s.ellipse(cx, base - 3 * k, 50 * k, 10 * k, color)
+    s.path(f"M{cx - 34 * k} {base - 46 * k} L{cx + 34 * k} {base - 46 * k} C{cx + 32 * k} {base - 14 * k} {cx + 20 * k} {base - 6 * k} {cx} {base - 6 * k} "
+           f"C{cx - 20 * k} {base - 6 * k} {cx - 32 * k} {base - 14 * k} {cx - 34 * k} {base - 46 * k} Z", color,
+           f'stroke="{shade(color, -0.3)}" stroke-width="{2 * k:.1f}"')
+    s.ellipse(cx, base - 46 * k, 34 * k, 8 * k, "#6b3a22")
+    s.path(f"M{cx + 32 * k} {base - 38 * k} C{cx + 56 * k} {base - 40 * k} {cx + 54 * k} {base - 16 * k} {cx + 26 * k} {base - 18 * k}", "none",
+           f'stroke="{color}" stroke-width="{6 * k:.1f}"')
+    s.rect(cx - 30 * k, base - 36 * k, 60 * k, 5 * k, ROSE, 'opacity="0.7"')
+    if steam:
+        for dx in (-12, 10):
+            s.add(f'<path d="M{cx + dx * k} {base - 56 * k} C{cx + (dx - 14) * k} {base - 80 * k} {cx + (dx + 14) * k} {base - 96 * k} {cx + dx * k} {base - 124 * k}" '
+                  f'stroke="#ffffff" stroke-width="{5 * k:.1f}" fill="none" opacity="0.45" stroke-linecap="round"/>')
+
+
+def apple_pie(s, cx, cy, scale=1.0):
+    k = scale
+    s.ellipse(cx, cy + 16 * k, 120 * k, 30 * k, "#e9e4d4")
+    s.ellipse(cx, cy + 6 * k, 100 * k, 30 * k, "#b8703f")
+    s.ellipse(cx, cy, 96 * k, 28 * k, "#e0a45e")
+    for i in range(-3, 4):
+        s.add(f'<line x1="{cx + i * 24 * k - 20 * k:.1f}" y1="{cy - 24 * k:.1f}" x2="{cx + i * 24 * k + 20 * k:.1f}" y2="{cy + 24 * k:.1f}" '
+              f'stroke="#c98545" stroke-width="{7 * k:.1f}" opacity="0.9"/>')
+    s.ellipse(cx, cy, 96 * k, 28 * k, "none", f'stroke="#c98545" stroke-width="{10 * k:.1f}"')
+    s.ellipse(cx - 30 * k, cy - 8 * k, 26 * k, 6 * k, "#f6d8a0", 'opacity="0.6"')
+    for dx in (-30, 0, 28):
+        s.add(f'<path d="M{cx + dx * k} {cy - 30 * k} C{cx + (dx - 12) * k} {cy - 52 * k} {cx + (dx + 12) * k} {cy - 64 * k} {cx + dx * k} {cy - 88 * k}" '
+              f'stroke="#ffffff" stroke-width="{5 * k:.1f}" fill="none" opacity="0.4" stroke-linecap="round"/>')
+
+
+def wax_seal(s, cx, cy, r):
+    pts = []
+    for i in range(14):
+        a = 2 * math.pi * i / 14
+        rr = r * (1.0 if i % 2 else 0.86)
+        pts.append((cx + math.cos(a) * rr, cy + math.sin(a) * rr))
+    s.poly(pts, "#8e1f24")
+    s.circle(cx, cy, r * 0.72, "#a8282e")
+    s.circle(cx, cy, r * 0.56, "none", 'stroke="#6e1419" stroke-width="3"')
+    # Grandma's mark: a linden leaf
+    s.path(f"M{cx} {cy - r * 0.42} C{cx + r * 0.42} {cy - r * 0.2} {cx + r * 0.3} {cy + r * 0.3} {cx} {cy + r * 0.4} "
+           f"C{cx - r * 0.3} {cy + r * 0.3} {cx - r * 0.42} {cy - r * 0.2} {cx} {cy - r * 0.42} Z", "#6e1419")
+    s.circle(cx - r * 0.3, cy - r * 0.35, r * 0.14, "#e06a6a", 'opacity="0.5"')
+
+
 # ---------------------------------------------------------------- pictures
 
 def house(mode):
@@ -324,12 +434,12 @@ def house(mode):
     # siding lines
     for yy in range(540, 940, 22):
         s.rect(150, yy, 420, 2, shade(body, -0.25), 'opacity="0.5"')
-    # windows
-    lit = night
+    # windows: by night every one is dark but the attic's round one
     def house_window(x, y, w, h):
         s.rect(x - 8, y - 8, w + 16, h + 16, trim)
-        if lit:
-            s.rect(x, y, w, h, s.lin([(0, "#ffe3a0"), (1, "#f0a85a")]))
+        if night:
+            s.rect(x, y, w, h, s.lin([(0, "#1c2240"), (1, "#10142a")]))
+            s.poly([(x, y + h * 0.6), (x + w * 0.6, y), (x + w * 0.85, y), (x, y + h * 0.85)], "#8fa0d8", 'opacity="0.12"')
         else:
             s.rect(x, y, w, h, s.lin([(0, "#a9d4e4"), (1, "#6f9fb4")]))
             s.poly([(x, y + h * 0.6), (x + w * 0.6, y), (x + w * 0.85, y), (x, y + h * 0.85)], "#ffffff", 'opacity="0.3"')
@@ -340,14 +450,14 @@ def house(mode):
     house_window(320, 580, 80, 120)
     house_window(460, 580, 80, 120)
     s.circle(360, 460, 30, trim)
-    s.circle(360, 460, 22, "#ffd98c" if lit else "#8fbccd")
+    s.circle(360, 460, 22, "#ffd98c" if night else "#8fbccd")
     # porch
     s.rect(130, 760, 460, 24, trim)
     s.rect(150, 784, 420, 160, shade(body, -0.2))
     for px in range(150, 580, 70):
         s.rect(px, 784, 12, 160, trim)
     s.rect(300, 800, 110, 144, WOOD_DARK, 'rx="4"')
-    s.rect(312, 812, 86, 60, "#ffd98c" if lit else shade(WOOD_DARK, 0.2), 'rx="3"')
+    s.rect(312, 812, 86, 60, "#1c2240" if night else shade(WOOD_DARK, 0.2), 'rx="3"')
     s.circle(392, 880, 5, BRASS)
     s.rect(130, 930, 460, 22, shade(trim, -0.2))
     # path and fence
@@ -364,14 +474,11 @@ def house(mode):
         s.circle(bx + 30, by - 40, r * 0.6, "#527550")
     if night:
         night_tint(s, 0.6)
-        for x, y, w, h in ((470, 420, 70, 110), (200, 580, 80, 120), (320, 580, 80, 120), (460, 580, 80, 120)):
-            s.rect(x, y, w, h, s.lin([(0, "#ffe3a0"), (1, "#f0a85a")]), 'opacity="0.9"')
-            glow(s, x + w / 2, y + h / 2, 120, LAMP, 0.4)
-        glow(s, 355, 840, 160, LAMP, 0.45)
-        glow(s, 360, 460, 60, LAMP, 0.5)
+        s.circle(360, 460, 22, s.rad([(0, "#fff0c0"), (1, "#f0a85a")]))
+        s.rect(357, 438, 6, 44, trim, 'opacity="0.8"')
+        s.rect(338, 457, 44, 6, trim, 'opacity="0.8"')
+        glow(s, 360, 460, 150, LAMP, 0.6)
         moon(s, 560, 200, 46)
-        for _ in range(6):
-            pass
     vignette(s, 0.45)
     return s
 
@@ -447,8 +554,10 @@ def attic():
     s.rect(500, 880, 180, 16, "#8f6c48")
     s.rect(540, 780, 130, 100, "#b99468")
     s.rect(598, 780, 14, 100, "#d9c39c", 'opacity="0.6"')
-    s.path("M600 500 C560 560 560 700 590 780 L690 780 C720 700 710 560 670 500 Z", "#d8d0c0")
-    s.path("M610 520 C590 600 595 700 615 770", "none", 'stroke="#b8ad98" stroke-width="6"')
+    s.add('<g transform="rotate(4 615 660)">')
+    portrait(s, 548, 548, 134, 176)
+    s.add("</g>")
+    s.path("M520 760 C560 742 660 744 700 768 L700 782 L520 782 Z", "#d8d0c0", 'opacity="0.9"')
     # hanging bulb
     s.add('<line x1="150" y1="516" x2="150" y2="640" stroke="#2a1c18" stroke-width="3"/>')
     s.circle(150, 656, 18, "#ffe3a0")
@@ -511,8 +620,13 @@ def kitchen(mode, width=WIDE):
     s.rect(width / 2 - 330, 1080, 660, 30, WOOD_LIGHT, 'rx="6"')
     s.rect(width / 2 - 300, 1110, 24, 170, WOOD)
     s.rect(width / 2 + 276, 1110, 24, 170, WOOD)
-    s.rect(width / 2 - 200, 1040, 90, 40, "#e9e4d4", 'rx="18"')
-    s.circle(width / 2 + 150, 1060, 34, "#d9a46a")
+    if night:
+        teacup(s, width / 2 - 225, 806, 0.75, CREAM, steam=True)
+        brass_key(s, width / 2 - 178, 814, 0.3, -6)
+        teacup(s, width / 2 - 140, 806, 0.75, "#dfe8ea", steam=True)
+    else:
+        s.ellipse(width / 2 - 375, 812, 110, 12, "#000", 'opacity="0.15"')
+        apple_pie(s, width / 2 - 375, 790, 0.8)
     if night:
         night_tint(s, 0.55)
         moonbeam(s, (width / 2 - 190, 470, width / 2 + 190, 470), (width / 2 - 420, 1280, width / 2 + 260, 1280), 0.16)
@@ -722,9 +836,12 @@ def cafe_inside():
     return s
 
 
-def hall_night(width=WIDE):
+def hall_night(width=WIDE, moment="still"):
     """The front hall: the door in the middle, the coat stand and the fire extinguisher on its left,
-    the telephone table and the stairs' foot on its right."""
+    the telephone table and the stairs' foot on its right. `moment`: "still", "shadow" (a stranger
+    bent over the telephone table), "foam" (the extinguisher emptied over the hall) or "scuffle"
+    (the stranger thrown against the wall, the coat stand knocked down) or "knocked" (the same
+    wreck, the stranger now on stage himself)."""
     s = Svg(width, H)
     cx = width / 2
     wallpaper(s, 0, 0, width, 800, "#5d6a6e", "#c9b48f", "#465256")
@@ -748,20 +865,29 @@ def hall_night(width=WIDE):
     s.rect(cx + 96, 720, 8, 30, BRASS)
     # coat stand with Grandma's coat and hat
     kx = cx - 375
+    wrecked = moment in ("scuffle", "knocked")
+    if wrecked:
+        s.add(f'<g transform="rotate(-62 {kx} 985)">')
     s.rect(kx - 6, 420, 12, 560, WOOD_DARK)
     s.ellipse(kx, 985, 70, 14, WOOD_DARK)
     s.path(f"M{kx - 60} 470 L{kx + 60} 470 L{kx + 85} 840 L{kx - 85} 840 Z", "#4e5a7a")
     s.path(f"M{kx - 60} 470 L{kx + 60} 470 L{kx + 30} 520 L{kx - 30} 520 Z", shade("#4e5a7a", -0.25))
     s.ellipse(kx, 430, 70, 16, PLUM)
     s.path(f"M{kx - 40} 430 C{kx - 40} 380 {kx + 40} 380 {kx + 40} 430 Z", PLUM)
+    if wrecked:
+        s.add("</g>")
     # the red fire extinguisher on its wall bracket
     ex = cx - 245
     s.rect(ex - 34, 700, 68, 16, "#3a3a3a", 'rx="4"')
-    s.rect(ex - 30, 640, 60, 220, s.lin([(0, "#e0443a"), (0.5, "#b3261e"), (1, "#7a1712")], 0, 0, 1, 0), 'rx="26"')
-    s.rect(ex - 14, 600, 28, 46, "#2b2b2b", 'rx="6"')
-    s.path(f"M{ex + 10} 612 L{ex + 52} 600 L{ex + 52} 612 L{ex + 14} 626 Z", "#2b2b2b")
-    s.path(f"M{ex - 12} 620 C{ex - 60} 660 {ex - 56} 760 {ex - 28} 800", "none", 'stroke="#1f1f1f" stroke-width="8"')
-    s.rect(ex - 22, 720, 44, 60, CREAM, 'rx="4" opacity="0.85"')
+    if moment == "foam":
+        # torn off: the bare bracket, its strap snapped, and the clean patch where it hung
+        s.rect(ex - 30, 640, 60, 220, "#c9d2d6", 'rx="26" opacity="0.55"')
+        s.rect(ex - 30, 640, 60, 220, "none", 'rx="26" stroke="#e8eef0" stroke-width="3" stroke-dasharray="8 6" opacity="0.8"')
+        s.rect(ex - 36, 690, 10, 40, "#9a9a9a")
+        s.rect(ex + 26, 690, 10, 40, "#9a9a9a")
+        s.path(f"M{ex + 30} 724 C{ex + 40} 760 {ex + 24} 790 {ex + 34} 820", "none", 'stroke="#9a9a9a" stroke-width="7" stroke-linecap="round"')
+    else:
+        extinguisher(s, ex, 640)
     # telephone table, mirror, and the foot of the stairs on the far right
     tx = cx + 330
     s.rect(tx - 90, 820, 180, 20, WOOD_LIGHT, 'rx="4"')
@@ -769,8 +895,12 @@ def hall_night(width=WIDE):
     s.rect(tx + 66, 840, 14, 130, WOOD)
     s.rect(tx - 44, 780, 88, 40, "#1f1f24", 'rx="10"')
     s.path(f"M{tx - 52} 778 C{tx - 40} 750 {tx + 40} 750 {tx + 52} 778 Z", "#2a2a30")
+    if wrecked:
+        s.add(f'<g transform="rotate(14 {tx} 400)">')
     s.ellipse(tx, 520, 80, 120, BRASS)
     s.ellipse(tx, 520, 66, 106, "#5f6a86")
+    if wrecked:
+        s.add("</g>")
     for i in range(6):
         x = width - 260 + i * 50
         y = 980 - i * 46
@@ -788,70 +918,322 @@ def hall_night(width=WIDE):
     s.rect(cx - 140, 984, 280, 8, "#ffd98c", 'opacity="0.8"')
     glow(s, cx, 990, 200, LAMP, 0.35)
     glow(s, tx, 790, 160, LAMP, 0.3)
+    if moment == "shadow":
+        stranger(s, tx + 10, 990, bent=True)
+    elif wrecked:
+        # thrown against the wall beside the door: cracked plaster, a falling hat
+        wx = cx + 250
+        for a in range(0, 360, 40):
+            r = math.radians(a)
+            s.add(f'<line x1="{wx + math.cos(r) * 40:.1f}" y1="{560 + math.sin(r) * 40:.1f}" '
+                  f'x2="{wx + math.cos(r) * (90 + (a % 80)):.1f}" y2="{560 + math.sin(r) * (90 + (a % 80)):.1f}" '
+                  f'stroke="#c9d6ff" stroke-width="5" opacity="0.55" stroke-linecap="round"/>')
+        s.add(f'<path d="M{wx - 20} 520 L{wx + 6} 560 L{wx - 8} 600 L{wx + 18} 650" stroke="#20242c" stroke-width="4" fill="none"/>')
+        if moment == "scuffle":
+            stranger(s, wx, 990, bent=False, lean=-9)
+        s.ellipse(kx + 230, 1010, 70, 16, PLUM)
+        s.path(f"M{kx + 190} 1010 C{kx + 190} 970 {kx + 270} 970 {kx + 270} 1010 Z", PLUM)
+    elif moment == "foam":
+        rnd = random.Random(5)
+        # a white cloud across the door and the floor, drips on the wainscot
+        for _ in range(70):
+            fx = cx - 170 + rnd.uniform(0, 480)
+            fy = rnd.uniform(420, 1200)
+            s.circle(fx, fy, rnd.uniform(18, 52), "#f4f7fa", f'opacity="{rnd.uniform(0.5, 0.85):.2f}"')
+        for _ in range(24):
+            fx = cx - 300 + rnd.uniform(0, 660)
+            s.ellipse(fx, rnd.uniform(1000, 1240), rnd.uniform(40, 110), rnd.uniform(10, 22), "#e8eef3", 'opacity="0.8"')
+        s.add(f'<path d="M{ex + 20} 760 C{cx - 120} 700 {cx - 40} 640 {cx + 40} 600" stroke="#f4f7fa" stroke-width="40" '
+              f'fill="none" opacity="0.5" stroke-linecap="round"/>')
     vignette(s, 0.6)
     return s
 
 
-def letter_table():
-    """Close-up: the diary page Grandma left, a brass key beside it, a candle burning low."""
-    s = Svg(W, H)
-    s.rect(0, 0, W, H, s.lin([(0, "#5a3a28"), (1, "#2e1d14")]))
-    for y in range(0, H, 150):
-        s.rect(0, y, W, 4, shade(WOOD_DARK, -0.35), 'opacity="0.6"')
-        s.path(f"M0 {y + 70} C200 {y + 50} 420 {y + 95} 720 {y + 60}", "none",
-               f'stroke="{shade(WOOD, 0.1)}" stroke-width="3" opacity="0.35"')
-    # the page, a little crooked, its corner curling
-    s.add('<g transform="rotate(-6 360 640)">')
-    s.rect(130, 300, 460, 620, s.lin([(0, "#f6ead0"), (1, "#dcc8a2")]), 'rx="4"')
-    s.path("M530 920 L590 860 L590 920 Z", "#c9b48a")
-    rnd = random.Random(11)
-    for i in range(13):
-        y = 370 + i * 40
-        x = 170
-        while x < 540:
-            w = rnd.uniform(20, 70)
-            s.rect(x, y, min(w, 550 - x), 4, "#5a4a6a", 'opacity="0.7" rx="2"')
-            x += w + rnd.uniform(8, 16)
-    s.circle(470, 820, 40, "none", 'stroke="#a8565a" stroke-width="4" opacity="0.7"')
-    s.path("M448 820 L462 836 L494 804", "none", 'stroke="#a8565a" stroke-width="4" opacity="0.7"')
+def extinguisher(s, ex, top):
+    y = top - 640
+    s.rect(ex - 30, 640 + y, 60, 220, s.lin([(0, "#e0443a"), (0.5, "#b3261e"), (1, "#7a1712")], 0, 0, 1, 0), 'rx="26"')
+    s.rect(ex - 14, 600 + y, 28, 46, "#2b2b2b", 'rx="6"')
+    s.path(f"M{ex + 10} {612 + y} L{ex + 52} {600 + y} L{ex + 52} {612 + y} L{ex + 14} {626 + y} Z", "#2b2b2b")
+    s.path(f"M{ex - 12} {620 + y} C{ex - 60} {660 + y} {ex - 56} {760 + y} {ex - 28} {800 + y}", "none", 'stroke="#1f1f1f" stroke-width="8"')
+    s.rect(ex - 22, 720 + y, 44, 60, CREAM, 'rx="4" opacity="0.85"')
+
+
+def stranger(s, x, feet, bent, lean=0):
+    """A tall man's shadow in a long coat, lit only at its edge by the moon."""
+    col, rim = "#07080f", "#8f9ccc"
+    s.add(f'<g transform="rotate({lean} {x} {feet})">')
+    if bent:
+        body = (f"M{x - 70} {feet} L{x - 52} {feet - 330} C{x - 60} {feet - 420} {x - 40} {feet - 500} {x - 10} {feet - 540} "
+                f"C{x + 30} {feet - 560} {x + 80} {feet - 540} {x + 100} {feet - 500} L{x + 60} {feet - 330} L{x + 40} {feet} Z")
+        head = (x + 96, feet - 548)
+        arm = f"M{x + 60} {feet - 480} C{x + 40} {feet - 380} {x + 10} {feet - 300} {x - 10} {feet - 210}"
+    else:
+        body = (f"M{x - 75} {feet} L{x - 62} {feet - 380} C{x - 66} {feet - 470} {x - 50} {feet - 540} {x} {feet - 560} "
+                f"C{x + 50} {feet - 540} {x + 66} {feet - 470} {x + 62} {feet - 380} L{x + 75} {feet} Z")
+        head = (x, feet - 610)
+        arm = f"M{x + 50} {feet - 520} C{x + 110} {feet - 520} {x + 140} {feet - 600} {x + 120} {feet - 680}"
+    s.path(body, col, 'opacity="0.93"')
+    s.path(body, "none", f'stroke="{rim}" stroke-width="3" opacity="0.5"')
+    s.circle(head[0], head[1], 46, col, 'opacity="0.95"')
+    s.circle(head[0], head[1], 46, "none", f'stroke="{rim}" stroke-width="3" opacity="0.5"')
+    s.add(f'<path d="{arm}" stroke="{col}" stroke-width="34" fill="none" stroke-linecap="round" opacity="0.93"/>')
     s.add("</g>")
-    # the brass key
-    s.circle(180, 1060, 34, "none", f'stroke="{BRASS}" stroke-width="12"')
-    s.rect(210, 1054, 180, 12, BRASS, 'rx="4"')
-    s.rect(350, 1066, 12, 26, BRASS)
-    s.rect(372, 1066, 12, 18, BRASS)
-    # candle
-    s.rect(560, 980, 80, 170, "#efe3c8", 'rx="6"')
-    s.ellipse(600, 1150, 90, 18, BRASS)
-    s.path("M600 930 C585 955 588 975 600 982 C612 975 615 955 600 930 Z", "#ffcf6a")
-    glow(s, 600, 960, 380, LAMP, 0.55)
+
+
+def boards(s, top=0, bottom=H, wood="#5e4030"):
+    s.rect(0, top, W, bottom - top, s.lin([(0, shade(wood, 0.05)), (1, shade(wood, -0.3))]))
+    for x in range(0, W, 120):
+        s.rect(x, top, 4, bottom - top, shade(wood, -0.45), 'opacity="0.7"')
+        s.path(f"M{x + 30} {top} C{x + 50} {top + 300} {x + 20} {top + 700} {x + 60} {bottom}", "none",
+               f'stroke="{shade(wood, 0.12)}" stroke-width="3" opacity="0.35"')
+        s.circle(x + 14, top + 60, 4, shade(wood, -0.5))
+        s.circle(x + 14, bottom - 60, 4, shade(wood, -0.5))
+
+
+def diary_page():
+    """Close-up: a loose attic board lifted aside, and in the gap under it a page torn from a diary."""
+    s = Svg(W, H)
+    boards(s)
+    # the gap where the board was, dark between the joists
+    s.rect(240, 0, 240, H, "#140c08")
+    s.rect(240, 0, 240, H, s.lin([(0, "#000", 0.0), (0.5, "#3a2418", 0.5), (1, "#000", 0.0)], 0, 0, 1, 0))
+    # the lifted board, leaning across the top right
+    s.add('<g transform="rotate(24 560 160)">')
+    s.rect(430, -120, 120, 700, s.lin([(0, "#7a5a40"), (1, "#4c3424")], 0, 0, 1, 0))
+    s.circle(490, -60, 5, "#2a1c14")
+    s.circle(490, 520, 5, "#2a1c14")
+    s.add("</g>")
+    # the page, its torn edge along the left, handwriting in violet ink
+    s.add('<g transform="rotate(-4 360 700)">')
+    torn = "M200 420 " + " ".join(f"L{200 + (9 if i % 2 else -7) + (i * 7) % 5} {420 + i * 24}" for i in range(1, 25)) + " L200 1000"
+    s.path(torn + " L540 1000 L540 420 Z", s.lin([(0, "#f4e6c8"), (1, "#d8c39a")]))
+    s.path("M540 420 L540 1000 L528 1000 L528 420 Z", "#c9b48a", 'opacity="0.6"')
+    handwriting(s, 236, 480, 280, 12, 40, "#4a3a6a", seed=4, size=13)
+    s.path("M430 930 C450 905 480 905 500 930", "none", 'stroke="#4a3a6a" stroke-width="3"')
+    s.add("</g>")
+    glow(s, 360, 700, 520, LAMP, 0.35)
     vignette(s, 0.7)
     return s
 
 
-def velvet_box_open():
-    """Close-up: a velvet box open on the dresser, the silver locket inside."""
+def invitation_note():
+    """Close-up: in the evening hall, a folded note on the doormat, slipped under the door."""
     s = Svg(W, H)
-    s.rect(0, 0, W, H, s.lin([(0, "#b98f9a"), (0.55, "#8a6470"), (1, "#4a2f22")]))
-    s.rect(0, 760, W, 520, s.lin([(0, WOOD_LIGHT), (1, WOOD_DARK)]))
-    s.rect(0, 760, W, 14, shade(WOOD_LIGHT, 0.2))
-    # lid standing open
-    s.path("M170 420 L550 420 L590 760 L130 760 Z", "#5b1f3a")
-    s.path("M200 450 L520 450 L550 730 L170 730 Z", s.lin([(0, "#8a2f55"), (1, "#5b1f3a")]))
-    # box
-    s.rect(120, 760, 480, 260, "#5b1f3a", 'rx="12"')
-    s.rect(150, 780, 420, 200, s.rad([(0, "#a8406a"), (1, "#5b1f3a")]), 'rx="10"')
-    s.rect(120, 1000, 480, 24, shade("#5b1f3a", -0.3), 'rx="8"')
-    s.rect(340, 1000, 40, 30, BRASS, 'rx="4"')
-    # the chain and the locket
-    s.path("M230 820 C260 960 460 960 490 820", "none", 'stroke="#dfe3ea" stroke-width="5" stroke-dasharray="6 4"')
-    s.ellipse(360, 905, 52, 62, "#dfe3ea")
-    s.ellipse(360, 905, 40, 50, "#b8bfcc")
-    s.path("M340 890 C350 870 370 870 380 890 C372 912 348 912 340 890 Z", "#8c93a3")
-    s.circle(348, 884, 8, "#ffffff", 'opacity="0.7"')
-    glow(s, 360, 900, 260, "#fff2e0", 0.45)
-    glow(s, 560, 200, 500, "#fff0c8", 0.35)
+    s.rect(0, 0, W, 560, s.lin([(0, "#3a1d1b"), (1, "#5a2f2b")], 0, 0, 1, 0))
+    for x in (60, 380):
+        s.rect(x, 60, 280, 420, "none", 'stroke="#2a1412" stroke-width="6" rx="6"')
+    s.rect(0, 540, W, 30, "#ffd98c", 'opacity="0.55"')  # the porch lamp under the door
+    boards(s, 570, H, "#6e4630")
+    s.rect(60, 640, 600, 470, "#7a4a32", 'rx="10"')
+    s.rect(80, 660, 560, 430, "none", 'stroke="#c9a15a" stroke-width="6" rx="6" opacity="0.6"')
+    s.add('<g transform="rotate(-8 360 860)">')
+    s.rect(170, 720, 380, 260, "#fbf3e2", 'rx="6"')
+    s.path("M170 720 L360 800 L550 720", "none", 'stroke="#d8c8a8" stroke-width="3"')
+    handwriting(s, 200, 840, 320, 3, 44, "#2f3a6a", seed=9, size=16, width=2.8)
+    s.path("M440 950 C460 935 490 935 500 955", "none", 'stroke="#2f3a6a" stroke-width="3"')
+    s.circle(500, 760, 14, ROSE, 'opacity="0.8"')
+    s.add("</g>")
+    glow(s, 360, 560, 420, LAMP, 0.4)
+    vignette(s, 0.65)
+    return s
+
+
+def velvet_box(opened):
+    """Close-up: the velvet box in the dresser drawer, locked with the brass key in it, or open on
+    the silver locket."""
+    s = Svg(W, H)
+    s.rect(0, 0, W, H, s.lin([(0, "#b98f9a"), (0.5, "#8a6470"), (1, "#4a2f22")]))
+    # the drawer pulled out
+    s.rect(40, 640, 640, 480, s.lin([(0, WOOD_LIGHT), (1, WOOD_DARK)]), 'rx="8"')
+    s.rect(70, 660, 580, 420, "#3a2418", 'rx="6"')
+    s.rect(40, 1080, 640, 120, s.lin([(0, WOOD), (1, WOOD_DARK)]), 'rx="8"')
+    s.rect(320, 1120, 80, 20, BRASS, 'rx="8"')
+    velvet = "#5b1f3a"
+    nap = s.lin([(0, "#9a3a62"), (0.5, "#6e2646"), (1, "#48162c")], 0, 0, 1, 1)
+    if opened:
+        # the lid stands open, its satin lining catching the light
+        s.path("M170 470 C170 440 550 440 550 470 L590 780 L130 780 Z", velvet)
+        s.path("M196 494 C196 472 524 472 524 494 L556 756 L164 756 Z", s.lin([(0, "#f4e8ee"), (1, "#c9a8b8")]))
+        s.path("M196 494 C300 560 420 560 524 494", "none", 'stroke="#ffffff" stroke-width="4" opacity="0.5"')
+    s.path("M120 780 L600 780 L600 1010 C600 1030 580 1040 560 1040 L160 1040 C140 1040 120 1030 120 1010 Z", nap)
+    s.path("M120 780 L600 780 L600 800 L120 800 Z", shade(velvet, 0.2))
+    if opened:
+        s.rect(150, 800, 420, 200, s.rad([(0, "#b84a76"), (1, "#5b1f3a")]), 'rx="10"')
+        s.path("M250 840 C270 960 450 960 470 840", "none", 'stroke="#dfe3ea" stroke-width="5"')
+        s.path("M250 840 C270 960 450 960 470 840", "none", 'stroke="#9aa2b0" stroke-width="5" stroke-dasharray="3 5"')
+        locket(s, 360, 910, 1.0)
+        glow(s, 360, 900, 260, "#fff2e0", 0.45)
+    else:
+        # closed: a domed lid, the clasp and the brass key turning in it
+        s.path("M120 790 C120 640 600 640 600 790 Z", nap)
+        s.path("M160 760 C200 690 520 690 560 760", "none", 'stroke="#c86a92" stroke-width="6" opacity="0.5"')
+        s.rect(320, 770, 80, 70, BRASS, 'rx="8"')
+        s.path("M352 790 C352 776 368 776 368 790 L364 816 L356 816 Z", "#2a1c18")
+        s.add('<g transform="translate(360 800) rotate(-90)">')
+        s.rect(-6, -6, 12, 90, BRASS, f'stroke="{shade(BRASS, -0.35)}" stroke-width="2"')
+        s.circle(0, 110, 28, "none", f'stroke="{BRASS}" stroke-width="10"')
+        s.add("</g>")
+        glow(s, 360, 800, 200, "#fff2c0", 0.5)
+    glow(s, 560, 200, 500, "#fff0c8", 0.3)
     vignette(s, 0.6)
+    return s
+
+
+def locket(s, cx, cy, k):
+    """The silver locket: an oval with an engraved rose, the same one she wears."""
+    s.ellipse(cx, cy, 52 * k, 62 * k, "#dfe3ea", f'stroke="#8c93a3" stroke-width="{3 * k:.1f}"')
+    s.ellipse(cx, cy, 40 * k, 50 * k, "#c3c9d4")
+    for a in range(0, 360, 72):
+        r = math.radians(a - 90)
+        s.circle(cx + math.cos(r) * 10 * k, cy + math.sin(r) * 10 * k, 8 * k, "none", f'stroke="#8c93a3" stroke-width="{2.4 * k:.1f}"')
+    s.circle(cx, cy, 4 * k, "#8c93a3")
+    s.path(f"M{cx} {cy + 20 * k} C{cx + 4 * k} {cy + 30 * k} {cx - 4 * k} {cy + 36 * k} {cx} {cy + 44 * k}", "none",
+           f'stroke="#8c93a3" stroke-width="{2.4 * k:.1f}"')
+    s.circle(cx - 16 * k, cy - 24 * k, 8 * k, "#ffffff", 'opacity="0.75"')
+    s.rect(cx - 6 * k, cy - 74 * k, 12 * k, 14 * k, "#dfe3ea", 'rx="3"')
+
+
+def locket_mirror():
+    """Close-up: the bedroom mirror by lamplight, and in it the heroine's throat with Grandma's
+    silver locket just fastened."""
+    s = Svg(W, H)
+    wallpaper(s, 0, 0, W, H, "#b98f9a", "#f1d9c7", "#8a6470")
+    night_tint(s, 0.45)
+    s.ellipse(360, 620, 300, 440, BRASS)
+    s.ellipse(360, 620, 276, 416, shade(BRASS, -0.3))
+    s.add('<clipPath id="glass"><ellipse cx="360" cy="620" rx="266" ry="406"/></clipPath><g clip-path="url(#glass)">')
+    s.rect(60, 200, 600, 840, s.lin([(0, "#4a3a52"), (1, "#2a2030")]))
+    skin, shadow, hair = "#f5d7c5", "#e6b8a3", "#5c3a33"
+    # hair falling either side, the neck and the shoulders
+    s.path("M150 200 C120 420 130 700 170 1040 L290 1040 C270 800 262 520 280 200 Z", hair)
+    s.path("M570 200 C600 420 590 700 550 1040 L430 1040 C450 800 458 520 440 200 Z", hair)
+    s.path("M290 200 L430 200 L446 560 C520 600 640 640 700 760 L700 1040 L20 1040 L20 760 C80 640 200 600 274 560 Z", skin)
+    s.path("M290 200 L430 200 L436 330 C400 360 320 360 284 330 Z", shadow, 'opacity="0.8"')
+    s.path("M250 700 C300 690 340 700 360 720 C380 700 420 690 470 700", "none", f'stroke="{shadow}" stroke-width="8" stroke-linecap="round"')
+    # the neckline of her dress
+    s.path("M20 860 C140 840 260 900 360 960 C460 900 580 840 700 860 L700 1040 L20 1040 Z", "#3d3a7a")
+    s.path("M20 860 C140 840 260 900 360 960 C460 900 580 840 700 860", "none", 'stroke="#6a64a8" stroke-width="8"')
+    # the chain and the locket
+    s.path("M270 540 C290 700 430 700 450 540", "none", 'stroke="#dfe3ea" stroke-width="6"')
+    s.path("M270 540 C290 700 430 700 450 540", "none", 'stroke="#8c93a3" stroke-width="6" stroke-dasharray="3 6"')
+    locket(s, 360, 740, 1.1)
+    glow(s, 360, 730, 180, "#ffffff", 0.35)
+    s.add("</g>")
+    s.path("M180 300 C200 260 240 240 270 236", "none", 'stroke="#ffffff" stroke-width="10" opacity="0.25" stroke-linecap="round"')
+    glow(s, 620, 980, 420, LAMP, 0.45)
+    vignette(s, 0.6)
+    return s
+
+
+def tin_box(opened):
+    """Close-up on Vanessa's table by candlelight: Grandma's little tin box between the teacups,
+    sealed with red wax across its lid, or opened on an old photograph of the attic."""
+    s = Svg(W, H)
+    s.rect(0, 0, W, H, s.lin([(0, "#2a1a24"), (1, "#120a10")]))
+    # the table cloth
+    s.path("M0 520 L720 520 L720 1280 L0 1280 Z", s.lin([(0, "#e9dcc4"), (1, "#b8a88c")]))
+    for x in range(-200, 900, 90):
+        s.add(f'<line x1="{x}" y1="520" x2="{x + 260}" y2="1280" stroke="#d1bfa0" stroke-width="3" opacity="0.5"/>')
+    if not opened:
+        teacup(s, 130, 760, 1.3, CREAM, steam=True)
+        teacup(s, 600, 790, 1.3, "#dfe8ea", steam=True)
+    # the box
+    tin = s.lin([(0, "#c9ccd2"), (0.5, "#8f949e"), (1, "#5f646e")], 0, 0, 1, 1)
+    s.path("M170 800 L550 800 L590 1060 L130 1060 Z", s.lin([(0, "#000", 0.3), (1, "#000", 0)]))
+    s.rect(170, 790, 380, 240, tin, 'rx="14"')
+    if opened:
+        s.rect(190, 806, 340, 206, "#3a3230", 'rx="8"')
+        # the photograph: the attic's round window and beam, in sepia
+        s.add('<g transform="rotate(-5 360 900)">')
+        s.rect(220, 780, 280, 220, "#f2e8d4", 'rx="3"')
+        s.rect(236, 796, 248, 170, s.lin([(0, "#8a7058"), (1, "#4a3a2c")]))
+        s.circle(360, 860, 42, "#d8c8a8")
+        s.rect(357, 818, 6, 84, "#6a5440")
+        s.rect(318, 857, 84, 6, "#6a5440")
+        s.rect(236, 918, 248, 14, "#6a5440")
+        s.poly([(236, 796), (300, 796), (236, 870)], "#5a4634")
+        s.poly([(484, 796), (420, 796), (484, 870)], "#5a4634")
+        handwriting(s, 250, 986, 160, 1, 20, "#5a4a3a", seed=2, size=9, width=1.6)
+        s.add("</g>")
+        # the lid lifted against the cups' side, the broken wax on it
+        s.path("M180 790 L540 790 L520 600 L200 600 Z", tin)
+        wax_seal(s, 290, 700, 30)
+        s.path("M300 690 L318 712", "none", 'stroke="#3a0a0e" stroke-width="4"')
+    else:
+        s.rect(170, 790, 380, 60, s.lin([(0, "#e2e5ea"), (1, "#a8adb6")]), 'rx="14"')
+        for x in range(200, 540, 40):
+            s.circle(x, 820, 4, "#7a7f88")
+        s.rect(340, 900, 40, 50, "#5f646e", 'rx="6"')
+        s.circle(360, 918, 7, "#1c1c20")
+        s.rect(357, 918, 6, 18, "#1c1c20")
+        # the wax seal across lid and box
+        s.rect(352, 780, 16, 100, "#8e1f24")
+        wax_seal(s, 360, 860, 46)
+    # candle light
+    s.rect(600, 340, 50, 160, "#efe3c8", 'rx="6"')
+    s.path("M625 300 C612 320 614 338 625 344 C636 338 638 320 625 300 Z", "#ffcf6a")
+    glow(s, 625, 330, 560, LAMP, 0.5)
+    vignette(s, 0.6)
+    return s
+
+
+def attic_key():
+    """Close-up: the portrait turned to the wall, and behind its frame, tied to the stretcher, the
+    brass key."""
+    s = Svg(W, H)
+    boards(s, 900, H, "#5e4030")
+    s.rect(0, 0, W, 900, s.lin([(0, "#4a3428"), (1, "#2e2019")]))
+    # the back of the canvas in its frame: stretcher bars and the linen
+    s.rect(90, 160, 540, 720, BRASS, 'rx="4"')
+    s.rect(110, 180, 500, 680, s.lin([(0, "#d8c8a6"), (1, "#b8a47e")]))
+    for x, y, w, h in ((110, 180, 500, 36), (110, 824, 500, 36), (110, 180, 36, 680), (574, 180, 36, 680), (342, 180, 36, 680)):
+        s.rect(x, y, w, h, "#a07850")
+    handwriting(s, 170, 300, 150, 2, 36, "#5a4632", seed=6, size=12)
+    # the string and the key
+    s.add('<path d="M378 420 C420 440 440 480 440 520" stroke="#efe6d6" stroke-width="4" fill="none"/>')
+    brass_key(s, 420, 560, 1.2, 70)
+    glow(s, 420, 620, 320, "#fff2c0", 0.4)
+    glow(s, 150, 200, 400, LAMP, 0.3)
+    vignette(s, 0.65)
+    return s
+
+
+def vanessas_dining():
+    """Vanessa's dining room at eight in the evening: lace curtains drawn on a dark street, a
+    lamp-lit table laid for two with tea and cake."""
+    s = Svg(W, H)
+    wallpaper(s, 0, 0, W, 800, "#3f5a4e", "#d8c89a", "#2f463c")
+    wainscot(s, 0, 800, W, 160, WOOD_DARK)
+    floor(s, 0, 960, W, 320, WOOD)
+    window(s, 90, 200, 200, 340, "night", curtain="#c9b48f")
+    s.rect(90, 200, 200, 340, "#f4efe2", 'opacity="0.25"')
+    # a sideboard with plates on the right, a picture above it
+    s.rect(440, 640, 260, 320, s.lin([(0, WOOD_LIGHT), (1, WOOD_DARK)]), 'rx="6"')
+    for i in range(4):
+        s.circle(480 + i * 62, 600, 26, CREAM, f'stroke="{TEAL}" stroke-width="5"')
+    s.rect(430, 630, 280, 14, WOOD_DARK)
+    frame_picture(s, 480, 250, 180, 130, s.lin([(0, "#5f7b57"), (1, "#2f463c")]))
+    # the table laid for dinner, its top high enough to be seen above the text
+    s.ellipse(360, 880, 340, 70, "#f4ecdc")
+    s.path("M20 880 L30 1040 L690 1040 L700 880 Z", "#e9dcc4")
+    s.rect(40, 1040, 20, 200, WOOD_DARK)
+    s.rect(660, 1040, 20, 200, WOOD_DARK)
+    teacup(s, 160, 880, 0.9, CREAM, steam=True)
+    teacup(s, 560, 880, 0.9, "#dfe8ea", steam=True)
+    s.ellipse(360, 872, 80, 16, "#e9e4d4")
+    s.rect(320, 840, 80, 30, "#c98d4a", 'rx="6"')
+    s.rect(320, 836, 80, 10, "#f6e2c0", 'rx="4"')
+    # candles and the hanging lamp
+    for x in (250, 470):
+        s.rect(x - 8, 780, 16, 80, "#efe3c8", 'rx="4"')
+        s.path(f"M{x} 756 C{x - 7} 768 {x - 6} 778 {x} 782 C{x + 6} 778 {x + 7} 768 {x} 756 Z", "#ffcf6a")
+        glow(s, x, 770, 180, LAMP, 0.55)
+    s.add(f'<line x1="360" y1="0" x2="360" y2="140" stroke="{INK}" stroke-width="4"/>')
+    s.path("M290 200 C290 140 430 140 430 200 Z", "#c98d4a")
+    glow(s, 360, 220, 420, LAMP, 0.55)
+    night_tint(s, 0.25)
+    glow(s, 360, 860, 420, LAMP, 0.35)
+    vignette(s, 0.55)
     return s
 
 
@@ -964,19 +1346,35 @@ BACKGROUNDS = {
     "OP_Velmoras_livingroom_night": lambda: livingroom("night"),
     "OP_Velmoras_livingroom_day": lambda: livingroom("day"),
     "OP_door_closed_night_wide": hall_night,
-    "OP_letter_table": letter_table,
-    "OP_velvet_box_open": velvet_box_open,
+    "OP_hall_shadow_night_wide": lambda: hall_night(moment="shadow"),
+    "OP_hall_foam_night_wide": lambda: hall_night(moment="foam"),
+    "OP_hall_scuffle_night_wide": lambda: hall_night(moment="scuffle"),
+    "OP_hall_knocked_night_wide": lambda: hall_night(moment="knocked"),
+    "OP_attic_key": attic_key,
+    "OP_attic_diary_page": diary_page,
+    "OP_invitation_note": invitation_note,
+    "OP_velvet_box_closed": lambda: velvet_box(False),
+    "OP_velvet_box_open": lambda: velvet_box(True),
+    "OP_locket_mirror": locket_mirror,
+    "OP_tin_box_sealed": lambda: tin_box(False),
+    "OP_tin_box_open": lambda: tin_box(True),
     "OP_Velmoras_wardrobe_inside": wardrobe_inside,
+    "OP_Vanessas_dining_night": vanessas_dining,
     "OP_cafe_inside": cafe_inside,
 }
 
 
-def rasterize(svg, png, keep_dir, label):
+def rasterize(svg, png, keep_dir, label, palette=False):
     with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as f:
         f.write(svg.text())
         src = f.name
     try:
         subprocess.run(["rsvg-convert", "-w", str(svg.w), "-h", str(svg.h), "-o", png, src], check=True)
+        if palette:
+            # A palette of 256 colours looks the same on these soft flat shapes and takes a third
+            # less to download (the browser build fetches every background).
+            subprocess.run(["pngquant", "--quality", "80-98", "--speed", "1", "--skip-if-larger", "--force",
+                            "--output", png, png], check=True)
         if keep_dir:
             os.makedirs(keep_dir, exist_ok=True)
             shutil.copy(src, os.path.join(keep_dir, label + ".svg"))
@@ -992,6 +1390,8 @@ def main():
     args = parser.parse_args()
     if not shutil.which("rsvg-convert"):
         sys.exit("rsvg-convert is needed (librsvg2-bin)")
+    if not shutil.which("pngquant"):
+        sys.exit("pngquant is needed (package pngquant)")
     content = os.path.abspath(args.content)
     for folder in ("Backgrounds", "Tutorial", "Effects"):
         os.makedirs(os.path.join(content, folder), exist_ok=True)
@@ -1000,7 +1400,7 @@ def main():
         svg = draw()
         expected = WIDE if name.endswith("_wide") else W
         assert svg.w == expected and svg.h == H, name
-        rasterize(svg, os.path.join(content, "Backgrounds", name + ".png"), args.keep_svg, name)
+        rasterize(svg, os.path.join(content, "Backgrounds", name + ".png"), args.keep_svg, name, palette=True)
         print("Backgrounds/" + name, f"{svg.w}x{svg.h}")
     rasterize(tutorial_card(), os.path.join(content, "Tutorial", "wardrobe_tutorial.png"), args.keep_svg, "wardrobe_tutorial")
     print("Tutorial/wardrobe_tutorial 600x800")

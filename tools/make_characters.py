@@ -83,6 +83,7 @@ LIGHTS = {
 COMMON = {
     "white": "#fffaf5", "pupil": "#2a2230", "mouth_in": "#8e3b40", "teeth": "#fffdf8",
     "blush": "#f2878a", "gold": "#dcb868", "gold_dark": "#a8843e", "gem": "#5aa6c8",
+    "silver": "#dfe3ea", "silver_dark": "#8c93a3",
 }
 
 VELMORA = dict(COMMON, **{
@@ -385,9 +386,11 @@ def dress_casual(p):
 
 
 def necklace(p):
-    return (f'<path d="M214,352 C226,386 274,386 286,352" {stroke(p["gold"], 2.6)}/>'
-            f'<circle cx="250" cy="386" r="7" fill="{p["gold"]}" stroke="{p["gold_dark"]}" stroke-width="1.6"/>'
-            f'<circle cx="250" cy="386" r="3.4" fill="{p["gem"]}"/>')
+    """Grandma's locket: the silver oval from the velvet box, on a fine chain."""
+    return (f'<path d="M214,352 C226,386 274,386 286,352" {stroke(p["silver"], 2.4)}/>'
+            f'<ellipse cx="250" cy="388" rx="8" ry="10" fill="{p["silver"]}" stroke="{p["silver_dark"]}" stroke-width="1.6"/>'
+            f'<circle cx="250" cy="387.5" r="3" fill="none" stroke="{p["silver_dark"]}" stroke-width="1.1"/>'
+            f'<circle cx="247" cy="383" r="1.6" fill="#ffffff" opacity="0.8"/>')
 
 
 def outfit_dimitriy(p):

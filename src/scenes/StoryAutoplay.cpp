@@ -16,6 +16,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/render/Input.h"
 #include "platform/render/Screen.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Canvas.h"
 #include "scenes/HomeBookEntry.h"
 #include "scenes/SceneNames.h"
@@ -95,8 +96,12 @@ bool StoryAutoplay::Choose(UnitViewHandler& viewer) {
     } else if (_policy == Policy::Random) {
         pick = buttons[static_cast<size_t>(Random::Range(0, static_cast<int>(buttons.size())))];
     } else {
+        // The first option on offer that the balance can pay.
         for (VariantButton* button : buttons)
-            if (button->NextPartIndex == 0) pick = button;
+            if (cost(button) < kCannotPay) {
+                pick = button;
+                break;
+            }
         if (!pick) pick = buttons.front();
     }
     return pick->Button->Click();
@@ -114,6 +119,11 @@ bool StoryAutoplay::ConfirmOutfit() {
         return back && Clickable(back->Button.get()) && back->Button->Click();
     }
     return confirm && Clickable(confirm->Button.get()) && confirm->Button->Click();
+}
+
+bool StoryAutoplay::OutfitConfirmationShown() {
+    const SkinChangerPanel* panel = FindObjectOfType<SkinChangerPanel>();
+    return panel && panel->ShownConfirmation();
 }
 
 bool StoryAutoplay::CloseShop() {
@@ -217,9 +227,17 @@ void StoryAutoplay::LateUpdate() {
         _lastProgress = Time::time();
         return;
     }
+    // A confirmation still coming in is waited for: picking an option again would start it over.
+    if (OutfitConfirmationShown()) return;
     if (teller->VariantsShowed()) {
         if (UnitViewHandler* viewer = _viewer.get())
             if (Choose(*viewer)) _lastProgress = Time::time();
+        return;
+    }
+    if (Services::ads().showing()) {
+        // An ad over the story is no phrase: the hold starts again once it is closed.
+        _holdStarted = -1;
+        _lastProgress = Time::time();
         return;
     }
     if (StoryTakesTap(*teller)) {

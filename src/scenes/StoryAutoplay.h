@@ -10,9 +10,10 @@
 #include "story/UnitViewHandler.h"
 
 // Plays by itself: it taps the stage whenever the story would take a tap, picks a choice by its
-// policy whenever choices are on screen, and dismisses the wardrobe tutorial. A choice it cannot
-// pay opens the shop; it closes the shop and takes a free choice instead. An outfit option is
-// tried on and confirmed; an advertisement choice is watched.
+// policy whenever choices are on screen (First: the first option the balance can pay), and
+// dismisses the wardrobe tutorial. A choice it cannot pay opens the shop; it closes the shop and
+// takes a free choice instead. An outfit option is tried on and confirmed; an advertisement
+// choice is watched, and no tap or phrase hold happens while an ad covers the screen.
 // Started in a chapter it ends once that chapter is over and home offers its reward. Started at
 // home it plays the first available book through: it opens the book panel, buys chapters with
 // tickets, collects each chapter's reward (doubled by a video under the random policy) and ends
@@ -51,6 +52,7 @@ protected:
 private:
     bool Choose(UnitViewHandler& viewer);
     bool ConfirmOutfit();
+    static bool OutfitConfirmationShown();
     bool CloseShop();
     bool HandleHome();
     bool OpenFirstBook();

@@ -5,7 +5,10 @@
 #include "content/BookInformation.h"
 #include "economy/Wallet.h"
 #include "platform/core/Engine.h"
+#include "story/AdButton.h"
 #include "story/PurchaseButton.h"
+#include "story/SkinChangerButton.h"
+#include "story/VariantButton.h"
 #include "story/SkinChangerPanel.h"
 #include "ui/BuyChapterPopup.h"
 #include "platform/core/Node.h"
@@ -70,10 +73,14 @@ void StoryTranscript::FollowEconomy() {
     _economy.push_back(Connect(InterstitialAds::InterstitialShown, *this,
                                   [this](const std::string& placement) { Line({"ad", "interstitial", placement}); }));
     _economy.push_back(Connect(PurchaseButton::ChoiceBought, *this, [this](int index, int price) {
+        _chargedForChoice += price;
         Line({"purchase", "choice", std::to_string(index), std::to_string(price)});
     }));
     _economy.push_back(Connect(SkinChangerPanel::OutfitBought, *this,
-                                  [this](int price) { Line({"purchase", "outfit", std::to_string(price)}); }));
+                                  [this](int price) {
+                                      _chargedForChoice += price;
+                                      Line({"purchase", "outfit", std::to_string(price)});
+                                  }));
     _economy.push_back(Connect(Velmora2::UI::BuyChapterPopup::ChapterBought, *this, [this](const BookInformation& book) {
         Line({"purchase", "chapter", book.name(), std::to_string(book.BuyedChapterNumber())});
     }));
@@ -111,6 +118,7 @@ void StoryTranscript::FollowStory() {
         _unitViewed = viewer->UnitViewed.Connect(this, &StoryTranscript::OnUnitViewed);
         // A chapter resumed at a phrase shows it again without a read.
         _unitResumed = viewer->UnitResumed.Connect(this, &StoryTranscript::OnUnitReaded);
+        _choiceTaken = viewer->ChoiceTaken.Connect(this, &StoryTranscript::OnChoiceTaken);
         _viewer = viewer;
     }
     auto* teller = FindObjectOfType<StoryTeller>();
@@ -165,10 +173,12 @@ void StoryTranscript::OnUnitReaded(const std::string& phrase, const StoryUnit& u
 
 void StoryTranscript::OnVariantPrepared(const std::string& phrase, int index, const StoryUnit& unit) {
     CheckPart();
-    if (index == 0)
+    if (index == 0) {
+        _chargedForChoice = 0;
         if (const auto* choice = dynamic_cast<const VariantUnit*>(&unit))
             if (!choice->PushUpLocalizationKey().empty())
                 Line({"prompt", LocalizationTable::Localize(choice->PushUpLocalizationKey())});
+    }
     Line({"choice", std::to_string(index), phrase});
 }
 
@@ -193,4 +203,20 @@ void StoryTranscript::OnUnitViewed() {
         speaker = LocalizationTable::Localize(Bubble::FindNameToView(_pending.character));
     }
     Line({"phrase", ConstantKeys::ToString(_pending.type), speaker, text});
+}
+
+void StoryTranscript::OnChoiceTaken(int index, VariantButton* button) {
+    std::string text;
+    std::string kind = "free";
+    if (button) {
+        if (button->Phrase) text = button->Phrase->text();
+        if (dynamic_cast<PurchaseButton*>(button))
+            kind = "crystals";
+        else if (dynamic_cast<AdButton*>(button))
+            kind = "advertisement";
+        else if (dynamic_cast<SkinChangerButton*>(button))
+            kind = "outfit";
+    }
+    Line({"picked", std::to_string(index), text, kind, std::to_string(_chargedForChoice)});
+    _chargedForChoice = 0;
 }

@@ -22,6 +22,7 @@ class StoryTeller;
 class StoryUnit;
 class UnitReader;
 class UnitViewHandler;
+class VariantButton;
 
 // Writes what the player is shown, one tab-separated line each:
 //   scene   <name>                        the active scene changed
@@ -30,6 +31,8 @@ class UnitViewHandler;
 //   phrase  <type> <speaker> <text>       a phrase is fully on screen (speaker as shown, "" for none)
 //   prompt  <text>                        the question above a set of choices
 //   choice  <index> <text>                a choice is offered
+//   picked  <index> <text> <kind> <cost>  a choice was taken: kind free|crystals|advertisement|outfit,
+//                                         cost the crystals it charged now (0 when paid before)
 //   wallet  crystals <n> | tickets <n> <cap>   a balance changed
 //   ad      rewarded|interstitial <placement>  an advertisement was shown
 //   purchase choice <index> <price> | outfit <price> | chapter <book> <bought chapter>
@@ -58,6 +61,7 @@ private:
     void OnUnitReaded(const std::string& phrase, const StoryUnit& unit, int index);
     void OnVariantPrepared(const std::string& phrase, int index, const StoryUnit& unit);
     void OnUnitViewed();
+    void OnChoiceTaken(int index, VariantButton* button);
 
     std::ostream* _out = nullptr;
     std::shared_ptr<const GameContent> _content;
@@ -82,6 +86,8 @@ private:
     std::vector<platform::ScopedConnection> _readerConnections;
     platform::ScopedConnection _unitViewed;
     platform::ScopedConnection _unitResumed;
+    platform::ScopedConnection _choiceTaken;
+    int _chargedForChoice = 0;  // crystals spent since the current choices were offered
     std::vector<platform::ScopedConnection> _economy;
     static constexpr uint64_t kNoFrame = ~uint64_t{0};
     uint64_t _viewedUnreadFrame = kNoFrame;

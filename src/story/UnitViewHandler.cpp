@@ -369,6 +369,7 @@ platform::Routine UnitViewHandler::VariantUnitStartActions() {
 void UnitViewHandler::OnVariantChosen(int index, VariantButton* button) {
     _chosenVariant = index;
     const std::string name = button ? button->node().name() : std::string("none");
+    ChoiceTaken.Raise(index, button);
     ClearButtons();
     platform::Log::Info("ON VARIANT CHOSEN " + name);
     StartCoroutine(ShowFinishActions());

@@ -54,6 +54,8 @@ public:
     platform::Event<const StoryUnit&, int> PhraseShown;
     // A phrase already seen is shown again where a chapter resumes, instead of being read.
     platform::Event<const std::string&, const StoryUnit&, int> UnitResumed;
+    // A choice was taken, with its index and its button (still whole while this is raised).
+    platform::Event<int, VariantButton*> ChoiceTaken;
     // The finish actions of a plain unit are done.
     platform::Event<> StandartUnitCompleted;
     // The finish actions of a choice unit are done; the int is the choice index.

@@ -145,6 +145,41 @@ TEST_F(Playthrough, AutoplayStartedAtHomePlaysTheFirstBookThrough) {
     EXPECT_EQ(run.Lines("finished").size(), expected.size() / 2);
 }
 
+// The whole book from home with a picture of every phrase: the advertisements between chapters
+// are waited out, not taken for phrases, and each choice offered is followed by the one picked,
+// its kind and the crystals it charged.
+TEST_F(Playthrough, PhraseShotsAreOnePerPhraseAndEveryChoiceSaysWhatWasPicked) {
+    const fs::path shots = scratch / "shots";
+    VelmoraRun run = RunVelmora({"--headless", "--data-dir", (scratch / "data").string(), "--autoplay", "--transcript",
+                                 "--choose", "first", "--phrase-shots", shots.string()},
+                                scratch / "run");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_FALSE(run.Lines("ad").empty()) << "an advertisement comes between chapters";
+    size_t pictures = 0;
+    for (const auto& entry : fs::directory_iterator(shots)) pictures += entry.path().extension() == ".png";
+    EXPECT_EQ(pictures, run.Lines("phrase").size());
+
+    std::vector<std::string> offered;
+    int charged = 0, picks = 0;
+    for (const auto& line : run.Lines()) {
+        if (line.at(0) == "choice") offered.push_back(line.at(2));
+        if (line.at(0) == "purchase" && line.at(1) != "chapter") charged += std::stoi(line.back());
+        if (line.at(0) != "picked") continue;
+        ++picks;
+        ASSERT_EQ(line.size(), 5u);
+        const size_t index = static_cast<size_t>(std::stoi(line.at(1)));
+        ASSERT_LT(index, offered.size()) << run.out;
+        EXPECT_EQ(line.at(2), offered[index]);
+        EXPECT_TRUE(line.at(3) == "free" || line.at(3) == "crystals" || line.at(3) == "advertisement" ||
+                    line.at(3) == "outfit")
+            << line.at(3);
+        EXPECT_EQ(line.at(4), std::to_string(charged));
+        offered.clear();
+        charged = 0;
+    }
+    EXPECT_EQ(static_cast<size_t>(picks), run.Lines("prompt").size()) << run.out;
+}
+
 // The whole demo book from home under each choice policy: every run ends well, no balance ever
 // goes below zero, the chapters after the first are bought with tickets, and what the
 // transcript says was paid agrees with the balances it shows.

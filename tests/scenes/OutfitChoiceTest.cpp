@@ -24,7 +24,7 @@ using namespace platform;
 namespace {
 
 // The demo book's third chapter, built by the real scene builder from the shipped content cut to
-// start at its outfit choice (evening dress 30, everyday dress 20, locket 15).
+// start at its outfit choice (evening dress 30, everyday dress 20, Grandma's locket free).
 class OutfitChoiceTest : public EngineFixture {
 protected:
     void SetUp() override {
@@ -99,7 +99,7 @@ TEST_F(OutfitChoiceTest, AnOptionIsPreviewedThenConfirmedChargedAndSaved) {
 
 TEST_F(OutfitChoiceTest, TooFewCrystalsOpenTheShopAndTheConfirmationStays) {
     SetCrystals(10);
-    ASSERT_TRUE(Options()[2]->Button->Click());
+    ASSERT_TRUE(Options()[1]->Button->Click());
     Step();
     auto* panel = FindObjectOfType<SkinChangerPanel>();
     ASSERT_NE(panel, nullptr);

@@ -29,7 +29,7 @@ using Velmora2::Castomization::SkinInitializer;
 
 namespace {
 
-constexpr const char* kBeforeChange = "I should change out of these wet clothes.";
+constexpr const char* kBeforeChange = "I should change out of these travel clothes.";
 constexpr const char* kAfterChange = "Much better. It fits as if she had kept it for me.";
 
 class ResumeOutfitTest : public EngineFixture {

@@ -48,7 +48,7 @@ TEST_F(DemoContentTest, ChapterHasItsPartsAndEveryTextInEveryLanguage) {
     for (const char* fork : {"B1C1_Morning_Vanessa", "B1C1_Morning_Quiet"})
         for (const StoryUnit* u : content->FindPart(fork)->GetUnits())
             keys.insert(keys.end(), u->LocalizationKeys.begin(), u->LocalizationKeys.end());
-    EXPECT_EQ(keys.size(), 39u);
+    EXPECT_EQ(keys.size(), 40u);
     for (const char* language : {"RU", "EN", "ES"}) {
         platform::LocalizationTable::SetCurrentLanguage(language);
         log->Clear();
@@ -68,6 +68,8 @@ TEST_F(DemoContentTest, ChoicesAndForksSteerThePlaythrough) {
     EXPECT_NE(kitchen.find("  > 2. Registrar la cocina\n"), std::string::npos) << kitchen;
     EXPECT_NE(kitchen.find("canela"), std::string::npos);
     EXPECT_NE(kitchen.find("[B1C1_Morning_Quiet]"), std::string::npos) << kitchen;
+    // The kitchen finds the key too: the later chapters speak of it on every path.
+    EXPECT_NE(kitchen.find("una llave de latón"), std::string::npos) << kitchen;
     EXPECT_EQ(kitchen.find("desván\n  chosen: 1"), std::string::npos);
     EXPECT_NE(Transcript("RU", {0}).find("Продолжение следует..."), std::string::npos);
 }

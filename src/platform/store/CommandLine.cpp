@@ -42,7 +42,8 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
     app->add_option("--ad-app-key", o.adAppKey, "Application key of the ad service (default: $VELMORA_AD_APP_KEY, "
                                                  "else the configured one)")
         ->type_name("KEY");
-    app->add_option("--choose", o.choose, "How --autoplay picks a choice (default first)")
+    app->add_option("--choose", o.choose, "How --autoplay picks a choice: first (default; the first option the balance "
+                                         "can pay), cheapest or random")
         ->type_name("first|random|cheapest");
     app->add_option("--clock-offset", raw.clockOffset, "Move the game's wall clock by HOURS (the system clock "
                                                         "is not touched)")
