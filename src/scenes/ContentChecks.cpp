@@ -1,5 +1,7 @@
 #include "scenes/ContentChecks.h"
 
+#include "content/Cast.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -202,6 +204,13 @@ void CheckSkeletons(const StoryContent* storyRead, const Velmora2::Castomization
                 problems.push_back({file, "/animations", "has no animation " + Quoted(emotion) + ", which unit " +
                                                              Quoted(unit->name()) + " plays on " + name});
     }
+
+    // A declared character is drawn with a shipped skeleton, whether or not a unit calls them yet.
+    for (const CharacterDeclaration& declared : Cast::Declarations())
+        if (!read.count(declared.skeleton) && !reported.count(declared.skeleton))
+            problems.push_back({declared.file, declared.pointer + "/skeleton",
+                                "the skeleton " + declared.skeleton + " of " + declared.name + " " +
+                                    Resources::Unreadable(declared.skeleton)});
 
     // The heroine wears the skins of her catalogue.
     auto heroine = read.find("Skeletons/Velmora.json");

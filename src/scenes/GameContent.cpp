@@ -1,5 +1,7 @@
 #include "scenes/GameContent.h"
 
+#include "content/Cast.h"
+
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -186,13 +188,15 @@ std::shared_ptr<GameContent> GameContent::LoadChecked(std::vector<ContentProblem
     if (files.empty() && problems.empty())
         problems.push_back({std::string(StoryFolder), "", "there is no story file in this folder"});
     files.emplace_back(SkinsFile);
+    // The names the story may use come first: the cast, then the books' slots and fork keys.
+    Cast::Read(problems);
+    std::vector<ContentProblem> bookProblems;
+    std::unique_ptr<BookCatalogue> books = BookCatalogue::Load(BooksFile, bookProblems);
+
     StoryContentLoadResult story = StoryContentLoader::LoadFiles(files);
     if (checked) checked->files = files;
     for (ContentProblem& p : story.problems) problems.push_back(std::move(p));
     for (ContentProblem& p : story.catalogueProblems) problems.push_back(std::move(p));
-
-    std::vector<ContentProblem> bookProblems;
-    std::unique_ptr<BookCatalogue> books = BookCatalogue::Load(BooksFile, bookProblems);
     for (ContentProblem& p : bookProblems) problems.push_back(std::move(p));
     // Which chapters the books name is only worth checking against a story read whole; the
     // rest of the content is checked all the same.
@@ -282,6 +286,7 @@ std::shared_ptr<GameContent> GameContent::Open(std::vector<ContentProblem>& prob
         content->_chapters = std::move(whole->_chapters);
         for (ChapterEntry& entry : content->_chapters) entry.chapter = nullptr;
     } else {
+        Cast::Read(problems);
         std::vector<ContentProblem> bookProblems;
         content->_books = BookCatalogue::Load(BooksFile, bookProblems);
         for (ContentProblem& p : bookProblems) problems.push_back(std::move(p));

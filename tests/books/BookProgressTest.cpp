@@ -162,8 +162,12 @@ TEST(BookCatalogueErrors, NameFileAndPointer) {
              "RU_EN_ESBookLabelSprites": ["a", "b", "c"], "_nameKey": "k"}},
             "BookProgressData": {"S": {"_key": "Book_1"}}})",
          "b.json: /BookInformation/A/_chapters: a book needs at least one chapter."},
-        {R"({"BookProgressData": {"S": {"_key": "Book_3"}}, "BookInformation": {}})",
-         "b.json: /BookProgressData/S/_key: expected a progress slot: Book_1 or Book_2."},
+        {R"({"BookProgressData": {"S": {"_key": "Book 3"}}, "BookInformation": {}})",
+         "b.json: /BookProgressData/S/_key: expected a progress slot: a name of letters, digits and underscores "
+         "(Book_1, Book_2 or the book's own), or the number of a built-in one."},
+        {R"({"BookProgressData": {"S": {"_key": 7}}, "BookInformation": {}})",
+         "b.json: /BookProgressData/S/_key: expected a progress slot: a name of letters, digits and underscores "
+         "(Book_1, Book_2 or the book's own), or the number of a built-in one."},
         {R"({"BookInformation": {"A": {"_bookName": "A", "_chapters": ["c"], "_bookProgressData": "Nope",
              "RU_EN_ESBookLabelSprites": ["a", "b", "c"], "_nameKey": "k"}}})",
          "b.json: /BookInformation/A/_bookProgressData: no BookProgressData named \"Nope\"."},
