@@ -7,6 +7,7 @@
 
 #include "foundation/ConstantKeys.h"
 #include "platform/store/Json.h"
+#include "platform/store/JsonDocument.h"
 #include "platform/store/JsonDuplicates.h"
 #include "platform/store/Resources.h"
 
@@ -157,11 +158,20 @@ std::unique_ptr<BookCatalogue> BookCatalogue::Parse(std::string_view text, std::
     const size_t problemsBefore = problems.size();
     Reader r{std::string(file), problems};
 
+    // The story files' own parser tells where the text goes wrong, in the same words.
+    {
+        platform::JsonDocument document;
+        platform::JsonDocument::ParseError error;
+        if (!document.Parse(text, error)) {
+            r.Fail(error.pointer, error.message);
+            return catalogue;
+        }
+    }
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const std::exception& e) {
-        r.Fail("", std::string("the file is not valid JSON (") + e.what() + ").");
+    } catch (const std::exception&) {
+        r.Fail("", "the file is not valid JSON.");
         return catalogue;
     }
     if (auto twice = platform::FindDuplicateMember(text)) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/store/Json.h"
+#include "platform/store/JsonDocument.h"
 #include "platform/store/JsonDuplicates.h"
 #include "platform/store/Resources.h"
 
@@ -46,11 +47,16 @@ void Parse(std::string_view text, const std::string& file, std::vector<ContentPr
     auto fail = [&](const std::string& pointer, const std::string& sentence) {
         problems.push_back({file, pointer, sentence});
     };
+    {
+        platform::JsonDocument document;
+        platform::JsonDocument::ParseError error;
+        if (!document.Parse(text, error)) return fail(error.pointer, error.message);
+    }
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const std::exception& e) {
-        return fail("", std::string("the file is not valid JSON (") + e.what() + ")");
+    } catch (const std::exception&) {
+        return fail("", "the file is not valid JSON");
     }
     if (auto twice = platform::FindDuplicateMember(text))
         return fail(twice->pointer, "the member " + Resources::Printable(twice->name) +

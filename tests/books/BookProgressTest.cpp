@@ -190,6 +190,16 @@ TEST(BookCatalogueErrors, NameFileAndPointer) {
     }
 }
 
+// A syntax error is one problem, in the story files' words and place, never the JSON library's.
+TEST(BookCatalogueErrors, ASyntaxErrorIsOneProblemWithItsPlace) {
+    std::vector<ContentProblem> problems;
+    BookCatalogue::Parse("{\"BookProgressData\": {\"S\": {\"_key\": \"Book_1\"}\n \"BookInformation\": {}}", "b.json",
+                         problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].ToString(), "b.json: /BookProgressData/S: the text is not valid JSON: line 2, column 18: syntax "
+                                      "error while parsing object - unexpected string literal; expected '}'");
+}
+
 TEST(BookCatalogueShipped, LoadsWithoutProblems) {
     platform::RuntimeContext context;
     ASSERT_TRUE(platform::ContentRoot::Set(VELMORA_CONTENT_DIR));
