@@ -16,6 +16,7 @@
 #include "content/StoryChapter.h"
 #include "content/StoryContent.h"
 #include "content/StoryPart.h"
+#include "content/StoryUnit.h"
 #include "content/VariantUnit.h"
 #include "platform/store/LocalizationTable.h"
 #include "platform/store/Resources.h"
@@ -77,6 +78,7 @@ private:
             std::set<std::string> stuckReported;
             const bool whole = StoryWalk::WalkAll(chapters, bought, kMaxPathsChecked, [&](const StoryWalk::Path& path) {
                 for (const StoryWalk::Step& step : path.steps) Visit(step);
+                CheckFades(path);
                 if (path.stuck && stuckReported.insert(path.steps.back().why).second) {
                     const StoryWalk::Step* lastPart = nullptr;
                     for (const auto& step : path.steps)
@@ -90,6 +92,10 @@ private:
                                                                    std::to_string(kMaxPathsChecked) +
                                                                    " paths; only that many were checked"});
         }
+        for (const auto& [unit, next] : darkAfter_)
+            Add(Severity::Error, At(unit, "/_fadeIn",
+                                    "the unit fades to black, but on some path the unit after it, " + Quoted(next->name()) +
+                                        ", has no \"_fadeOut\": the screen stays black and the story is stuck"));
         for (const auto& [key, paid] : paid_) {
             if (paid.worstBalance >= paid.price) continue;
             const auto [unit, index] = key;
@@ -97,6 +103,20 @@ private:
                     "the choice " + Quoted(unit->GetPhrase(index)) + " costs " + std::to_string(paid.price) +
                         " crystals, but on some path a new player holds only " + std::to_string(paid.worstBalance) +
                         " when it is offered"));
+        }
+    }
+
+    // A unit that ends in black needs the unit played after it to bring the picture back; the
+    // way home after a chapter's last unit fades by itself.
+    void CheckFades(const StoryWalk::Path& path) {
+        const StoryUnit* last = nullptr;
+        for (const StoryWalk::Step& step : path.steps) {
+            if (step.kind == StoryWalk::Step::Kind::ChapterEnd || step.kind == StoryWalk::Step::Kind::Chapter) last = nullptr;
+            if (step.kind != StoryWalk::Step::Kind::Part) continue;
+            for (const StoryUnit* unit : step.part->GetUnits()) {
+                if (last && last->FadeIn() && !unit->FadeOut()) darkAfter_.try_emplace(last, unit);
+                last = unit;
+            }
         }
     }
 
@@ -276,6 +296,7 @@ private:
     std::set<const StoryPart*> chosen_;
     std::map<std::pair<const VariantUnit*, int>, PaidChoice> paid_;
     std::map<const ForkPart*, ForkUse> forkReads_;
+    std::map<const StoryUnit*, const StoryUnit*> darkAfter_;  // a unit ending in black, and one that follows it unlit
 };
 
 const char* NameOf(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }

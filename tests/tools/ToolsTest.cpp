@@ -115,6 +115,7 @@ TEST(CheckCommandTest, EachKindOfProblemIsReportedWithItsPlace) {
         std::string name;
         std::function<void(const ContentCopy&)> damage;
         std::string severity, file, place, message;
+        int status = -1;  // -1: 1 for an error, 0 for a warning
     };
     const std::vector<Case> cases = {
         {"refused",
@@ -137,7 +138,9 @@ TEST(CheckCommandTest, EachKindOfProblemIsReportedWithItsPlace) {
              c.EditJson(kChapter1, [](ordered_json& d) { ListedPart(d, "Book_1_Chapter_1", "B1C1_Choice")["_variable"] = false; });
          },
          "warning", kChapter1, "/StoryChapter/Book_1_Chapter_1/_storyParts/1/_units/0/_nextParts/1",
-         "no choice leads to the alternative \"B1C1_Kitchen\""},
+         "no choice leads to the alternative \"B1C1_Kitchen\"",
+         // Both alternatives then play in a row, and the first one's closing fade is never lifted.
+         1},
         {"unlisted",
          [](const ContentCopy& c) {
              std::ofstream(c.dir() / "Story/Extra.json")
@@ -167,8 +170,13 @@ TEST(CheckCommandTest, EachKindOfProblemIsReportedWithItsPlace) {
          [](const ContentCopy& c) {
              c.Replace("Localization/Story.csv", "Tonight every window was dark. Every window but one.", "");
          },
-         "error", kChapter1, "/StoryChapter/Book_1_Chapter_1/_storyParts/0/_units/0/LocalizationKeys/1",
-         "the text \"B1C1_002\" is empty in EN"},
+         "error", "Localization/Story.csv", "line 3", "the text \"B1C1_002\" (unit \"B1C1_Arrival_Outside\") is empty in EN"},
+        {"fade with nothing after it to lift it",
+         [](const ContentCopy& c) {
+             c.EditJson(kChapter1, [](ordered_json& d) { ListedPart(d, "Book_1_Chapter_1", "B1C1_Arrival")["_units"][0]["_fadeIn"] = true; });
+         },
+         "error", kChapter1, "/StoryChapter/Book_1_Chapter_1/_storyParts/0/_units/0/_fadeIn",
+         "the unit fades to black, but on some path the unit after it"},
         {"unused row",
          [](const ContentCopy& c) { std::ofstream(c.dir() / "Localization/Story.csv", std::ios::app) << "B9C9_001,a,b,c\n"; },
          "warning", "Localization/Story.csv", AppendedStoryLine(), "no unit, choice, prompt, name or book uses the text \"B9C9_001\""},
@@ -214,7 +222,7 @@ TEST(CheckCommandTest, EachKindOfProblemIsReportedWithItsPlace) {
         ContentCopy copy("check_" + std::to_string(&c - cases.data()));
         c.damage(copy);
         Result r = Velmora({"check", "--content", copy.path(), "--format", "json"});
-        EXPECT_EQ(r.status, c.severity == "error" ? 1 : 0) << r.out << r.err;
+        EXPECT_EQ(r.status, c.status >= 0 ? c.status : c.severity == "error" ? 1 : 0) << r.out << r.err;
         const auto findings = nlohmann::json::parse(r.out);
         bool found = false;
         for (const auto& f : findings)
