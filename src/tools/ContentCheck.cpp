@@ -12,7 +12,9 @@
 #include "content/BookInformation.h"
 #include "content/ForkData.h"
 #include "content/ForkPart.h"
+#include "content/SkinChangerUnit.h"
 #include "content/SkinDataBase.h"
+#include "content/SkinPreset.h"
 #include "content/StoryChapter.h"
 #include "content/StoryContent.h"
 #include "content/StoryPart.h"
@@ -96,6 +98,12 @@ private:
             Add(Severity::Error, At(unit, "/_fadeIn",
                                     "the unit fades to black, but on some path the unit after it, " + Quoted(next->name()) +
                                         ", has no \"_fadeOut\": the screen stays black and the story is stuck"));
+        for (const auto& [unit, paid] : outfits_)
+            if (paid.worstBalance < paid.price)
+                Warn(At(unit, "/_availableSkinPresets",
+                        "no outfit of this choice is within reach: the cheapest costs " + std::to_string(paid.price) +
+                            " crystals, but on some path a new player holds only " + std::to_string(paid.worstBalance) +
+                            " when it is offered, and cannot go on"));
         for (const auto& [key, paid] : paid_) {
             if (paid.worstBalance >= paid.price) continue;
             const auto [unit, index] = key;
@@ -104,6 +112,17 @@ private:
                         " crystals, but on some path a new player holds only " + std::to_string(paid.worstBalance) +
                         " when it is offered"));
         }
+    }
+
+    // What the cheapest outfit of the choice costs a new player (the wardrobe's price).
+    static int CheapestOutfit(const SkinChangerUnit& unit) {
+        int cheapest = -1;
+        for (int i = 0; i < unit.Lenght(); ++i) {
+            const auto* preset = unit.GetSkinPreset(i);
+            const int price = preset ? std::max(0, preset->Price()) : 0;
+            cheapest = cheapest < 0 ? price : std::min(cheapest, price);
+        }
+        return std::max(0, cheapest);
     }
 
     // A unit that ends in black needs the unit played after it to bring the picture back; the
@@ -125,6 +144,10 @@ private:
         if (step.kind == Kind::Part || step.kind == Kind::Fork) reached_.insert(step.part);
         if (step.kind == Kind::Choice) {
             if (step.choice.next) chosen_.insert(step.choice.next);
+            if (const auto* outfits = dynamic_cast<const SkinChangerUnit*>(step.choice.unit)) {
+                auto [it, fresh] = outfits_.try_emplace(outfits, PaidChoice{step.choice.balanceBefore, CheapestOutfit(*outfits)});
+                if (!fresh) it->second.worstBalance = std::min(it->second.worstBalance, step.choice.balanceBefore);
+            }
             if (step.choice.price > 0) {
                 auto [it, fresh] = paid_.try_emplace({step.choice.unit, step.choice.index},
                                                      PaidChoice{step.choice.balanceBefore, step.choice.price});
@@ -235,10 +258,29 @@ private:
             });
         }
 
+        // The tables win over a unit's own Phrases; one that says something else misleads
+        // whoever reads the story file.
+        for (const StoryUnit* unit : content_.story().Units())
+            for (size_t i = 0; i < unit->Phrases.size() && i < unit->LocalizationKeys.size(); ++i) {
+                const std::string& phrase = unit->Phrases[i];
+                const std::string& key = unit->LocalizationKeys[i];
+                if (phrase.empty() || key.empty()) continue;
+                bool same = false;
+                for (std::string_view language : languages) {
+                    auto text = LocalizationTable::Text(language, key);
+                    same = same || (text && *text == phrase);
+                }
+                auto shown = LocalizationTable::Text("EN", key);
+                if (!same && shown)
+                    Warn(At(unit, "/Phrases/" + std::to_string(i),
+                            "the phrase " + Quoted(phrase) + " is never shown: the game shows the text of " + Quoted(key) +
+                                " from the tables (" + Quoted(*shown) + " in EN)"));
+            }
+
         // Speaker names are looked up by character, so every character's name row is in use;
         // the interface table is read by the game's own screens.
         std::set<std::string> speakers;
-        for (std::string_view name : ConstantKeys::NamesOf<ConstantKeys::Characters>().names) {
+        for (std::string_view name : ConstantKeys::AllNames<ConstantKeys::Characters>()) {
             ConstantKeys::Characters who{};
             if (ConstantKeys::TryParse(name, who)) speakers.insert(std::string(Bubble::FindNameToView(who)));
         }
@@ -296,7 +338,8 @@ private:
     std::set<const StoryPart*> chosen_;
     std::map<std::pair<const VariantUnit*, int>, PaidChoice> paid_;
     std::map<const ForkPart*, ForkUse> forkReads_;
-    std::map<const StoryUnit*, const StoryUnit*> darkAfter_;  // a unit ending in black, and one that follows it unlit
+    std::map<const StoryUnit*, const StoryUnit*> darkAfter_;
+    std::map<const SkinChangerUnit*, PaidChoice> outfits_;  // the worst balance, and the cheapest outfit  // a unit ending in black, and one that follows it unlit
 };
 
 const char* NameOf(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }

@@ -171,6 +171,21 @@ TEST(CheckCommandTest, EachKindOfProblemIsReportedWithItsPlace) {
              c.Replace("Localization/Story.csv", "Tonight every window was dark. Every window but one.", "");
          },
          "error", "Localization/Story.csv", "line 3", "the text \"B1C1_002\" (unit \"B1C1_Arrival_Outside\") is empty in EN"},
+        {"outfit choice no one can pay",
+         [](const ContentCopy& c) {
+             c.EditJson("Story/Book_1_Chapter_3.json", [](ordered_json& d) {
+                 ListedPart(d, "Book_1_Chapter_3", "B1C3_Dress_Choice")["_units"][0]["_availableSkinPresets"] =
+                     {"Evening_outfit", "Evening_outfit", "Evening_outfit"};
+             });
+             c.Replace("Skins/SkinDataBase.json", "\"_basicPrice\": 30", "\"_basicPrice\": 300");
+         },
+         "warning", "Story/Book_1_Chapter_3.json", "/StoryChapter/Book_1_Chapter_3/_storyParts/1/_units/0/_availableSkinPresets",
+         "no outfit of this choice is within reach: the cheapest costs 300 crystals, but on some path a new player holds only"},
+        {"phrase the tables overrule",
+         [](const ContentCopy& c) { c.Replace(kChapter1, "\"Climb to the attic\"", "\"Go up to the attic\""); },
+         "warning", kChapter1, "/StoryChapter/Book_1_Chapter_1/_storyParts/1/_units/0/Phrases/0",
+         "the phrase \"Go up to the attic\" is never shown: the game shows the text of \"B1C1_007\" from the tables "
+         "(\"Climb to the attic\" in EN)"},
         {"fade with nothing after it to lift it",
          [](const ContentCopy& c) {
              c.EditJson(kChapter1, [](ordered_json& d) { ListedPart(d, "Book_1_Chapter_1", "B1C1_Arrival")["_units"][0]["_fadeIn"] = true; });
