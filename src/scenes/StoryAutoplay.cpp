@@ -1,5 +1,6 @@
 #include "scenes/StoryAutoplay.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "foundation/Singleton.h"
@@ -17,6 +18,7 @@
 #include "platform/render/Input.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "scenes/HomeBookEntry.h"
 #include "scenes/SceneNames.h"
 #include "scenes/StoryTranscript.h"
@@ -65,6 +67,7 @@ bool StoryAutoplay::Choose(UnitViewHandler& viewer) {
     if (viewer.CurrentUnit() != _choiceUnit) {
         _choiceUnit = viewer.CurrentUnit();
         _freeOnly = false;
+        ++_choicesMade;
     }
     const Wallet* wallet = Wallet::Instance();
     const int crystals = wallet ? wallet->Crystals() : 0;
@@ -94,10 +97,25 @@ bool StoryAutoplay::Choose(UnitViewHandler& viewer) {
             if (!pick || cost(button) < cost(pick)) pick = button;
     } else if (_policy == Policy::Random) {
         pick = buttons[static_cast<size_t>(Random::Range(0, static_cast<int>(buttons.size())))];
+    } else if (!_choices.empty()) {
+        const size_t turn = _choicesMade - 1;
+        const int wanted = turn < _choices.size() ? _choices[turn] : 0;
+        const auto& offered = viewer.Buttons();
+        if (wanted >= 0 && static_cast<size_t>(wanted) < offered.size())
+            if (VariantButton* button = offered[static_cast<size_t>(wanted)].get())
+                if (std::find(buttons.begin(), buttons.end(), button) != buttons.end()) pick = button;
+        if (!pick) pick = buttons.front();
     } else {
         for (VariantButton* button : buttons)
             if (button->NextPartIndex == 0) pick = button;
         if (!pick) pick = buttons.front();
+    }
+    if (StoryTranscript* transcript = _transcript.get()) {
+        const auto& offered = viewer.Buttons();
+        size_t index = 0;
+        while (index < offered.size() && offered[index].get() != pick) ++index;
+        const platform::Text* label = pick->Phrase.get();
+        transcript->Line({"choice", "taken", std::to_string(index), label ? label->text() : std::string()});
     }
     return pick->Button->Click();
 }
