@@ -12,6 +12,7 @@
 #include "content/BookInformation.h"
 #include "content/ForkData.h"
 #include "content/ForkPart.h"
+#include "content/ReachableParts.h"
 #include "content/SkinChangerUnit.h"
 #include "content/SkinDataBase.h"
 #include "content/SkinPreset.h"
@@ -356,6 +357,78 @@ std::vector<Finding> Run() {
 }
 
 void CheckLoaded(GameContent& content, std::vector<Finding>& findings) { Checker(content, findings).Run(); }
+
+namespace {
+
+size_t Words(std::string_view text) {
+    size_t words = 0;
+    bool inWord = false;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (!space && !inWord) ++words;
+        inWord = !space;
+    }
+    return words;
+}
+
+// The keys a chapter can show, each once, in the order its parts are met.
+std::vector<std::string> ChapterKeys(const StoryChapter& chapter) {
+    std::vector<std::string> keys;
+    std::set<std::string> seen;
+    auto add = [&](const std::string& key) {
+        if (!key.empty() && seen.insert(key).second) keys.push_back(key);
+    };
+    for (const StoryPart* part : ReachableParts(chapter.StoryParts()))
+        for (const StoryUnit* unit : part->GetUnits()) {
+            for (const std::string& key : unit->LocalizationKeys) add(key);
+            if (const auto* choice = dynamic_cast<const VariantUnit*>(unit)) add(choice->PushUpLocalizationKey());
+        }
+    return keys;
+}
+
+}  // namespace
+
+void WriteStats(const GameContent& content, std::ostream& out) {
+    const auto languages = ConstantKeys::NamesOf<ConstantKeys::Languages>().names;
+    struct Same {
+        std::string chapter, key, language, other, text;
+    };
+    std::vector<Same> same;
+    std::vector<Same> missing;
+    out << "chapter\tlanguage\ttexts\twords\tmissing\tsame as another language\n";
+    for (const GameContent::ChapterEntry& entry : content.Chapters()) {
+        if (!entry.chapter) continue;
+        const std::vector<std::string> keys = ChapterKeys(*entry.chapter);
+        for (std::string_view language : languages) {
+            size_t texts = 0, words = 0, absent = 0, copied = 0;
+            for (const std::string& key : keys) {
+                const auto text = LocalizationTable::Text(language, key);
+                if (!text || text->find_first_not_of(" \t\r\n") == std::string::npos) {
+                    ++absent;
+                    missing.push_back({entry.scene, key, std::string(language), "", ""});
+                    continue;
+                }
+                ++texts;
+                words += Words(*text);
+                for (std::string_view other : languages) {
+                    if (other == language) continue;
+                    const auto theirs = LocalizationTable::Text(other, key);
+                    if (theirs && *theirs == *text) {
+                        ++copied;
+                        same.push_back({entry.scene, key, std::string(language), std::string(other), *text});
+                        break;
+                    }
+                }
+            }
+            out << entry.scene << "\t" << language << "\t" << texts << "\t" << words << "\t" << absent << "\t" << copied
+                << "\n";
+        }
+    }
+    for (const Same& m : missing) out << "missing\t" << m.chapter << "\t" << m.key << "\t" << m.language << "\n";
+    for (const Same& s : same)
+        out << "same\t" << s.chapter << "\t" << s.key << "\t" << s.language << " = " << s.other << "\t" << Quoted(s.text)
+            << "\n";
+}
 
 void WriteText(const std::vector<Finding>& findings, std::ostream& out) {
     for (const Finding& f : findings) out << NameOf(f.severity) << ": " << f.problem.ToString() << "\n";

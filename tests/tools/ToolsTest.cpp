@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -384,4 +385,51 @@ TEST(SaveCheckCommandTest, ReportsExactlyTheLossesOfARenamedPartAChangedSkinAndA
               "restarts the chapter\n"
               "saved part \"B1C1_End\" of chapter \"Book_1_Chapter_1\" is gone: a player there would restart the chapter\n"
               "skin GUID 5b0f6f2e-6a43-4c1e-9d0b-2f6a1c1e0a03 (\"hair/long\") is gone: an outfit saved with it is lost\n");
+}
+
+TEST(CheckCommandTest, StatsCountTextsAndWordsAndNameTextsLeftUntranslated) {
+    ContentCopy copy("stats");
+    // The Spanish text of the first choice left in English.
+    copy.Replace("Localization/Story.csv", ",Climb to the attic,Subir al desván", ",Climb to the attic,Climb to the attic");
+    Result r = Velmora({"check", "--stats", "--content", copy.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, std::vector<std::string>> rows;
+    std::vector<std::string> same;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        if (fields.at(0) == "same") same.push_back(line);
+        else if (fields.size() == 6) rows[fields[0] + " " + fields[1]] = fields;
+    }
+    ASSERT_TRUE(rows.count("Book_1_Chapter_1 EN")) << r.out;
+    const auto& en = rows["Book_1_Chapter_1 EN"];
+    const auto& es = rows["Book_1_Chapter_1 ES"];
+    EXPECT_EQ(en[2], es[2]) << "the same texts in every language";
+    EXPECT_GT(std::stoi(en[3]), std::stoi(en[2])) << "more words than texts";
+    EXPECT_EQ(es[4], "0");
+    EXPECT_EQ(es[5], "1");
+    EXPECT_EQ(en[5], "1") << "each of the two is the same as the other";
+    EXPECT_EQ(rows["Book_1_Chapter_2 ES"][5], "0");
+    ASSERT_EQ(same.size(), 2u) << r.out;
+    EXPECT_EQ(same[0], "same\tBook_1_Chapter_1\tB1C1_007\tEN = ES\t\"Climb to the attic\"");
+
+    // Words are counted as the text is written: the bubble "A B  C" holds three.
+    ContentCopy words("stats_words");
+    words.Replace("Localization/Story.csv", ",Climb to the attic,", ",Climb  to the\tattic now,");
+    Result again = Velmora({"check", "--stats", "--content", words.path()});
+    ASSERT_EQ(again.status, 0) << again.err;
+    auto wordsOf = [](const std::string& out, const std::string& row) {
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(row + "\t", 0) == 0) {
+                std::istringstream cells(line.substr(row.size() + 1));
+                int texts = 0, count = -1;
+                cells >> texts >> count;
+                return count;
+            }
+        return -1;
+    };
+    EXPECT_EQ(wordsOf(again.out, "Book_1_Chapter_1\tEN"), wordsOf(r.out, "Book_1_Chapter_1\tEN") + 1);
 }
