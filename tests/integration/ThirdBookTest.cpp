@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -63,6 +64,17 @@ TEST_F(ThirdBook, PassesCheckAndPlaysFromHomeKeepingItsOwnSlotAndForkKey) {
     EXPECT_EQ(graph.status, 0) << graph.err;
     EXPECT_NE(graph.out.find("B3C1_Answer"), std::string::npos) << graph.out;
     EXPECT_NE(graph.out.find("MiraTrustsVelmora"), std::string::npos) << graph.out;
+
+    VelmoraRun explore = RunVelmora({"explore", "Book_3"}, scratch / "explore", "", content);
+    EXPECT_EQ(explore.status, 0) << explore.out << explore.err;
+    EXPECT_NE(explore.out.find("path 2: choices 1; 0 crystals, 0 ads, 0 tickets; comes home"), std::string::npos) << explore.out;
+
+    // A save made with the demo as it ships loses nothing under the content with the new book.
+    const fs::path report = scratch / "save-check.txt";
+    const std::string command = std::string("'") + VELMORA_BINARY + "' save-check '" + VELMORA_CONTENT_DIR + "' '" +
+                                content.string() + "' > '" + report.string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << Read(report);
+    EXPECT_EQ(Read(report), "");
 
     const fs::path data = scratch / "data";
     VelmoraRun run = RunVelmora({"--headless", "--data-dir", data.string(), "--autoplay", "--transcript", "--lang", "EN",
