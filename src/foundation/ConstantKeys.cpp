@@ -73,7 +73,7 @@ std::string ConstantKeys::DescribeUnknownOf(const std::vector<std::string_view>&
     if (std::string_view close = ClosestOf(names, name); !close.empty())
         text += " (did you mean \"" + std::string(close) + "\"?)";
     // The long lists (characters, emotions, backgrounds) are in content/README.md.
-    if (names.size() > 24) return text + "; the names are listed in content/README.md";
+    if (names.size() > 24) return text + "; the built-in names are listed in content/README.md";
     text += "; the values are ";
     for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + std::string(names[i]);
     return text;
