@@ -16,6 +16,9 @@
 #include "app/AdPlaceholderPanel.h"
 #include "content/BookCatalogue.h"
 #include "content/BookInformation.h"
+#include "content/BookProgressData.h"
+#include "content/StoryChapter.h"
+#include "content/StoryPart.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -206,6 +209,10 @@ int GameApp::Start() {
             TearDown();
             return 2;
         }
+        if (!options_.part.empty() && !StartAtPart()) {
+            TearDown();
+            return 2;
+        }
         scenes.LoadScene(GameScenes::Launch);
     } else {
         scenes.LoadScene(std::string(SceneNames::Home));
@@ -278,10 +285,13 @@ bool GameApp::LoadReplay() {
     options_.headless = true;
     options_.language = recorded->language;
     options_.chapter = recorded->chapter;
+    options_.part = recorded->part;
     options_.comforts = recorded->comforts;
     options_.size = recorded->size;
     options_.autoplay = recorded->autoplay;
     options_.choose = recorded->choose;
+    options_.choices = recorded->choices;
+    options_.choiceList = recorded->choiceList;
     options_.at = recorded->at;
     options_.debug = recorded->debug;
     options_.clockOffsetHours = recorded->clockOffsetHours;
@@ -304,15 +314,40 @@ bool GameApp::StartFromRecordedSaves() {
     return true;
 }
 
+// The chapter's saved place becomes the part, so the chapter resumes there as it would for a
+// player who stopped at it (with the alternatives of earlier choices still on the list).
+bool GameApp::StartAtPart() {
+    const GameContent::ChapterEntry* entry = content_->FindChapter(options_.chapter);
+    GameContent::ChapterStory story = entry ? content_->ReadChapter(options_.chapter) : GameContent::ChapterStory{};
+    BookProgressData* progress = entry && entry->book ? entry->book->ProgressData() : nullptr;
+    if (!story.chapter || !progress) return false;
+    std::string parts;
+    for (const StoryPart* part : story.chapter->StoryParts()) {
+        if (part->name() == options_.part) {
+            PlayerPrefs::SetString(progress->SceneKey(), options_.chapter);
+            PlayerPrefs::SetString(progress->PartKey(), options_.part);
+            PlayerPrefs::DeleteKey(progress->PartKey() + "_line");
+            PlayerPrefs::DeleteKey(progress->MusicKey());
+            return true;
+        }
+        parts += (parts.empty() ? "" : ", ") + part->name();
+    }
+    std::cerr << "velmora: --part: the chapter \"" << options_.chapter << "\" has no part \"" << options_.part
+              << "\" on its list; it has " << parts << "\n";
+    return false;
+}
+
 std::vector<std::pair<std::string, std::string>> GameApp::PlayChangingOptions() const {
     std::vector<std::pair<std::string, std::string>> o;
     if (!options_.language.empty()) o.emplace_back("lang", options_.language);
     if (!options_.chapter.empty()) o.emplace_back("chapter", options_.chapter);
+    if (!options_.part.empty()) o.emplace_back("part", options_.part);
     if (!options_.comforts.empty()) o.emplace_back("comforts", options_.comforts);
     if (options_.size)
         o.emplace_back("size", std::to_string(options_.size->width) + "x" + std::to_string(options_.size->height));
     if (options_.autoplay) o.emplace_back("autoplay", "");
     if (!options_.choose.empty()) o.emplace_back("choose", options_.choose);
+    if (!options_.choices.empty()) o.emplace_back("choices", options_.choices);
     if (!options_.at.empty()) o.emplace_back("at", options_.at);
     if (options_.debug) o.emplace_back("debug", "");
     if (options_.clockOffsetHours) o.emplace_back("clock-offset", NumberText(*options_.clockOffsetHours));
@@ -404,6 +439,7 @@ void GameApp::AddPlayers() {
         autoplay->SetTranscript(transcript);
         if (options_.choose == "random") autoplay->SetPolicy(StoryAutoplay::Policy::Random);
         if (options_.choose == "cheapest") autoplay->SetPolicy(StoryAutoplay::Policy::Cheapest);
+        if (!options_.choiceList.empty()) autoplay->SetChoices(options_.choiceList);
         Application* application = application_.get();
         if (!options_.phraseShots.empty()) {
             std::filesystem::create_directories(options_.phraseShots);

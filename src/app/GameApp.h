@@ -69,6 +69,7 @@ private:
     // --replay: the saves the recorded run started from, into an empty store; false (said) when
     // the data folder already holds saves.
     bool StartFromRecordedSaves();
+    bool StartAtPart();
     // --record: the flags that change what is played, as they were given.
     std::vector<std::pair<std::string, std::string>> PlayChangingOptions() const;
     // --record: opens the file and writes what the run starts from.

@@ -1,10 +1,13 @@
 #include "content/BookCatalogue.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
 #include "foundation/ConstantKeys.h"
 #include "platform/store/Json.h"
+#include "platform/store/JsonDocument.h"
 #include "platform/store/JsonDuplicates.h"
 #include "platform/store/Resources.h"
 
@@ -109,7 +112,15 @@ const std::set<std::string> kProgressFields = {"_key"};
 const std::set<std::string> kBookFields = {
     "_bookName", "_bookDescription", "_bookSprite", "_bookBackgroundColor", "_chapters",
     "_startBuyedChapterNumber", "_isAvailable", "_bookProgressData", "_loadingSprite",
-    "RU_EN_ESBookLabelSprites", "_labelYAnchor", "_nameKey", "_descriptionKey"};
+    "RU_EN_ESBookLabelSprites", "_labelYAnchor", "_nameKey", "_descriptionKey", "_forkKeys"};
+
+// A name the content declares is stored as a preferences key and written in story files: plain
+// letters, digits and underscores, starting with a letter.
+bool IsDeclarableName(std::string_view name) {
+    if (name.empty() || name.size() > 64 || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
 
 void UnknownFields(Reader& r, const Json& object, const std::string& at, const std::set<std::string>& known) {
     for (auto it = object.begin(); it != object.end(); ++it)
@@ -147,11 +158,20 @@ std::unique_ptr<BookCatalogue> BookCatalogue::Parse(std::string_view text, std::
     const size_t problemsBefore = problems.size();
     Reader r{std::string(file), problems};
 
+    // The story files' own parser tells where the text goes wrong, in the same words.
+    {
+        platform::JsonDocument document;
+        platform::JsonDocument::ParseError error;
+        if (!document.Parse(text, error)) {
+            r.Fail(error.pointer, error.message);
+            return catalogue;
+        }
+    }
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const std::exception& e) {
-        r.Fail("", std::string("the file is not valid JSON (") + e.what() + ").");
+    } catch (const std::exception&) {
+        r.Fail("", "the file is not valid JSON.");
         return catalogue;
     }
     if (auto twice = platform::FindDuplicateMember(text)) {
@@ -177,13 +197,16 @@ std::unique_ptr<BookCatalogue> BookCatalogue::Parse(std::string_view text, std::
                 auto data = std::make_unique<BookProgressData>();
                 data->_name = a.key();
                 if (const Json* key = r.Member(*a, at, "_key", true)) {
-                    auto slot = ConstantKeys::SaverKeys::Book_1;
-                    if (key->is_string() && ConstantKeys::TryParse(key->get<std::string>(), slot)) data->_key = slot;
+                    // A slot the built-in list lacks is the book's own: it keeps its progress
+                    // under that name.
+                    if (key->is_string() && IsDeclarableName(key->get<std::string>()))
+                        data->_key = ConstantKeys::Declare<ConstantKeys::SaverKeys>(key->get<std::string>());
                     else if (key->is_number_integer() &&
                              ConstantKeys::IsDefined(static_cast<ConstantKeys::SaverKeys>(key->get<int64_t>())) &&
                              key->get<int64_t>() <= INT32_MAX && key->get<int64_t>() >= INT32_MIN)
                         data->_key = static_cast<ConstantKeys::SaverKeys>(key->get<int64_t>());
-                    else r.Fail(at + "/_key", "expected a progress slot: Book_1 or Book_2.");
+                    else r.Fail(at + "/_key", "expected a progress slot: a name of letters, digits and underscores "
+                                              "(Book_1, Book_2 or the book's own), or the number of a built-in one.");
                 }
                 catalogue->_progress.push_back(std::move(data));
             }
@@ -255,6 +278,15 @@ std::unique_ptr<BookCatalogue> BookCatalogue::Parse(std::string_view text, std::
             r.Float(o, at, "_labelYAnchor", book->_labelYAnchor, false);
             r.String(o, at, "_nameKey", book->_nameKey, true);
             r.String(o, at, "_descriptionKey", book->_descriptionKey, false);
+            r.Strings(o, at, "_forkKeys", book->_forkKeys, false);
+            for (size_t i = 0; i < book->_forkKeys.size(); ++i) {
+                if (IsDeclarableName(book->_forkKeys[i]))
+                    ConstantKeys::Declare<ConstantKeys::StoryVariantKeys>(book->_forkKeys[i]);
+                else
+                    r.Fail(at + "/_forkKeys/" + std::to_string(i),
+                           "the fork key " + platform::Resources::Printable(book->_forkKeys[i]) +
+                               " is not a name of letters, digits and underscores starting with a letter.");
+            }
             book->_buyedChapterNumber = book->_startBuyedChapterNumber;
             catalogue->_books.push_back(std::move(book));
             catalogue->_bookAssetNames.push_back(a.key());

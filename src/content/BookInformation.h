@@ -50,6 +50,8 @@ public:
     const std::string& NameKey() const { return _nameKey; }
     const std::vector<std::string>& LabelSprites() const { return RU_EN_ESBookLabelSprites; }
     const std::string& DescriptionKey() const { return _descriptionKey; }
+    // The fork keys this book adds to the built-in ones.
+    const std::vector<std::string>& ForkKeys() const { return _forkKeys; }
 
 private:
     friend class BookCatalogue;
@@ -69,6 +71,7 @@ private:
     float _labelYAnchor = 0;
     std::string _nameKey;
     std::string _descriptionKey;
+    std::vector<std::string> _forkKeys;
 
     int _currentChapterNumber = 0;
     int _buyedChapterNumber = 0;

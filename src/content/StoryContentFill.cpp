@@ -76,7 +76,9 @@ template <class E>
 bool StoryContentLoader::Reader::ReadEnum(uint32_t f, Value v, const JsonPath& p, const char* enumName, E& out) {
     if (v.IsString()) {
         if (ConstantKeys::TryParse(v.AsString(), out)) return true;
-        Problem(f, p, Quoted(v.AsString()) + " is not a value of " + enumName);
+        const std::string_view name = v.AsString();
+        Problem(f, p, name.find('\0') == std::string_view::npos ? ConstantKeys::DescribeUnknown<E>(name, enumName)
+                                                                  : Quoted(name) + " is not a value of " + enumName);
         return false;
     }
     if (v.IsNumber()) {

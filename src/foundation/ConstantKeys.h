@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -154,18 +156,77 @@ struct ConstantKeys {
     template <class E>
     static const NameTable& NamesOf();
 
+    // Names the content adds to an enumeration (its characters, fork keys and progress slots).
+    // They are numbered after the last built-in value in the order they are first declared;
+    // what is stored keeps the name, so the numbers need not outlive the run.
     template <class E>
-    static bool IsDefined(E value) {
+    struct Declared {
+        std::deque<std::string> names;  // stable storage for the views NameOf hands out
+        std::vector<std::pair<std::string_view, int32_t>> index;
+    };
+    template <class E>
+    static Declared<E>& DeclaredOf() {
+        static Declared<E> declared;
+        return declared;
+    }
+    // The value of `name`: the built-in one, one declared before, or a new one. Declaring the
+    // same name twice gives the same value.
+    template <class E>
+    static E Declare(std::string_view name) {
+        E value{};
+        if (TryParse(name, value)) return value;
+        Declared<E>& d = DeclaredOf<E>();
+        const NameTable& t = NamesOf<E>();
+        const auto number = static_cast<int32_t>(t.first + static_cast<int32_t>(t.names.size() + d.names.size()));
+        d.names.emplace_back(name);
+        d.index.emplace_back(d.names.back(), number);
+        return static_cast<E>(number);
+    }
+    template <class E>
+    static bool IsBuiltIn(E value) {
         const NameTable& t = NamesOf<E>();
         const int64_t i = static_cast<int64_t>(static_cast<int32_t>(value)) - t.first;
         return i >= 0 && i < static_cast<int64_t>(t.names.size());
+    }
+    // Every name of the enumeration, built-in ones first, in number order.
+    template <class E>
+    static std::vector<std::string_view> AllNames() {
+        const NameTable& t = NamesOf<E>();
+        std::vector<std::string_view> all(t.names.begin(), t.names.end());
+        for (const std::string& n : DeclaredOf<E>().names) all.push_back(n);
+        return all;
+    }
+    // The name closest to a misspelt one (letter case aside, a few letters off at most), or empty.
+    template <class E>
+    static std::string_view Closest(std::string_view name) {
+        return ClosestOf(AllNames<E>(), name);
+    }
+    static std::string_view ClosestOf(const std::vector<std::string_view>& names, std::string_view name);
+    // What an author reads when `name` is none of the enumeration `label`'s values: the close
+    // name if there is one, and the values themselves when they fit on a line.
+    template <class E>
+    static std::string DescribeUnknown(std::string_view name, std::string_view label) {
+        return DescribeUnknownOf(AllNames<E>(), name, label);
+    }
+    static std::string DescribeUnknownOf(const std::vector<std::string_view>& names, std::string_view name,
+                                         std::string_view label);
+
+    template <class E>
+    static bool IsDefined(E value) {
+        if (IsBuiltIn(value)) return true;
+        const NameTable& t = NamesOf<E>();
+        const int64_t i = static_cast<int64_t>(static_cast<int32_t>(value)) - t.first -
+                          static_cast<int64_t>(t.names.size());
+        return i >= 0 && i < static_cast<int64_t>(DeclaredOf<E>().names.size());
     }
     // The value's name; empty for a number outside the list.
     template <class E>
     static std::string_view NameOf(E value) {
         if (!IsDefined(value)) return {};
         const NameTable& t = NamesOf<E>();
-        return t.names[static_cast<size_t>(static_cast<int32_t>(value) - t.first)];
+        const auto i = static_cast<size_t>(static_cast<int32_t>(value) - t.first);
+        if (i < t.names.size()) return t.names[i];
+        return DeclaredOf<E>().names[i - t.names.size()];
     }
     // The value's name; a number outside the list is written in decimal ("0" for Emotions 0).
     template <class E>
@@ -177,7 +238,12 @@ struct ConstantKeys {
     template <class E>
     static bool TryParse(std::string_view name, E& value) {
         int32_t number = 0;
-        if (!TryParseNumber(NamesOf<E>(), name, number)) return false;
+        if (!TryParseNumber(NamesOf<E>(), name, number)) {
+            const auto& declared = DeclaredOf<E>().index;
+            auto it = std::find_if(declared.begin(), declared.end(), [&](const auto& d) { return d.first == name; });
+            if (it == declared.end()) return false;
+            number = it->second;
+        }
         value = static_cast<E>(number);
         return true;
     }

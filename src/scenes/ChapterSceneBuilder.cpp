@@ -347,6 +347,11 @@ void BuildOutfitChoiceButton(Node& node, const UiArt* art) {
     Node* hanger = node.CreateChild("Hanger");
     UiKit::Pin(*hanger, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, 0}, {72, 72});
     UiKit::AddIcon(*hanger, "UI/icon_hanger.png", UiKit::Accent, "\u2727")->SetRaycastTarget(false);
+    // The text starts past the hanger, so a long one never runs under it.
+    if (Node* label = node.FindChild("Text")) {
+        label->rect().sizeDelta.x -= 90;
+        label->rect().anchoredPosition.x += 45;
+    }
     node.AddComponent<SkinChangerButton>();
 }
 

@@ -1,5 +1,7 @@
 #include "scenes/ContentChecks.h"
 
+#include "content/Cast.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -136,6 +138,23 @@ void CheckLocalization(const StoryContent* storyRead, const BookCatalogue* books
         for (const auto& [key, user] : missing)
             problems.push_back({"Localization", "", "no table has the key " + Quoted(key) + " (" + user.what +
                                                         Quoted(*user.name) + ") in " + code});
+        // A text written empty would show an empty bubble, name or button to that language's
+        // players; it is refused like a missing one, at its row.
+        std::vector<std::pair<std::string_view, User>> empty;
+        for (const auto& [key, user] : keys) {
+            const std::optional<std::string> text = platform::LocalizationTable::Text(code, key);
+            if (text && text->find_first_not_of(" \t\r\n") == std::string::npos) empty.emplace_back(key, user);
+        }
+        if (empty.empty()) continue;
+        std::unordered_map<std::string, platform::LocalizationTable::Row> rows;
+        for (platform::LocalizationTable::Row& row : platform::LocalizationTable::Rows()) rows.try_emplace(row.key, row);
+        std::sort(empty.begin(), empty.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [key, user] : empty) {
+            auto row = rows.find(std::string(key));
+            problems.push_back({row == rows.end() ? std::string("Localization") : row->second.file,
+                                row == rows.end() ? std::string() : "line " + std::to_string(row->second.line),
+                                "the text " + Quoted(key) + " (" + user.what + Quoted(*user.name) + ") is empty in " + code});
+        }
     }
 }
 
@@ -202,6 +221,13 @@ void CheckSkeletons(const StoryContent* storyRead, const Velmora2::Castomization
                 problems.push_back({file, "/animations", "has no animation " + Quoted(emotion) + ", which unit " +
                                                              Quoted(unit->name()) + " plays on " + name});
     }
+
+    // A declared character is drawn with a shipped skeleton, whether or not a unit calls them yet.
+    for (const CharacterDeclaration& declared : Cast::Declarations())
+        if (!read.count(declared.skeleton) && !reported.count(declared.skeleton))
+            problems.push_back({declared.file, declared.pointer + "/skeleton",
+                                "the skeleton " + declared.skeleton + " of " + declared.name + " " +
+                                    Resources::Unreadable(declared.skeleton)});
 
     // The heroine wears the skins of her catalogue.
     auto heroine = read.find("Skeletons/Velmora.json");

@@ -1,5 +1,7 @@
 #include "scenes/GameContent.h"
 
+#include "content/Cast.h"
+
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -13,6 +15,7 @@
 #include "platform/store/Resources.h"
 #include "scenes/ContentChecks.h"
 #include "content/StoryChapter.h"
+#include "content/ForkPart.h"
 
 namespace fs = std::filesystem;
 
@@ -186,13 +189,15 @@ std::shared_ptr<GameContent> GameContent::LoadChecked(std::vector<ContentProblem
     if (files.empty() && problems.empty())
         problems.push_back({std::string(StoryFolder), "", "there is no story file in this folder"});
     files.emplace_back(SkinsFile);
+    // The names the story may use come first: the cast, then the books' slots and fork keys.
+    Cast::Read(problems);
+    std::vector<ContentProblem> bookProblems;
+    std::unique_ptr<BookCatalogue> books = BookCatalogue::Load(BooksFile, bookProblems);
+
     StoryContentLoadResult story = StoryContentLoader::LoadFiles(files);
     if (checked) checked->files = files;
     for (ContentProblem& p : story.problems) problems.push_back(std::move(p));
     for (ContentProblem& p : story.catalogueProblems) problems.push_back(std::move(p));
-
-    std::vector<ContentProblem> bookProblems;
-    std::unique_ptr<BookCatalogue> books = BookCatalogue::Load(BooksFile, bookProblems);
     for (ContentProblem& p : bookProblems) problems.push_back(std::move(p));
     // Which chapters the books name is only worth checking against a story read whole; the
     // rest of the content is checked all the same.
@@ -236,6 +241,24 @@ std::shared_ptr<GameContent> GameContent::LoadChecked(std::vector<ContentProblem
                 problems.push_back({chapterFile, "/StoryChapter/" + scene + "/_storyParts",
                                     "the chapter has no part to play"});
             content->_chapters.push_back({book, static_cast<int>(i), scene, chapter});
+        }
+    }
+    // A fork line is played in the fork's place; one that is also on a chapter's list plays
+    // twice (or, from an earlier chapter's list, brings that chapter back).
+    std::map<const StoryPart*, const StoryChapter*> listedIn;
+    for (const ChapterEntry& entry : content->_chapters)
+        for (const StoryPart* part : entry.chapter->StoryParts()) listedIn.try_emplace(part, entry.chapter);
+    for (const ForkPart* fork : content->_story->Forks()) {
+        const StoryPart* lines[] = {fork->FirstLineFork(), fork->SecondLineFork()};
+        const char* fields[] = {"/_firstLineFork", "/_secondLineFork"};
+        for (int i = 0; i < 2; ++i) {
+            auto listed = lines[i] ? listedIn.find(lines[i]) : listedIn.end();
+            if (listed == listedIn.end()) continue;
+            const auto* place = content->PlaceOf(fork);
+            problems.push_back({place ? place->file : std::string(StoryFolder), (place ? place->pointer : std::string()) + fields[i],
+                                "the fork line \"" + lines[i]->name() + "\" is a part of chapter \"" +
+                                    listed->second->name() + "\"'s list, so it would be played twice; keep fork lines "
+                                    "out of the chapters' lists"});
         }
     }
     ContentChecks::CheckLocalization(content->_story.get(), content->_books.get(), problems);
@@ -289,6 +312,7 @@ std::shared_ptr<GameContent> GameContent::Open(std::vector<ContentProblem>& prob
         content->_chapters = std::move(whole->_chapters);
         for (ChapterEntry& entry : content->_chapters) entry.chapter = nullptr;
     } else {
+        Cast::Read(problems);
         std::vector<ContentProblem> bookProblems;
         content->_books = BookCatalogue::Load(BooksFile, bookProblems);
         for (ContentProblem& p : bookProblems) problems.push_back(std::move(p));

@@ -1,5 +1,6 @@
 #include "scenes/StoryAutoplay.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "foundation/Singleton.h"
@@ -18,6 +19,7 @@
 #include "platform/render/Screen.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "scenes/HomeBookEntry.h"
 #include "scenes/SceneNames.h"
 #include "scenes/StoryTranscript.h"
@@ -66,6 +68,7 @@ bool StoryAutoplay::Choose(UnitViewHandler& viewer) {
     if (viewer.CurrentUnit() != _choiceUnit) {
         _choiceUnit = viewer.CurrentUnit();
         _freeOnly = false;
+        ++_choicesMade;
     }
     const Wallet* wallet = Wallet::Instance();
     const int crystals = wallet ? wallet->Crystals() : 0;
@@ -95,6 +98,14 @@ bool StoryAutoplay::Choose(UnitViewHandler& viewer) {
             if (!pick || cost(button) < cost(pick)) pick = button;
     } else if (_policy == Policy::Random) {
         pick = buttons[static_cast<size_t>(Random::Range(0, static_cast<int>(buttons.size())))];
+    } else if (!_choices.empty()) {
+        const size_t turn = _choicesMade - 1;
+        const int wanted = turn < _choices.size() ? _choices[turn] : 0;
+        const auto& offered = viewer.Buttons();
+        if (wanted >= 0 && static_cast<size_t>(wanted) < offered.size())
+            if (VariantButton* button = offered[static_cast<size_t>(wanted)].get())
+                if (std::find(buttons.begin(), buttons.end(), button) != buttons.end()) pick = button;
+        if (!pick) pick = buttons.front();
     } else {
         // The first option on offer that the balance can pay.
         for (VariantButton* button : buttons)
@@ -103,6 +114,13 @@ bool StoryAutoplay::Choose(UnitViewHandler& viewer) {
                 break;
             }
         if (!pick) pick = buttons.front();
+    }
+    if (StoryTranscript* transcript = _transcript.get()) {
+        const auto& offered = viewer.Buttons();
+        size_t index = 0;
+        while (index < offered.size() && offered[index].get() != pick) ++index;
+        const platform::Text* label = pick->Phrase.get();
+        transcript->Line({"choice", "taken", std::to_string(index), label ? label->text() : std::string()});
     }
     return pick->Button->Click();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -31,6 +32,9 @@ public:
     void SetTranscript(StoryTranscript* transcript) { _transcript = transcript; }
     enum class Policy { First, Random, Cheapest };
     void SetPolicy(Policy policy) { _policy = policy; }
+    // The options to take, in turn (from 0, in the order the buttons are offered); choices past
+    // the list, and numbers past a choice's options, take the first.
+    void SetChoices(std::vector<int> choices) { _choices = std::move(choices); }
     bool Finished() const { return _done; }
     // Each time the story waits for a tap, it is held still for `seconds` of game time, then
     // `held` is called and the tap follows.
@@ -66,6 +70,8 @@ private:
     platform::Ref<StoryTeller> _teller;
     platform::Ref<UnitViewHandler> _viewer;
     Policy _policy = Policy::First;
+    std::vector<int> _choices;
+    size_t _choicesMade = 0;  // choices met so far
     bool _sawStory = false;
     bool _startedAtHome = false;
     bool _startChecked = false;

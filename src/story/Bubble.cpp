@@ -1,5 +1,7 @@
 #include "story/Bubble.h"
 
+#include "content/Cast.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -103,6 +105,9 @@ void Bubble::Hide() { node().SetActive(false); }
 bool Bubble::isShown() const { return node().activeSelf(); }
 
 std::string_view Bubble::FindNameToView(ConstantKeys::Characters character) {
+    // The content's own list wins: a new character has nothing below.
+    if (const CharacterDeclaration* declared = Cast::Find(character); declared && declared->hasNameKey)
+        return declared->nameKey;
     // Some speakers share a name across looks; a few look alike but are other people
     // (Tom and Tom_young, Granny and Granny_Z, Jen and Jen_mask).
     switch (character) {

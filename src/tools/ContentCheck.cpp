@@ -12,10 +12,14 @@
 #include "content/BookInformation.h"
 #include "content/ForkData.h"
 #include "content/ForkPart.h"
+#include "content/ReachableParts.h"
+#include "content/SkinChangerUnit.h"
 #include "content/SkinDataBase.h"
+#include "content/SkinPreset.h"
 #include "content/StoryChapter.h"
 #include "content/StoryContent.h"
 #include "content/StoryPart.h"
+#include "content/StoryUnit.h"
 #include "content/VariantUnit.h"
 #include "platform/store/Json.h"
 #include "platform/store/LocalizationTable.h"
@@ -76,6 +80,7 @@ private:
             std::set<std::string> stuckReported;
             const bool whole = StoryWalk::WalkAll(chapters, bought, kMaxPathsChecked, [&](const StoryWalk::Path& path) {
                 for (const StoryWalk::Step& step : path.steps) Visit(step);
+                CheckFades(path);
                 if (path.stuck && stuckReported.insert(path.steps.back().why).second) {
                     const StoryWalk::Step* lastPart = nullptr;
                     for (const auto& step : path.steps)
@@ -89,6 +94,16 @@ private:
                                                                    std::to_string(kMaxPathsChecked) +
                                                                    " paths; only that many were checked"});
         }
+        for (const auto& [unit, next] : darkAfter_)
+            Add(Severity::Error, At(unit, "/_fadeIn",
+                                    "the unit fades to black, but on some path the unit after it, " + Quoted(next->name()) +
+                                        ", has no \"_fadeOut\": the screen stays black and the story is stuck"));
+        for (const auto& [unit, paid] : outfits_)
+            if (paid.worstBalance < paid.price)
+                Warn(At(unit, "/_availableSkinPresets",
+                        "no outfit of this choice is within reach: the cheapest costs " + std::to_string(paid.price) +
+                            " crystals, but on some path a new player holds only " + std::to_string(paid.worstBalance) +
+                            " when it is offered, and cannot go on"));
         for (const auto& [key, paid] : paid_) {
             if (paid.worstBalance >= paid.price) continue;
             const auto [unit, index] = key;
@@ -99,11 +114,40 @@ private:
         }
     }
 
+    // What the cheapest outfit of the choice costs a new player (the wardrobe's price).
+    static int CheapestOutfit(const SkinChangerUnit& unit) {
+        int cheapest = -1;
+        for (int i = 0; i < unit.Lenght(); ++i) {
+            const auto* preset = unit.GetSkinPreset(i);
+            const int price = preset ? std::max(0, preset->Price()) : 0;
+            cheapest = cheapest < 0 ? price : std::min(cheapest, price);
+        }
+        return std::max(0, cheapest);
+    }
+
+    // A unit that ends in black needs the unit played after it to bring the picture back; the
+    // way home after a chapter's last unit fades by itself.
+    void CheckFades(const StoryWalk::Path& path) {
+        const StoryUnit* last = nullptr;
+        for (const StoryWalk::Step& step : path.steps) {
+            if (step.kind == StoryWalk::Step::Kind::ChapterEnd || step.kind == StoryWalk::Step::Kind::Chapter) last = nullptr;
+            if (step.kind != StoryWalk::Step::Kind::Part) continue;
+            for (const StoryUnit* unit : step.part->GetUnits()) {
+                if (last && last->FadeIn() && !unit->FadeOut()) darkAfter_.try_emplace(last, unit);
+                last = unit;
+            }
+        }
+    }
+
     void Visit(const StoryWalk::Step& step) {
         using Kind = StoryWalk::Step::Kind;
         if (step.kind == Kind::Part || step.kind == Kind::Fork) reached_.insert(step.part);
         if (step.kind == Kind::Choice) {
             if (step.choice.next) chosen_.insert(step.choice.next);
+            if (const auto* outfits = dynamic_cast<const SkinChangerUnit*>(step.choice.unit)) {
+                auto [it, fresh] = outfits_.try_emplace(outfits, PaidChoice{step.choice.balanceBefore, CheapestOutfit(*outfits)});
+                if (!fresh) it->second.worstBalance = std::min(it->second.worstBalance, step.choice.balanceBefore);
+            }
             if (step.choice.price > 0) {
                 auto [it, fresh] = paid_.try_emplace({step.choice.unit, step.choice.index},
                                                      PaidChoice{step.choice.balanceBefore, step.choice.price});
@@ -214,10 +258,29 @@ private:
             });
         }
 
+        // The tables win over a unit's own Phrases; one that says something else misleads
+        // whoever reads the story file.
+        for (const StoryUnit* unit : content_.story().Units())
+            for (size_t i = 0; i < unit->Phrases.size() && i < unit->LocalizationKeys.size(); ++i) {
+                const std::string& phrase = unit->Phrases[i];
+                const std::string& key = unit->LocalizationKeys[i];
+                if (phrase.empty() || key.empty()) continue;
+                bool same = false;
+                for (std::string_view language : languages) {
+                    auto text = LocalizationTable::Text(language, key);
+                    same = same || (text && *text == phrase);
+                }
+                auto shown = LocalizationTable::Text("EN", key);
+                if (!same && shown)
+                    Warn(At(unit, "/Phrases/" + std::to_string(i),
+                            "the phrase " + Quoted(phrase) + " is never shown: the game shows the text of " + Quoted(key) +
+                                " from the tables (" + Quoted(*shown) + " in EN)"));
+            }
+
         // Speaker names are looked up by character, so every character's name row is in use;
         // the interface table is read by the game's own screens.
         std::set<std::string> speakers;
-        for (std::string_view name : ConstantKeys::NamesOf<ConstantKeys::Characters>().names) {
+        for (std::string_view name : ConstantKeys::AllNames<ConstantKeys::Characters>()) {
             ConstantKeys::Characters who{};
             if (ConstantKeys::TryParse(name, who)) speakers.insert(std::string(Bubble::FindNameToView(who)));
         }
@@ -275,6 +338,8 @@ private:
     std::set<const StoryPart*> chosen_;
     std::map<std::pair<const VariantUnit*, int>, PaidChoice> paid_;
     std::map<const ForkPart*, ForkUse> forkReads_;
+    std::map<const StoryUnit*, const StoryUnit*> darkAfter_;
+    std::map<const SkinChangerUnit*, PaidChoice> outfits_;  // the worst balance, and the cheapest outfit  // a unit ending in black, and one that follows it unlit
 };
 
 const char* NameOf(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
@@ -291,6 +356,78 @@ std::vector<Finding> Run() {
 }
 
 void CheckLoaded(GameContent& content, std::vector<Finding>& findings) { Checker(content, findings).Run(); }
+
+namespace {
+
+size_t Words(std::string_view text) {
+    size_t words = 0;
+    bool inWord = false;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (!space && !inWord) ++words;
+        inWord = !space;
+    }
+    return words;
+}
+
+// The keys a chapter can show, each once, in the order its parts are met.
+std::vector<std::string> ChapterKeys(const StoryChapter& chapter) {
+    std::vector<std::string> keys;
+    std::set<std::string> seen;
+    auto add = [&](const std::string& key) {
+        if (!key.empty() && seen.insert(key).second) keys.push_back(key);
+    };
+    for (const StoryPart* part : ReachableParts(chapter.StoryParts()))
+        for (const StoryUnit* unit : part->GetUnits()) {
+            for (const std::string& key : unit->LocalizationKeys) add(key);
+            if (const auto* choice = dynamic_cast<const VariantUnit*>(unit)) add(choice->PushUpLocalizationKey());
+        }
+    return keys;
+}
+
+}  // namespace
+
+void WriteStats(const GameContent& content, std::ostream& out) {
+    const auto languages = ConstantKeys::NamesOf<ConstantKeys::Languages>().names;
+    struct Same {
+        std::string chapter, key, language, other, text;
+    };
+    std::vector<Same> same;
+    std::vector<Same> missing;
+    out << "chapter\tlanguage\ttexts\twords\tmissing\tsame as another language\n";
+    for (const GameContent::ChapterEntry& entry : content.Chapters()) {
+        if (!entry.chapter) continue;
+        const std::vector<std::string> keys = ChapterKeys(*entry.chapter);
+        for (std::string_view language : languages) {
+            size_t texts = 0, words = 0, absent = 0, copied = 0;
+            for (const std::string& key : keys) {
+                const auto text = LocalizationTable::Text(language, key);
+                if (!text || text->find_first_not_of(" \t\r\n") == std::string::npos) {
+                    ++absent;
+                    missing.push_back({entry.scene, key, std::string(language), "", ""});
+                    continue;
+                }
+                ++texts;
+                words += Words(*text);
+                for (std::string_view other : languages) {
+                    if (other == language) continue;
+                    const auto theirs = LocalizationTable::Text(other, key);
+                    if (theirs && *theirs == *text) {
+                        ++copied;
+                        same.push_back({entry.scene, key, std::string(language), std::string(other), *text});
+                        break;
+                    }
+                }
+            }
+            out << entry.scene << "\t" << language << "\t" << texts << "\t" << words << "\t" << absent << "\t" << copied
+                << "\n";
+        }
+    }
+    for (const Same& m : missing) out << "missing\t" << m.chapter << "\t" << m.key << "\t" << m.language << "\n";
+    for (const Same& s : same)
+        out << "same\t" << s.chapter << "\t" << s.key << "\t" << s.language << " = " << s.other << "\t" << Quoted(s.text)
+            << "\n";
+}
 
 void WriteText(const std::vector<Finding>& findings, std::ostream& out) {
     for (const Finding& f : findings) out << NameOf(f.severity) << ": " << f.problem.ToString() << "\n";

@@ -31,3 +31,13 @@ void WriteText(const std::vector<Finding>& findings, std::ostream& out);
 void WriteJson(const std::vector<Finding>& findings, std::ostream& out);
 
 }  // namespace ContentCheck
+
+namespace ContentCheck {
+
+// What `velmora check --stats` prints of content loaded whole: per chapter and language the
+// texts its parts can show (phrases, choices, prompts) and their words, the keys missing or
+// empty in that language and those written the same as in another language (often a text
+// not translated yet), then one line per such key.
+void WriteStats(const GameContent& content, std::ostream& out);
+
+}  // namespace ContentCheck

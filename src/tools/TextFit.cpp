@@ -1,5 +1,6 @@
 #include "tools/TextFit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -60,9 +61,37 @@ bool Overflows(Text& text, const std::string& value, bool wrapped, Vec2& need, V
     return wrapped ? need.y > box.y + slack : need.x > box.x + slack;
 }
 
+// A node's rectangle in reference pixels.
+Rect RectOf(const Node& node) {
+    const Canvas* canvas = Canvas::RootOf(node);
+    const float scale = canvas ? canvas->scaleFactor() : 1;
+    const Rect r = RectLayoutMath::ScreenRect(node);
+    return {r.x / scale, r.y / scale, r.w / scale, r.h / scale};
+}
+
+// The name of a part of `button` (an icon, a badge) drawn over the centred text's lines, or
+// empty. The text is laid out as set, wrapped at its own rectangle.
+std::string CoveringPart(Text& text, Node& button) {
+    const Rect label = RectOf(text.node());
+    const Vec2 lines = text.PreferredSize(label.w);
+    const float left = label.x + (label.w - std::min(lines.x, label.w)) / 2, right = left + std::min(lines.x, label.w);
+    const float bottom = label.y + (label.h - lines.y) / 2, top = bottom + lines.y;
+    for (int c = 0; c < button.childCount(); ++c) {
+        Node* part = button.child(c);
+        if (!part || part == &text.node() || !part->activeSelf()) continue;
+        const Rect r = RectOf(*part);
+        // Thin decorations along the rim (an edge line) sit in the text's padding.
+        if (r.w < 16 || r.h < 16) continue;
+        if (r.x < right - 0.5f && r.x + r.w > left + 0.5f && r.y < top && r.y + r.h > bottom) return part->name();
+    }
+    return {};
+}
+
 std::string Px(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
 
 }  // namespace
+
+std::string CoveredBy(Text& text, Node& button) { return CoveringPart(text, button); }
 
 void Check(const GameContent& content, const std::function<void(ContentProblem)>& report) {
     EngineConfig config;
@@ -152,9 +181,18 @@ void Check(const GameContent& content, const std::function<void(ContentProblem)>
                     const std::string& key = unit->LocalizationKeys[static_cast<size_t>(i)];
                     auto t = LocalizationTable::Text(language, key);
                     Vec2 need, box;
-                    if (Overflows(*buttons[static_cast<size_t>(i)], platform::Utf8::UpperFirst(t ? *t : std::string()), true, need, box))
+                    Text& label = *buttons[static_cast<size_t>(i)];
+                    if (Overflows(label, platform::Utf8::UpperFirst(t ? *t : std::string()), true, need, box))
                         overflow(unit, "/LocalizationKeys/" + std::to_string(i), key, language, "its choice button", screen,
                                  true, need, box);
+                    Node* button = label.node().parent();
+                    const std::string cover = button ? CoveringPart(label, *button) : std::string();
+                    if (!cover.empty() && reported.insert(key + "\n" + language + "\ncovered").second) {
+                        auto [file, pointer] = place(unit, "/LocalizationKeys/" + std::to_string(i));
+                        report({file, pointer,
+                                "the text " + Resources::Printable(key) + " in " + language + " is partly covered by the " +
+                                    cover + " of its choice button on a " + screen.name + " screen"});
+                    }
                 }
             }
             if (Node* parent = choices->SpawnParent())

@@ -26,6 +26,8 @@ constexpr std::string_view kHelp =
     "Tools for authors (each loads the content as the game does):\n"
     "  velmora check [--content DIR] [--format text|json]\n"
     "      every problem of the content with its file, place and severity; exit 0 clean, 1 errors\n"
+    "  velmora check --stats [--content DIR]\n"
+    "      texts and words per chapter and language, and the keys missing or the same as in another language\n"
     "  velmora graph BOOK|SCENE [--content DIR] [--lang RU|EN|ES] [-o FILE.svg|FILE.dot]\n"
     "      the parts, choices and forks as a graph (DOT on standard output without -o)\n"
     "  velmora explore BOOK|SCENE [--content DIR] [--max-paths N] [--transcripts DIR] [--lang RU|EN|ES]\n"
@@ -56,6 +58,7 @@ struct Args {
     std::vector<std::string> positional;
     std::string content, format = "text", output, transcripts, language = "EN";
     size_t maxPaths = 0;
+    bool stats = false;
 };
 
 bool Parse(int argc, const char* const* argv, Args& args, std::string& error) {
@@ -77,6 +80,8 @@ bool Parse(int argc, const char* const* argv, Args& args, std::string& error) {
                 error = "--format takes text or json";
                 return false;
             }
+        } else if (a == "--stats") {
+            args.stats = true;
         } else if (a == "-o" || a == "--output") {
             if (!value(args.output)) return false;
         } else if (a == "--transcripts") {
@@ -129,6 +134,16 @@ int Check(const Args& args, const std::filesystem::path& content, std::ostream& 
     }
     Session session;
     if (!UseContent(content, err)) return 2;
+    if (args.stats) {
+        if (args.format != "text") {
+            err << "velmora check: --stats prints text only\n";
+            return 2;
+        }
+        auto loaded = Load(err);
+        if (!loaded) return 1;
+        ContentCheck::WriteStats(*loaded, out);
+        return 0;
+    }
     const auto findings = ContentCheck::Run();
     if (args.format == "json") ContentCheck::WriteJson(findings, out);
     else ContentCheck::WriteText(findings, out);

@@ -159,8 +159,12 @@ TEST(BookCatalogueErrors, NameFileAndPointer) {
              "RU_EN_ESBookLabelSprites": ["a", "b", "c"], "_nameKey": "k"}},
             "BookProgressData": {"S": {"_key": "Book_1"}}})",
          "b.json: /BookInformation/A/_chapters: a book needs at least one chapter."},
-        {R"({"BookProgressData": {"S": {"_key": "Book_3"}}, "BookInformation": {}})",
-         "b.json: /BookProgressData/S/_key: expected a progress slot: Book_1 or Book_2."},
+        {R"({"BookProgressData": {"S": {"_key": "Book 3"}}, "BookInformation": {}})",
+         "b.json: /BookProgressData/S/_key: expected a progress slot: a name of letters, digits and underscores "
+         "(Book_1, Book_2 or the book's own), or the number of a built-in one."},
+        {R"({"BookProgressData": {"S": {"_key": 7}}, "BookInformation": {}})",
+         "b.json: /BookProgressData/S/_key: expected a progress slot: a name of letters, digits and underscores "
+         "(Book_1, Book_2 or the book's own), or the number of a built-in one."},
         {R"({"BookInformation": {"A": {"_bookName": "A", "_chapters": ["c"], "_bookProgressData": "Nope",
              "RU_EN_ESBookLabelSprites": ["a", "b", "c"], "_nameKey": "k"}}})",
          "b.json: /BookInformation/A/_bookProgressData: no BookProgressData named \"Nope\"."},
@@ -181,6 +185,16 @@ TEST(BookCatalogueErrors, NameFileAndPointer) {
         for (auto& p : problems) found = found || p.ToString() == expected;
         EXPECT_TRUE(found) << "missing: " << expected << "\ngot: " << problems.front().ToString();
     }
+}
+
+// A syntax error is one problem, in the story files' words and place, never the JSON library's.
+TEST(BookCatalogueErrors, ASyntaxErrorIsOneProblemWithItsPlace) {
+    std::vector<ContentProblem> problems;
+    BookCatalogue::Parse("{\"BookProgressData\": {\"S\": {\"_key\": \"Book_1\"}\n \"BookInformation\": {}}", "b.json",
+                         problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].ToString(), "b.json: /BookProgressData/S: the text is not valid JSON: line 2, column 18: syntax "
+                                      "error while parsing object - unexpected string literal; expected '}'");
 }
 
 TEST(BookCatalogueShipped, LoadsWithoutProblems) {

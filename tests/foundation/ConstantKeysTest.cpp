@@ -91,3 +91,41 @@ TEST(ConstantKeysTest, PersistedKeysKeepTheirSpelling) {
     EXPECT_EQ(std::string("Book_1") + std::string(G::SavedScene), "Book_1_scene");
     EXPECT_EQ(G::SavedMusic, "_music");
 }
+
+// Names the content declares come after the built-in ones; the built-in keep their numbers.
+TEST(ConstantKeysTest, DeclaredNamesFollowTheBuiltInOnes) {
+    using K = ConstantKeys::StoryVariantKeys;
+    EXPECT_EQ(ConstantKeys::Declare<K>("ExtinguisherVersusFight"), K::ExtinguisherVersusFight);
+    const K lantern = ConstantKeys::Declare<K>("LanternLit");
+    EXPECT_EQ(static_cast<int>(lantern), 3);
+    EXPECT_EQ(ConstantKeys::Declare<K>("LanternLit"), lantern) << "declaring again gives the same value";
+    EXPECT_FALSE(ConstantKeys::IsBuiltIn(lantern));
+    EXPECT_EQ(ConstantKeys::ToString(lantern), "LanternLit");
+    K parsed{};
+    ASSERT_TRUE(ConstantKeys::TryParse("LanternLit", parsed));
+    EXPECT_EQ(parsed, lantern);
+    EXPECT_EQ(ConstantKeys::ToString(static_cast<K>(4)), "4") << "beyond the declared ones is still a number";
+}
+
+TEST(ConstantKeysTest, AnUnknownNameSuggestsTheCloseOneAndListsShortEnumerations) {
+    struct Case {
+        std::string message;
+        std::vector<std::string> says;
+        std::vector<std::string> doesNotSay;
+    };
+    const Case cases[] = {
+        {ConstantKeys::DescribeUnknown<ConstantKeys::Characters>("Dimitry", "Characters"),
+         {"\"Dimitry\" is not a value of Characters", "did you mean \"Dimitriy\"?", "listed in content/README.md"},
+         {"Vanessa"}},
+        {ConstantKeys::DescribeUnknown<ConstantKeys::Characters>("velmora", "Characters"),
+         {"did you mean \"Velmora\"?"}, {}},
+        {ConstantKeys::DescribeUnknown<ConstantKeys::RewardButtons>("Purchse", "RewardButtons"),
+         {"did you mean \"Purchase\"?", "the values are Free, AD, Purchase, SkinChanger"}, {}},
+        {ConstantKeys::DescribeUnknown<ConstantKeys::PhraseTypes>("Whisper", "PhraseTypes"),
+         {"the values are Thought, Speech, Author"}, {"did you mean"}},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& part : c.says) EXPECT_NE(c.message.find(part), std::string::npos) << c.message;
+        for (const std::string& part : c.doesNotSay) EXPECT_EQ(c.message.find(part), std::string::npos) << c.message;
+    }
+}

@@ -249,7 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"EmptyFile", [](const fs::path& c) { WriteFile(c / "Localization/Books.csv", ""); },
                    "Localization/Books.csv", "line 1", "no header row"},
         DamageCase{"MissingText", [](const fs::path& c) { Replace(c / kStory, "B1C1_002,", "B1C1_902,"); },
-                   "Localization", "", "no table has the key \"B1C1_002\""}),
+                   "Localization", "", "no table has the key \"B1C1_002\""},
+        DamageCase{"TextEmptyInOneLanguage",
+                   [](const fs::path& c) { Replace(c / kStory, "Tonight every window was dark. Every window but one.", " "); },
+                   "Localization/Story.csv", "line 3", "the text \"B1C1_002\" (unit \"B1C1_Arrival_Outside\") is empty in EN"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -346,6 +349,30 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::create_symlink(c.parent_path() / "outside.json", c / "Story/Book_1_Chapter_2.json");
                    },
                    "Story/Book_1_Chapter_2.json", "", "the story file is a link that leads outside the content folder"},
+        DamageCase{"ForkLineFromAnEarlierChapter",
+                   [](const fs::path& c) {
+                       Replace(c / "Story/Book_1_Chapter_2.json", "\"_firstLineFork\": \"B1C2_Dimitriy_Foam\"",
+                               "\"_firstLineFork\": \"B1C1_End\"");
+                   },
+                   "Story/Book_1_Chapter_2.json", "/StoryChapter/Book_1_Chapter_2/_storyParts/1/_forkPart/_firstLineFork",
+                   "the fork line \"B1C1_End\" is a part of chapter \"Book_1_Chapter_1\"'s list"},
+        DamageCase{"CharacterMisspelt",
+                   [](const fs::path& c) { Replace(c / "Story/Book_1_Chapter_1.json", "\"_character\": \"Dimitriy\"", "\"_character\": \"Dimitry\""); },
+                   "Story/Book_1_Chapter_1.json", "/StoryChapter/Book_1_Chapter_1/_storyParts/7/_units/1/_character",
+                   "\"Dimitry\" is not a value of Characters (did you mean \"Dimitriy\"?)"},
+        DamageCase{"ForkKeyNoBookDeclares",
+                   [](const fs::path& c) {
+                       Replace(c / "Story/Book_1_Stage.json", "\"_key\": \"ExtinguisherVersusFight\"", "\"_key\": \"ExtinguisherOrFight\"");
+                   },
+                   "Story/Book_1_Stage.json", "/ForkData/Grabbed_Extinguisher/_key",
+                   "\"ExtinguisherOrFight\" is not a value of StoryVariantKeys (did you mean \"ExtinguisherVersusFight\"?); the values "
+                   "are VanessaKnowsAboutKey, ExtinguisherVersusFight, DimitriyKnowsAboutVelmoraDreams"},
+        DamageCase{"DeclaredCharacterWithoutSkeleton",
+                   [](const fs::path& c) {
+                       WriteFile(c / "Characters/Extra.json",
+                                 R"({"characters": [{"name": "Mira", "skeleton": "Skeletons/Mira.json", "nameKey": ""}]})");
+                   },
+                   "Characters/Extra.json", "/characters/0/skeleton", "the skeleton Skeletons/Mira.json of Mira"},
         DamageCase{"ChapterListedTwice",
                    [](const fs::path& c) {
                        Replace(c / "Books/Books.json", "[\"Book_1_Chapter_1\", \"Book_1_Chapter_2\"",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -36,12 +38,18 @@ bool Shipped(const std::string& resource) {
     return path && std::filesystem::is_regular_file(*path);
 }
 
+// An author runs these checks on a folder of their own with VELMORA_TEST_CONTENT=DIR.
+const char* OwnContent() {
+    const char* dir = std::getenv("VELMORA_TEST_CONTENT");
+    return dir && *dir ? dir : nullptr;
+}
+
 // The shipped demo as the game reads it: every chapter of every book, loaded once.
 class ShippedContentTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        ASSERT_TRUE(ContentRoot::Set(VELMORA_CONTENT_DIR));
+        ASSERT_TRUE(ContentRoot::Set(OwnContent() ? OwnContent() : VELMORA_CONTENT_DIR));
         std::vector<ContentProblem> problems;
         content = GameContent::Load(problems);
         std::string text;
@@ -99,7 +107,9 @@ protected:
 };
 
 TEST_F(ShippedContentTest, EveryBookOpensItsChaptersAndTheMainBookHasSeveral) {
-    ASSERT_EQ(content->books().Books().size(), 2u);
+    if (!OwnContent()) {
+        ASSERT_EQ(content->books().Books().size(), 2u) << "the demo and the book to come";
+    }
     const BookInformation& velmora = *content->books().Books()[0];
     EXPECT_TRUE(velmora.IsAvailable());
     EXPECT_GE(velmora.TotalChapterCount(), 2);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -112,6 +113,7 @@ TEST(CheckCommandTest, EachKindOfProblemIsReportedWithItsPlace) {
         std::string name;
         std::function<void(const ContentCopy&)> damage;
         std::string severity, file, place, message;
+        int status = -1;  // -1: 1 for an error, 0 for a warning
     };
     const std::vector<Case> cases = {
         {"refused",
@@ -134,7 +136,9 @@ TEST(CheckCommandTest, EachKindOfProblemIsReportedWithItsPlace) {
              c.EditJson(kChapter1, [](ordered_json& d) { ListedPart(d, "Book_1_Chapter_1", "B1C1_Choice")["_variable"] = false; });
          },
          "warning", kChapter1, "/StoryChapter/Book_1_Chapter_1/_storyParts/1/_units/0/_nextParts/1",
-         "no choice leads to the alternative \"B1C1_Kitchen\""},
+         "no choice leads to the alternative \"B1C1_Kitchen\"",
+         // Both alternatives then play in a row, and the first one's closing fade is never lifted.
+         1},
         {"unlisted",
          [](const ContentCopy& c) {
              std::ofstream(c.dir() / "Story/Extra.json")
@@ -164,8 +168,28 @@ TEST(CheckCommandTest, EachKindOfProblemIsReportedWithItsPlace) {
          [](const ContentCopy& c) {
              c.Replace("Localization/Story.csv", "Tonight every window was dark. Every window but one.", "");
          },
-         "error", kChapter1, "/StoryChapter/Book_1_Chapter_1/_storyParts/0/_units/0/LocalizationKeys/1",
-         "the text \"B1C1_002\" is empty in EN"},
+         "error", "Localization/Story.csv", "line 3", "the text \"B1C1_002\" (unit \"B1C1_Arrival_Outside\") is empty in EN"},
+        {"outfit choice no one can pay",
+         [](const ContentCopy& c) {
+             c.EditJson("Story/Book_1_Chapter_3.json", [](ordered_json& d) {
+                 ListedPart(d, "Book_1_Chapter_3", "B1C3_Dress_Choice")["_units"][0]["_availableSkinPresets"] =
+                     {"Evening_outfit", "Evening_outfit", "Evening_outfit"};
+             });
+             c.Replace("Skins/SkinDataBase.json", "\"_basicPrice\": 30", "\"_basicPrice\": 300");
+         },
+         "warning", "Story/Book_1_Chapter_3.json", "/StoryChapter/Book_1_Chapter_3/_storyParts/1/_units/0/_availableSkinPresets",
+         "no outfit of this choice is within reach: the cheapest costs 300 crystals, but on some path a new player holds only"},
+        {"phrase the tables overrule",
+         [](const ContentCopy& c) { c.Replace(kChapter1, "\"Climb to the attic\"", "\"Go up to the attic\""); },
+         "warning", kChapter1, "/StoryChapter/Book_1_Chapter_1/_storyParts/1/_units/0/Phrases/0",
+         "the phrase \"Go up to the attic\" is never shown: the game shows the text of \"B1C1_007\" from the tables "
+         "(\"Climb to the attic\" in EN)"},
+        {"fade with nothing after it to lift it",
+         [](const ContentCopy& c) {
+             c.EditJson(kChapter1, [](ordered_json& d) { ListedPart(d, "Book_1_Chapter_1", "B1C1_Arrival")["_units"][0]["_fadeIn"] = true; });
+         },
+         "error", kChapter1, "/StoryChapter/Book_1_Chapter_1/_storyParts/0/_units/0/_fadeIn",
+         "the unit fades to black, but on some path the unit after it"},
         {"unused row",
          [](const ContentCopy& c) { std::ofstream(c.dir() / "Localization/Story.csv", std::ios::app) << "B9C9_001,a,b,c\n"; },
          "warning", "Localization/Story.csv", AppendedStoryLine(), "no unit, choice, prompt, name or book uses the text \"B9C9_001\""},
@@ -211,7 +235,7 @@ TEST(CheckCommandTest, EachKindOfProblemIsReportedWithItsPlace) {
         ContentCopy copy("check_" + std::to_string(&c - cases.data()));
         c.damage(copy);
         Result r = Velmora({"check", "--content", copy.path(), "--format", "json"});
-        EXPECT_EQ(r.status, c.severity == "error" ? 1 : 0) << r.out << r.err;
+        EXPECT_EQ(r.status, c.status >= 0 ? c.status : c.severity == "error" ? 1 : 0) << r.out << r.err;
         const auto findings = nlohmann::json::parse(r.out);
         bool found = false;
         for (const auto& f : findings)
@@ -385,4 +409,51 @@ TEST(SaveCheckCommandTest, ReportsTheStoredKeysANameChangeLeavesUnread) {
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(r.out, c.out);
     }
+}
+
+TEST(CheckCommandTest, StatsCountTextsAndWordsAndNameTextsLeftUntranslated) {
+    ContentCopy copy("stats");
+    // The Spanish text of the first choice left in English.
+    copy.Replace("Localization/Story.csv", ",Climb to the attic,Subir al desván", ",Climb to the attic,Climb to the attic");
+    Result r = Velmora({"check", "--stats", "--content", copy.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, std::vector<std::string>> rows;
+    std::vector<std::string> same;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        if (fields.at(0) == "same") same.push_back(line);
+        else if (fields.size() == 6) rows[fields[0] + " " + fields[1]] = fields;
+    }
+    ASSERT_TRUE(rows.count("Book_1_Chapter_1 EN")) << r.out;
+    const auto& en = rows["Book_1_Chapter_1 EN"];
+    const auto& es = rows["Book_1_Chapter_1 ES"];
+    EXPECT_EQ(en[2], es[2]) << "the same texts in every language";
+    EXPECT_GT(std::stoi(en[3]), std::stoi(en[2])) << "more words than texts";
+    EXPECT_EQ(es[4], "0");
+    EXPECT_EQ(es[5], "1");
+    EXPECT_EQ(en[5], "1") << "each of the two is the same as the other";
+    EXPECT_EQ(rows["Book_1_Chapter_2 ES"][5], "0");
+    ASSERT_EQ(same.size(), 2u) << r.out;
+    EXPECT_EQ(same[0], "same\tBook_1_Chapter_1\tB1C1_007\tEN = ES\t\"Climb to the attic\"");
+
+    // Words are counted as the text is written: the bubble "A B  C" holds three.
+    ContentCopy words("stats_words");
+    words.Replace("Localization/Story.csv", ",Climb to the attic,", ",Climb  to the\tattic now,");
+    Result again = Velmora({"check", "--stats", "--content", words.path()});
+    ASSERT_EQ(again.status, 0) << again.err;
+    auto wordsOf = [](const std::string& out, const std::string& row) {
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(row + "\t", 0) == 0) {
+                std::istringstream cells(line.substr(row.size() + 1));
+                int texts = 0, count = -1;
+                cells >> texts >> count;
+                return count;
+            }
+        return -1;
+    };
+    EXPECT_EQ(wordsOf(again.out, "Book_1_Chapter_1\tEN"), wordsOf(r.out, "Book_1_Chapter_1\tEN") + 1);
 }

@@ -36,6 +36,7 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
     app->add_option("--screenshot", o.screenshot, "Write a PNG of the last frame")->type_name("PATH");
     app->add_flag("--list", o.list, "Print the books and chapters, then exit");
     app->add_option("--chapter", o.chapter, "Start in this chapter scene")->type_name("SCENE");
+    app->add_option("--part", o.part, "With --chapter: start at this part of the chapter's list")->type_name("NAME");
     app->add_flag("--autoplay", o.autoplay, "Tap through the story, taking the first choice");
     app->add_flag("--transcript", o.transcript, "Print every phrase as it is shown");
     app->add_flag("--verbose", o.verbose, "Print the whole log on the console, not only warnings and errors");
@@ -45,6 +46,9 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
     app->add_option("--choose", o.choose, "How --autoplay picks a choice: first (default; the first option the balance "
                                          "can pay), cheapest or random")
         ->type_name("first|random|cheapest");
+    app->add_option("--choices", o.choices, "With --autoplay: take these options in turn, counted from 0 (later "
+                                             "choices take the first)")
+        ->type_name("1,0,2");
     app->add_option("--clock-offset", raw.clockOffset, "Move the game's wall clock by HOURS (the system clock "
                                                         "is not touched)")
         ->type_name("HOURS");
@@ -151,6 +155,25 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
         return bad("--comforts: expected on or off, got \"" + o.comforts + "\"");
     if (app->count("--choose") && o.choose != "first" && o.choose != "random" && o.choose != "cheapest")
         return bad("--choose: expected first, random or cheapest, got \"" + o.choose + "\"");
+    if (app->count("--choices")) {
+        if (!o.autoplay) return bad("--choices: goes with --autoplay");
+        if (app->count("--choose")) return bad("--choices: --choose picks in another way; give one of them");
+        std::string item;
+        for (size_t i = 0; i <= o.choices.size(); ++i) {
+            if (i < o.choices.size() && o.choices[i] != ',') {
+                item += o.choices[i];
+                continue;
+            }
+            int number = 0;
+            if (item.empty() || item.find_first_not_of("0123456789") != std::string::npos || !ParseWhole(item, number) ||
+                number > 99)
+                return bad("--choices: expected option numbers from 0 separated by commas (1,0,2), got \"" + o.choices + "\"");
+            o.choiceList.push_back(number);
+            item.clear();
+        }
+    }
+    if (app->count("--part") && (o.part.empty() || o.chapter.empty()))
+        return bad("--part: expected a part name, and --chapter with it");
     if (app->count("--clock-offset")) {
         double hours = 0;
         constexpr double kTenYears = 24 * 366 * 10;

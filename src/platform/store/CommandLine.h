@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -23,11 +24,14 @@ struct LaunchOptions {
     std::string screenshot;             // --screenshot PATH: PNG of the last frame
     bool list = false;                  // --list: print the books and chapters, then exit
     std::string chapter;                // --chapter SCENE: start in this chapter scene
+    std::string part;                   // --part NAME: with --chapter, start at this part of its list
     bool autoplay = false;              // --autoplay: tap through, taking the first choice
     bool transcript = false;            // --transcript: print every phrase shown
     bool verbose = false;               // --verbose: every log line on the console too
     std::string adAppKey;               // --ad-app-key KEY: the ad service's application key
     std::string choose;                 // --choose first|random|cheapest: autoplay's choice policy
+    std::string choices;                // --choices 1,0,2: autoplay takes these options in turn
+    std::vector<int> choiceList;        // the same, parsed
     std::optional<double> clockOffsetHours;  // --clock-offset HOURS: moves the game's wall clock
     std::string at;                     // --at SCREEN: open this screen (home, settings, debug, ...)
     bool debug = false;                 // --debug: the developer menu in any build
@@ -39,8 +43,8 @@ struct LaunchOptions {
 
 // The flags that change what is played: a recording keeps them, and a replay takes them from
 // there (so none may be given beside --replay). Their names without the dashes.
-inline constexpr const char* kPlayChangingFlags[] = {"lang", "chapter", "comforts", "size", "autoplay",
-                                                     "choose", "at", "debug", "clock-offset", "seed"};
+inline constexpr const char* kPlayChangingFlags[] = {"lang", "chapter", "part", "comforts", "size", "autoplay",
+                                                     "choose", "choices", "at", "debug", "clock-offset", "seed"};
 
 // Parses argv. Nothing is returned when the arguments are wrong (`error` holds one line; the app
 // exits with status 2) or when --help was asked (`helpShown`; print LaunchHelpText(), exit 0).

@@ -63,6 +63,10 @@ TEST(CommandLineTest, GoodArgumentLists) {
              EXPECT_EQ(o.chapter, "Book1_Chapter2");
              EXPECT_TRUE(o.autoplay && o.transcript && o.list && o.verbose);
          }},
+        {{"--chapter", "C", "--part", "P", "--autoplay", "--choices", "1,0,12"}, [](const LaunchOptions& o) {
+             EXPECT_EQ(o.part, "P");
+             EXPECT_EQ(o.choiceList, (std::vector<int>{1, 0, 12}));
+         }},
         {{"--record", "run 1.txt", "--seed", "4", "--lang", "RU"}, [](const LaunchOptions& o) {
              EXPECT_EQ(o.record, "run 1.txt");
              EXPECT_TRUE(o.replay.empty());
@@ -93,6 +97,13 @@ struct BadCase {
 TEST(CommandLineTest, BadArgumentListsGiveOneLineErrors) {
     const BadCase cases[] = {
         {{"--bogus"}, "--bogus"},
+        {{"--part", "P"}, "--part: expected a part name, and --chapter with it"},
+        {{"--chapter", "C", "--part", ""}, "--part: expected a part name"},
+        {{"--choices", "1,0"}, "--choices: goes with --autoplay"},
+        {{"--autoplay", "--choices", "1,,0"}, "--choices: expected option numbers from 0 separated by commas"},
+        {{"--autoplay", "--choices", "1,-1"}, "--choices: expected option numbers"},
+        {{"--autoplay", "--choices", "1.5"}, "--choices: expected option numbers"},
+        {{"--autoplay", "--choices", "0", "--choose", "random"}, "--choices: --choose picks in another way"},
         {{"stray"}, "stray"},
         {{"--frames"}, "--frames"},
         {{"--frames", "-3"}, "--frames"},
