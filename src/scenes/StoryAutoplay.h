@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -8,6 +9,8 @@
 #include "scenes/StoryTranscript.h"
 #include "story/StoryTeller.h"
 #include "story/UnitViewHandler.h"
+
+class BookInformation;
 
 // Plays by itself: it taps the stage whenever the story would take a tap, picks a choice by its
 // policy whenever choices are on screen, and dismisses the wardrobe tutorial. A choice it cannot
@@ -19,8 +22,11 @@
 // after the book's last chapter. Each end is written to the transcript, if any. A story that
 // takes no tap and offers nothing to choose for StuckSeconds of game time is reported as stuck
 // instead of being waited on for ever.
+// With a chooser it takes the option the chooser names instead, once every option can be
+// pressed, and a pick the player cannot pay (crystals, outfit, the shop, a chapter with no
+// ticket) ends the run as stuck, saying where (StuckAt), rather than falling back to a free one.
 // It lives in the persistent scene.
-// Wiring: SetFinished (and SetTranscript) before the node wakes.
+// Wiring: SetFinished (and SetTranscript, SetChooser, SetBook) before the node wakes.
 class StoryAutoplay : public platform::Component {
 public:
     static constexpr double StuckSeconds = 60;
@@ -30,6 +36,13 @@ public:
     void SetTranscript(StoryTranscript* transcript) { _transcript = transcript; }
     enum class Policy { First, Random, Cheapest };
     void SetPolicy(Policy policy) { _policy = policy; }
+    // Given how many options are on screen, the index of the one to take.
+    using Chooser = std::function<int(int offered)>;
+    void SetChooser(Chooser chooser) { _chooser = std::move(chooser); }
+    // Started at home, the book to play instead of the first available one.
+    void SetBook(const BookInformation* book) { _book = book; }
+    // Why the run ended as stuck; empty while it is not.
+    const std::string& StuckAt() const { return _stuckAt; }
     bool Finished() const { return _done; }
     // Each time the story waits for a tap, it is held still for `seconds` of game time, then
     // `held` is called and the tap follows.
@@ -58,12 +71,17 @@ private:
     void CheckFinished();
     void CheckStuck();
     void Finish(bool reachedHome);
+    void Stuck(std::string why);
 
     std::function<void(bool)> _finished;
     platform::Ref<StoryTranscript> _transcript;
     platform::Ref<StoryTeller> _teller;
     platform::Ref<UnitViewHandler> _viewer;
     Policy _policy = Policy::First;
+    Chooser _chooser;
+    const BookInformation* _book = nullptr;
+    std::string _stuckAt;
+    bool _awaitingOutfit = false;  // the chooser's outfit is tried on; its confirmation comes next
     bool _sawStory = false;
     bool _startedAtHome = false;
     bool _startChecked = false;
