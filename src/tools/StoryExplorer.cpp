@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/store/LocalizationTable.h"
 #include "scenes/GameContent.h"
+#include "scenes/SceneNames.h"
 #include "tools/StoryRunner.h"
 
 namespace StoryExplorer {
@@ -62,6 +63,7 @@ Path Summarise(const std::string& transcript) {
         if (f.empty()) continue;
         const std::string& kind = f[0];
         if (kind == "part" && f.size() >= 2) path.parts.push_back(f[1]);
+        else if (kind == "scene" && f.size() >= 2) path.scene = f[1];
         else if (kind == "wallet" && f.size() >= 3 && f[1] == "crystals") path.crystalsLeft = Number(f[2]);
         else if (kind == "ad" && f.size() >= 2 && f[1] == "rewarded") ++path.ads;
         else if (kind == "purchase" && f.size() >= 4 && f[1] == "choice") path.crystals += Number(f[3]);
@@ -129,7 +131,9 @@ bool Explore(const std::shared_ptr<GameContent>& content, const Options& options
             path.cameHome = run.cameHome;
             if (!run.cameHome) {
                 path.stuckAt = run.stuckAt;
-                if (!path.parts.empty()) path.stuckAt += " (in part \"" + path.parts.back() + "\")";
+                if (path.scene == SceneNames::Home) path.stuckAt += " (at home)";
+                else if (!path.parts.empty())
+                    path.stuckAt += " (in part \"" + path.parts.back() + "\" of " + path.scene + ")";
                 ++report.stuck;
             }
             path.transcript = run.transcript + (run.cameHome ? "home\n" : "stuck\t" + path.stuckAt + "\n");

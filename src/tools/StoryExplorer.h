@@ -21,6 +21,7 @@ struct Path {
     std::vector<int> choices;          // the option taken at each choice
     std::vector<int> options;          // how many each offered
     std::vector<std::string> parts;    // the parts played, in order
+    std::string scene;                 // the last scene it was in
     int crystals = 0;                  // paid for choices and outfits
     int ads = 0;                       // rewarded advertisements watched
     int tickets = 0;                   // chapters bought with a ticket
