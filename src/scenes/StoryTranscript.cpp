@@ -82,12 +82,14 @@ void StoryTranscript::FollowEconomy() {
 void StoryTranscript::OnActiveSceneChanged(Scene*, Scene* next) {
     if (!next) return;
     Line({"scene", next->name()});
-    _rescan = true;
+    // The scene it replaces is freed at the end of this frame: until then its story components
+    // may be the ones found, so they are looked for again in the next frame.
+    _rescan = 2;
 }
 
 void StoryTranscript::Update() {
-    if (_rescan) {
-        _rescan = false;
+    if (_rescan > 0) {
+        --_rescan;
         FollowStory();
     }
     CheckMusic();
