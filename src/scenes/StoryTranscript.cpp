@@ -100,22 +100,34 @@ void StoryTranscript::LateUpdate() {
     CheckMusic();
 }
 
+namespace {
+// The story component of the active scene: a scene replaced by one of the same name lingers
+// until the end of the frame.
+template <class T>
+T* InActiveScene() {
+    Scene* active = Engine::Current().scenes().GetActiveScene();
+    for (T* found : FindObjectsOfType<T>())
+        if (!active || found->node().scene() == active) return found;
+    return nullptr;
+}
+}  // namespace
+
 void StoryTranscript::FollowStory() {
-    auto* reader = FindObjectOfType<UnitReader>();
+    auto* reader = InActiveScene<UnitReader>();
     if (reader && reader != _reader.get()) {
         _readerConnections.clear();
         _readerConnections.push_back(reader->UnitReaded.Connect(this, &StoryTranscript::OnUnitReaded));
         _readerConnections.push_back(reader->VariantPrepared.Connect(this, &StoryTranscript::OnVariantPrepared));
         _reader = reader;
     }
-    auto* viewer = FindObjectOfType<UnitViewHandler>();
+    auto* viewer = InActiveScene<UnitViewHandler>();
     if (viewer && viewer != _viewer.get()) {
         _unitViewed = viewer->UnitViewed.Connect(this, &StoryTranscript::OnUnitViewed);
         // A chapter resumed at a phrase shows it again without a read.
         _unitResumed = viewer->UnitResumed.Connect(this, &StoryTranscript::OnUnitReaded);
         _viewer = viewer;
     }
-    auto* teller = FindObjectOfType<StoryTeller>();
+    auto* teller = InActiveScene<StoryTeller>();
     if (teller && teller != _teller.get()) {
         _teller = teller;
         _lastUnit = nullptr;
