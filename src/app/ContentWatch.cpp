@@ -14,7 +14,9 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/PreferencesStore.h"
 #include "scenes/GameContent.h"
+#include "scenes/ChapterSceneBuilder.h"
 #include "scenes/GameScenes.h"
+#include "scenes/SceneNames.h"
 
 using namespace platform;
 
@@ -99,6 +101,13 @@ void ContentWatch::Reload() {
     if (reloaded_) reloaded_(content_);
     SceneManager& scenes = engine_.scenes();
     GameScenes::Register(scenes, content_);
+    // Register keeps a chapter scene already registered (two books may share one): these are
+    // built from the new story instead.
+    for (const GameContent::ChapterEntry& chapter : content_->Chapters()) {
+        const std::string scene = chapter.scene;
+        scenes.Register(scene, SceneNames::ChapterPath(scene),
+                        [content = content_, scene](Scene& built) { ChapterSceneBuilder::Build(built, content, scene); });
+    }
     Scene* active = scenes.GetActiveScene();
     const std::string name = active ? active->name() : std::string();
     if (content_->FindChapter(name)) {

@@ -107,7 +107,8 @@ template <class T>
 T* InActiveScene() {
     Scene* active = Engine::Current().scenes().GetActiveScene();
     for (T* found : FindObjectsOfType<T>())
-        if (!active || found->node().scene() == active) return found;
+        if (!found->IsDestroying() && !found->node().IsDestroying() && (!active || found->node().scene() == active))
+            return found;
     return nullptr;
 }
 }  // namespace

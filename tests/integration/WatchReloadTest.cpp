@@ -40,13 +40,16 @@ public:
             FILE* err = std::fopen(errFile.c_str(), "w");
             if (err) dup2(fileno(err), 2);
             close(fds[0]);
+            // Bounded, so a reload that never comes fails the test instead of holding it.
             std::vector<char*> argv;
-            std::string binary = VELMORA_BINARY;
+            std::string timeout = "timeout", limit = "120", binary = VELMORA_BINARY;
+            argv.push_back(timeout.data());
+            argv.push_back(limit.data());
             argv.push_back(binary.data());
             std::vector<std::string> copy = args;
             for (std::string& a : copy) argv.push_back(a.data());
             argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
+            execvp("timeout", argv.data());
             _exit(127);
         }
         close(fds[1]);
@@ -54,7 +57,7 @@ public:
     }
     ~Game() {
         if (pid_ > 0) {
-            kill(pid_, SIGKILL);
+            kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
         if (out_) std::fclose(out_);
