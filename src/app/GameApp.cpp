@@ -1,4 +1,5 @@
 #include "app/GameApp.h"
+#include "app/ContentWatch.h"
 
 #include <time.h>
 #ifdef __EMSCRIPTEN__
@@ -199,6 +200,12 @@ int GameApp::Start() {
     SceneManager& scenes = engine_->scenes();
     GameScenes::Register(scenes, content_);
     if (options_.autoplay || options_.transcript) AddPlayers();
+    if (options_.watch) {
+        watch_ = std::make_unique<ContentWatch>(*engine_, content_, std::cerr);
+        watch_->SetReloaded([this](std::shared_ptr<GameContent> content) {
+            if (transcript_) transcript_->SetContent(std::move(content));
+        });
+    }
     scenes.persistentScene().CreateRoot("Keyboard")->AddComponent<BackNavigator>();
     if (!options_.at.empty())
         scenes.persistentScene().CreateRoot("ScreenOpener")->AddComponent<ScreenOpener>()->SetScreen(options_.at);
@@ -430,7 +437,7 @@ void GameApp::AddPlayers() {
     Node* node = engine_->scenes().persistentScene().CreateRoot("Autoplay");
     StoryTranscript* transcript = nullptr;
     if (options_.transcript) {
-        transcript = node->AddComponent<StoryTranscript>();
+        transcript = transcript_ = node->AddComponent<StoryTranscript>();
         transcript->SetOutput(&std::cout);
         transcript->SetContent(content_);
     }
@@ -607,11 +614,14 @@ bool GameApp::TearDown() {
     }
     // Audio first: an output still opening on its thread is waited for while SDL's video side
     // is still up, so the two never start or stop SDL subsystems at the same time.
+    // The content a reload replaced goes after the scenes that still point into it.
+    if (watch_) engine_->RemoveHooks(watch_.get());
     if (audioOnFirstTap_) engine_->RemoveHooks(audioOnFirstTap_.get());
     audioOnFirstTap_.reset();
     audio_.reset();
     application_.reset();
     engine_.reset();
+    watch_.reset();
     recorder_.reset();
     replayer_.reset();
     flushHook_.reset();

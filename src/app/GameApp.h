@@ -22,6 +22,8 @@ class PreferencesStore;
 class PreferencesFlushHook;
 class RuntimeContext;
 }  // namespace platform
+class ContentWatch;
+class StoryTranscript;
 class GameContent;
 
 // One run of the game from its launch options: the runtime context (made first, gone last),
@@ -94,6 +96,8 @@ private:
     std::optional<std::filesystem::path> replayFolder_;  // made for a replay given no --data-dir
     std::unique_ptr<platform::IFrameHooks> firstFrameMark_;
     std::unique_ptr<platform::IFrameHooks> audioOnFirstTap_;
+    std::unique_ptr<ContentWatch> watch_;  // --watch
+    StoryTranscript* transcript_ = nullptr;  // --transcript; lives in the persistent scene
     uint64_t runFrames_ = 0;
     double runSeconds_ = 0;
     uint64_t ranFrames_ = 0;  // a replay that ran fewer than the recording did failed

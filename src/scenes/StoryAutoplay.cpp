@@ -89,6 +89,34 @@ bool StoryAutoplay::Choose(UnitViewHandler& viewer) {
         return 0;
     };
     std::vector<VariantButton*> buttons;
+    if (_chooser) {
+        if (_awaitingOutfit) return false;
+        // The chooser sees every option at once, so it is asked only when all of them came in.
+        for (const Ref<VariantButton>& choice : viewer.Buttons())
+            if (VariantButton* button = choice.get(); button && button->node().activeInHierarchy()) {
+                if (!Clickable(button->Button.get())) return false;
+                buttons.push_back(button);
+            }
+        if (buttons.empty()) return false;
+        const int want = _chooser(static_cast<int>(buttons.size()));
+        VariantButton* pick = nullptr;
+        for (VariantButton* button : buttons)
+            if (button->NextPartIndex == want) pick = button;
+        if (!pick) pick = buttons.front();
+        if (cost(pick) == kCannotPay) {
+            const auto* purchase = dynamic_cast<PurchaseButton*>(pick);
+            const auto* outfit = dynamic_cast<SkinChangerButton*>(pick);
+            const auto* preset = outfit && outfits ? outfits->GetSkinPreset(outfit->SkinIndex()) : nullptr;
+            const int price = purchase ? purchase->Price() : preset ? preset->Price() : 0;
+            Stuck("option " + std::to_string(pick->NextPartIndex) + " of \"" + viewer.CurrentUnit()->name() + "\" costs " +
+                  std::to_string(price) + " crystals and the player holds " + std::to_string(crystals));
+            return false;
+        }
+        if (!pick->Button->Click()) return false;
+        // The options stay on screen under the outfit's confirmation: that is the next press.
+        _awaitingOutfit = dynamic_cast<SkinChangerButton*>(pick) != nullptr;
+        return true;
+    }
     for (const Ref<VariantButton>& choice : viewer.Buttons())
         if (VariantButton* button = choice.get(); button && Clickable(button->Button.get())) buttons.push_back(button);
     if (buttons.empty()) return false;
@@ -131,12 +159,19 @@ bool StoryAutoplay::ConfirmOutfit() {
     PurchaseButton* confirm = panel->ShownConfirmation();
     const Wallet* wallet = Wallet::Instance();
     if (confirm && wallet && confirm->Price() > wallet->Crystals()) {
+        if (_chooser) {
+            Stuck("the outfit costs " + std::to_string(confirm->Price()) + " crystals and the player holds " +
+                  std::to_string(wallet->Crystals()));
+            return false;
+        }
         // The wallet cannot pay for this one: back to the options, and a free one next.
         _freeOnly = true;
         VariantButton* back = panel->BackButton();
         return back && Clickable(back->Button.get()) && back->Button->Click();
     }
-    return confirm && Clickable(confirm->Button.get()) && confirm->Button->Click();
+    if (!confirm || !Clickable(confirm->Button.get()) || !confirm->Button->Click()) return false;
+    _awaitingOutfit = false;
+    return true;
 }
 
 bool StoryAutoplay::OutfitConfirmationShown() {
@@ -147,6 +182,10 @@ bool StoryAutoplay::OutfitConfirmationShown() {
 bool StoryAutoplay::CloseShop() {
     auto* shop = FindObjectOfType<Velmora2::UI::ShopMenu>();
     if (!shop) return false;
+    if (_chooser) {
+        Stuck("the shop opened: the player cannot pay what was picked");
+        return false;
+    }
     shop->Close();
     _freeOnly = true;
     return true;
@@ -172,6 +211,10 @@ bool StoryAutoplay::HandleHome() {
     }
     if (auto* buy = FindObjectOfType<BuyChapterPopup>()) return Clickable(buy->BuyButton()) && buy->BuyButton()->Click();
     if (FindObjectOfType<ShopMenu>()) {
+        if (_chooser) {
+            Stuck("no ticket left to buy the next chapter");
+            return false;
+        }
         Log::Error("Autoplay: no ticket left to buy the next chapter");
         Finish(false);
         return false;
@@ -187,7 +230,7 @@ bool StoryAutoplay::OpenFirstBook() {
     for (HomeBookEntry* entry : FindObjectsOfType<HomeBookEntry>()) {
         const BookInformation* book = entry->Book();
         auto* button = entry->node().GetComponent<Button>();
-        if (book && book->IsAvailable() && Clickable(button)) return button->Click();
+        if (book && book->IsAvailable() && (!_book || book == _book) && Clickable(button)) return button->Click();
     }
     return false;
 }
@@ -301,8 +344,17 @@ void StoryAutoplay::CheckFinished() {
 
 void StoryAutoplay::CheckStuck() {
     if (_done || Time::time() - _lastProgress < StuckSeconds) return;
+    if (_chooser) {
+        Stuck("nothing to tap or choose for " + std::to_string(static_cast<int>(StuckSeconds)) + " seconds");
+        return;
+    }
     Log::Error("Autoplay: nothing to tap or choose for " + std::to_string(static_cast<int>(StuckSeconds)) +
                " seconds; the story is stuck");
+    Finish(false);
+}
+
+void StoryAutoplay::Stuck(std::string why) {
+    _stuckAt = std::move(why);
     Finish(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -9,6 +10,8 @@
 #include "scenes/StoryTranscript.h"
 #include "story/StoryTeller.h"
 #include "story/UnitViewHandler.h"
+
+class BookInformation;
 
 // Plays by itself: it taps the stage whenever the story would take a tap, picks a choice by its
 // policy whenever choices are on screen (First: the first option the balance can pay), and
@@ -21,8 +24,11 @@
 // after the book's last chapter. Each end is written to the transcript, if any. A story that
 // takes no tap and offers nothing to choose for StuckSeconds of game time is reported as stuck
 // instead of being waited on for ever.
+// With a chooser it takes the option the chooser names instead, once every option can be
+// pressed, and a pick the player cannot pay (crystals, outfit, the shop, a chapter with no
+// ticket) ends the run as stuck, saying where (StuckAt), rather than falling back to a free one.
 // It lives in the persistent scene.
-// Wiring: SetFinished (and SetTranscript) before the node wakes.
+// Wiring: SetFinished (and SetTranscript, SetChooser, SetBook) before the node wakes.
 class StoryAutoplay : public platform::Component {
 public:
     static constexpr double StuckSeconds = 60;
@@ -35,6 +41,13 @@ public:
     // The options to take, in turn (from 0, in the order the buttons are offered); choices past
     // the list, and numbers past a choice's options, take the first.
     void SetChoices(std::vector<int> choices) { _choices = std::move(choices); }
+    // Given how many options are on screen, the index of the one to take.
+    using Chooser = std::function<int(int offered)>;
+    void SetChooser(Chooser chooser) { _chooser = std::move(chooser); }
+    // Started at home, the book to play instead of the first available one.
+    void SetBook(const BookInformation* book) { _book = book; }
+    // Why the run ended as stuck; empty while it is not.
+    const std::string& StuckAt() const { return _stuckAt; }
     bool Finished() const { return _done; }
     // Each time the story waits for a tap, it is held still for `seconds` of game time, then
     // `held` is called and the tap follows.
@@ -64,6 +77,7 @@ private:
     void CheckFinished();
     void CheckStuck();
     void Finish(bool reachedHome);
+    void Stuck(std::string why);
 
     std::function<void(bool)> _finished;
     platform::Ref<StoryTranscript> _transcript;
@@ -72,6 +86,10 @@ private:
     Policy _policy = Policy::First;
     std::vector<int> _choices;
     size_t _choicesMade = 0;  // choices met so far
+    Chooser _chooser;
+    const BookInformation* _book = nullptr;
+    std::string _stuckAt;
+    bool _awaitingOutfit = false;  // the chooser's outfit is tried on; its confirmation comes next
     bool _sawStory = false;
     bool _startedAtHome = false;
     bool _startChecked = false;

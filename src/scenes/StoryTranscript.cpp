@@ -89,12 +89,14 @@ void StoryTranscript::FollowEconomy() {
 void StoryTranscript::OnActiveSceneChanged(Scene*, Scene* next) {
     if (!next) return;
     Line({"scene", next->name()});
-    _rescan = true;
+    // The scene it replaces is freed at the end of this frame: until then its story components
+    // may be the ones found, so they are looked for again in the next frame.
+    _rescan = 2;
 }
 
 void StoryTranscript::Update() {
-    if (_rescan) {
-        _rescan = false;
+    if (_rescan > 0) {
+        --_rescan;
         FollowStory();
     }
     CheckMusic();
@@ -105,15 +107,28 @@ void StoryTranscript::LateUpdate() {
     CheckMusic();
 }
 
+namespace {
+// The story component of the active scene: a scene replaced by one of the same name lingers
+// until the end of the frame.
+template <class T>
+T* InActiveScene() {
+    Scene* active = Engine::Current().scenes().GetActiveScene();
+    for (T* found : FindObjectsOfType<T>())
+        if (!found->IsDestroying() && !found->node().IsDestroying() && (!active || found->node().scene() == active))
+            return found;
+    return nullptr;
+}
+}  // namespace
+
 void StoryTranscript::FollowStory() {
-    auto* reader = FindObjectOfType<UnitReader>();
+    auto* reader = InActiveScene<UnitReader>();
     if (reader && reader != _reader.get()) {
         _readerConnections.clear();
         _readerConnections.push_back(reader->UnitReaded.Connect(this, &StoryTranscript::OnUnitReaded));
         _readerConnections.push_back(reader->VariantPrepared.Connect(this, &StoryTranscript::OnVariantPrepared));
         _reader = reader;
     }
-    auto* viewer = FindObjectOfType<UnitViewHandler>();
+    auto* viewer = InActiveScene<UnitViewHandler>();
     if (viewer && viewer != _viewer.get()) {
         _unitViewed = viewer->UnitViewed.Connect(this, &StoryTranscript::OnUnitViewed);
         // A chapter resumed at a phrase shows it again without a read.
@@ -121,7 +136,7 @@ void StoryTranscript::FollowStory() {
         _choiceTaken = viewer->ChoiceTaken.Connect(this, &StoryTranscript::OnChoiceTaken);
         _viewer = viewer;
     }
-    auto* teller = FindObjectOfType<StoryTeller>();
+    auto* teller = InActiveScene<StoryTeller>();
     if (teller && teller != _teller.get()) {
         _teller = teller;
         _lastUnit = nullptr;

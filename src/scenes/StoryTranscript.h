@@ -66,7 +66,7 @@ private:
     std::ostream* _out = nullptr;
     std::shared_ptr<const GameContent> _content;
     GameContent::ChapterStory _story;  // the chapter being told, kept while it is
-    bool _rescan = true;
+    int _rescan = 2;  // frames left to look for the story components
     platform::Ref<UnitReader> _reader;
     platform::Ref<UnitViewHandler> _viewer;
     platform::Ref<StoryTeller> _teller;

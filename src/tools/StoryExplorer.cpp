@@ -1,8 +1,10 @@
 #include "tools/StoryExplorer.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "content/BookCatalogue.h"
 #include "content/BookInformation.h"
@@ -14,23 +16,12 @@
 #include "platform/core/Log.h"
 #include "platform/store/LocalizationTable.h"
 #include "scenes/GameContent.h"
-#include "story/Bubble.h"
+#include "scenes/SceneNames.h"
+#include "tools/StoryRunner.h"
 
 namespace StoryExplorer {
 
 namespace {
-
-std::string TextOf(const StoryUnit& unit, int index, const std::string& language) {
-    if (index < static_cast<int>(unit.LocalizationKeys.size()))
-        if (auto text = platform::LocalizationTable::Text(language, unit.LocalizationKeys[static_cast<size_t>(index)]))
-            if (!text->empty()) return *text;
-    return unit.GetPhrase(index);
-}
-
-std::string KeyText(const std::string& key, const std::string& language) {
-    auto text = platform::LocalizationTable::Text(language, key);
-    return text ? *text : key;
-}
 
 // Every part a chapter can play: its list, the alternatives of its choices and the lines of
 // its forks.
@@ -47,54 +38,124 @@ void Playable(const StoryPart* part, std::set<const StoryPart*>& out, std::vecto
 
 std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
+int Number(const std::string& text) {
+    int n = 0;
+    std::from_chars(text.data(), text.data() + text.size(), n);
+    return n;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream split(line);
+    std::string field;
+    while (std::getline(split, field, '\t')) fields.push_back(field);
+    return fields;
+}
+
 }  // namespace
 
-bool Explore(GameContent& content, const Options& options, Report& report, std::string& error) {
-    std::vector<StoryWalk::ChapterRun> runs;
-    int bought = 0;
-    for (size_t b = 0; b < content.books().Books().size() && runs.empty(); ++b) {
-        BookInformation& book = *content.books().Books()[b];
-        const std::string slot = book.ProgressData() ? ConstantKeys::ToString(book.ProgressData()->Key()) : std::string();
-        if (book.name() != options.target && slot != options.target && content.books().AssetName(b) != options.target) continue;
-        runs = StoryWalk::BookChapters(content, book);
-        bought = StoryWalk::StartBoughtChapter(book);
-        report.title = "book " + book.name() + " (" + slot + ", " + Plural(static_cast<int>(runs.size()), "chapter", "chapters") + ")";
+Path Summarise(const std::string& transcript) {
+    Path path;
+    std::stringstream in(transcript);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::vector<std::string> f = Fields(line);
+        if (f.empty()) continue;
+        const std::string& kind = f[0];
+        if (kind == "part" && f.size() >= 2) path.parts.push_back(f[1]);
+        else if (kind == "scene" && f.size() >= 2) path.scene = f[1];
+        else if (kind == "wallet" && f.size() >= 3 && f[1] == "crystals") path.crystalsLeft = Number(f[2]);
+        else if (kind == "ad" && f.size() >= 2 && f[1] == "rewarded") ++path.ads;
+        else if (kind == "purchase" && f.size() >= 4 && f[1] == "choice") path.crystals += Number(f[3]);
+        else if (kind == "purchase" && f.size() >= 3 && f[1] == "outfit") {
+            path.crystals += Number(f[2]);
+            ++path.outfits;
+        } else if (kind == "purchase" && f.size() >= 2 && f[1] == "chapter") ++path.tickets;
     }
-    if (runs.empty()) {
-        const GameContent::ChapterEntry* entry = content.FindChapter(options.target);
-        const StoryChapter* chapter = entry ? entry->chapter : content.story().FindChapter(options.target);
-        if (!chapter) {
+    return path;
+}
+
+bool Explore(const std::shared_ptr<GameContent>& content, const Options& options, Report& report, std::string& error) {
+    std::vector<const StoryChapter*> chapters;
+    const BookInformation* target = nullptr;
+    std::string scene;
+    for (size_t b = 0; b < content->books().Books().size() && !target; ++b) {
+        BookInformation& book = *content->books().Books()[b];
+        const std::string slot = book.ProgressData() ? ConstantKeys::ToString(book.ProgressData()->Key()) : std::string();
+        if (book.name() != options.target && slot != options.target && content->books().AssetName(b) != options.target) continue;
+        target = &book;
+        for (const GameContent::ChapterEntry& entry : content->Chapters())
+            if (entry.book == &book && entry.chapter) chapters.push_back(entry.chapter);
+        report.title = "book " + book.name() + " (" + slot + ", " + Plural(static_cast<int>(chapters.size()), "chapter", "chapters") + ")";
+    }
+    if (!target) {
+        const GameContent::ChapterEntry* entry = content->FindChapter(options.target);
+        if (!entry || !entry->chapter) {
             error = "no book or chapter is called \"" + options.target + "\"";
             return false;
         }
-        runs.push_back({chapter, entry ? entry->number : 0});
-        bought = entry ? StoryWalk::StartBoughtChapter(*entry->book) : 0;
-        report.title = "chapter " + chapter->name();
+        chapters.push_back(entry->chapter);
+        scene = entry->scene;
+        report.title = "chapter " + entry->chapter->name();
     }
 
-    std::set<const StoryPart*> reached;
-    platform::LogCapture capture(platform::LogLevel::Error);
+    // Texts in the transcripts are the language the game is played in.
+    const std::string language = platform::LocalizationTable::CurrentLanguage();
+    platform::LocalizationTable::SetCurrentLanguage(options.language);
+    std::set<std::string> reached;
     std::set<std::string> errors;
     if (!options.transcripts.empty()) std::filesystem::create_directories(options.transcripts);
-    report.complete = StoryWalk::WalkAll(runs, bought, options.maxPaths, [&](const StoryWalk::Path& path) {
-        report.paths.push_back(path);
-        if (path.stuck) ++report.stuck;
-        for (const StoryWalk::Step& step : path.steps)
-            if (step.part) reached.insert(step.part);
-        if (!options.transcripts.empty()) {
-            std::ofstream out(std::filesystem::path(options.transcripts) / ("path_" + std::to_string(report.paths.size()) + ".txt"));
-            WriteTranscript(path, options.language, out);
+    {
+        platform::LogCapture capture(platform::LogLevel::Error);
+        StoryRunner runner(content);
+        // Each prefix of picks is played once, the rest of its choices taking the first option;
+        // its later choices then branch into the other options.
+        std::vector<std::vector<int>> pending = {{}};
+        while (!pending.empty()) {
+            if (options.maxPaths && report.paths.size() >= options.maxPaths) {
+                report.complete = false;
+                break;
+            }
+            std::vector<int> prefix = std::move(pending.back());
+            pending.pop_back();
+            StoryRunner::Run run = runner.Play(target, scene, prefix);
+            for (size_t j = prefix.size(); j < run.choices.size(); ++j)
+                for (int o = run.options[j] - 1; o >= 1; --o) {
+                    std::vector<int> next(run.choices.begin(), run.choices.begin() + static_cast<long>(j));
+                    next.push_back(o);
+                    pending.push_back(std::move(next));
+                }
+            Path path = Summarise(run.transcript);
+            path.choices = run.choices;
+            path.options = run.options;
+            path.cameHome = run.cameHome;
+            if (!run.cameHome) {
+                path.stuckAt = run.stuckAt;
+                if (path.scene == SceneNames::Home) path.stuckAt += " (at home)";
+                else if (!path.parts.empty())
+                    path.stuckAt += " (in part \"" + path.parts.back() + "\" of " + path.scene + ")";
+                ++report.stuck;
+            }
+            path.transcript = run.transcript + (run.cameHome ? "home\n" : "stuck\t" + path.stuckAt + "\n");
+            for (const std::string& part : path.parts) reached.insert(part);
+            if (!options.transcripts.empty()) {
+                std::ofstream out(std::filesystem::path(options.transcripts) /
+                                  ("path_" + std::to_string(report.paths.size() + 1) + ".txt"));
+                out << path.transcript;
+            }
+            report.paths.push_back(std::move(path));
         }
-    });
-    for (const platform::LogEntry& entry : capture.entries())
-        if (entry.level == platform::LogLevel::Error && errors.insert(entry.text).second) report.errors.push_back(entry.text);
+        for (const platform::LogEntry& entry : capture.entries())
+            if (entry.level == platform::LogLevel::Error && errors.insert(entry.text).second) report.errors.push_back(entry.text);
+    }
+    platform::LocalizationTable::SetCurrentLanguage(language);
 
     std::set<const StoryPart*> playable;
     std::vector<const StoryPart*> order;
-    for (const auto& run : runs)
-        for (const StoryPart* part : run.chapter->StoryParts()) Playable(part, playable, order);
+    for (const StoryChapter* chapter : chapters)
+        for (const StoryPart* part : chapter->StoryParts()) Playable(part, playable, order);
     for (const StoryPart* part : order)
-        if (!reached.count(part)) report.neverReached.push_back(part->name());
+        if (!reached.count(part->name()) && !part->GetUnits().empty()) report.neverReached.push_back(part->name());
     return true;
 }
 
@@ -102,19 +163,16 @@ void Write(const Report& report, std::ostream& out) {
     out << report.title << ": " << Plural(static_cast<int>(report.paths.size()), "path", "paths")
         << (report.complete ? "" : " (stopped at --max-paths; there are more)") << "\n";
     for (size_t i = 0; i < report.paths.size(); ++i) {
-        const StoryWalk::Path& path = report.paths[i];
+        const Path& path = report.paths[i];
         out << "path " << (i + 1) << ": choices";
         if (path.choices.empty()) out << " none";
         for (int c : path.choices) out << ' ' << c;
         out << "; " << Plural(path.crystals, "crystal", "crystals") << ", " << Plural(path.ads, "ad", "ads") << ", "
             << Plural(path.tickets, "ticket", "tickets");
-        if (path.outfits) out << ", " << Plural(path.outfits, "outfit choice", "outfit choices");
-        if (path.shortfall > 0)
-            out << "; a new player (" << StoryWalk::Wallet::StartCrystals << " crystals) is " << path.shortfall << " short";
-        if (path.tickets > StoryWalk::Wallet::StartTickets)
-            out << "; more tickets than a new player's " << StoryWalk::Wallet::StartTickets;
-        if (path.stuck) out << "; STUCK: " << path.steps.back().why;
-        else if (path.cameHome) out << "; comes home";
+        if (path.outfits) out << ", " << Plural(path.outfits, "outfit", "outfits");
+        out << "; " << Plural(path.crystalsLeft, "crystal", "crystals") << " left";
+        if (!path.cameHome) out << "; STUCK: " << path.stuckAt;
+        else out << "; comes home";
         out << "\n";
     }
     out << "parts never reached: ";
@@ -122,48 +180,6 @@ void Write(const Report& report, std::ostream& out) {
     for (size_t i = 0; i < report.neverReached.size(); ++i) out << (i ? ", " : "") << report.neverReached[i];
     out << "\nstuck paths: " << report.stuck << "\nerrors logged: " << report.errors.size() << "\n";
     for (const std::string& e : report.errors) out << "  " << e << "\n";
-}
-
-void WriteTranscript(const StoryWalk::Path& path, const std::string& language, std::ostream& out) {
-    using Kind = StoryWalk::Step::Kind;
-    for (const StoryWalk::Step& step : path.steps) {
-        switch (step.kind) {
-            case Kind::Chapter:
-                out << "chapter\t" << step.chapter->name() << "\t" << step.chapterNumber << "\n";
-                break;
-            case Kind::ChapterEnd:
-                out << "finished\t" << step.chapter->name() << "\n";
-                break;
-            case Kind::Fork:
-                out << "fork\t" << step.part->name() << "\t" << ConstantKeys::ToString(step.fork.fork->Key()) << "\t"
-                    << (step.fork.line ? step.fork.line->name() : std::string()) << "\n";
-                break;
-            case Kind::Stuck:
-                out << "stuck\t" << step.why << "\n";
-                break;
-            case Kind::Choice: {
-                const VariantUnit& unit = *step.choice.unit;
-                if (!unit.PushUpLocalizationKey().empty()) out << "prompt\t" << KeyText(unit.PushUpLocalizationKey(), language) << "\n";
-                for (int i = 0; i < unit.Lenght(); ++i) out << "choice\t" << i << "\t" << TextOf(unit, i, language) << "\n";
-                out << "picked\t" << step.choice.index << "\n";
-                break;
-            }
-            case Kind::Part: {
-                out << "part\t" << step.part->name() << "\n";
-                const auto& units = step.part->GetUnits();
-                // A choice part's first unit is its choice, written with the pick.
-                for (size_t u = step.part->Variable() && step.part->GetVariantUnit() ? 1 : 0; u < units.size(); ++u) {
-                    const StoryUnit& unit = *units[u];
-                    const std::string speaker(Bubble::FindNameToView(unit.Character()));
-                    for (int i = 0; i < unit.Lenght(); ++i)
-                        out << "phrase\t" << ConstantKeys::ToString(unit.GetType(i)) << "\t"
-                            << (speaker.empty() ? std::string() : KeyText(speaker, language)) << "\t" << TextOf(unit, i, language) << "\n";
-                }
-                break;
-            }
-        }
-    }
-    out << (path.stuck ? "stuck\n" : "home\n");
 }
 
 }  // namespace StoryExplorer

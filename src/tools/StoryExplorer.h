@@ -1,13 +1,13 @@
 #pragma once
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "tools/StoryWalk.h"
-
 class GameContent;
 
-// Plays every distinct path of a book or a chapter and sums up what each needs.
+// Plays every distinct path of a book or a chapter in the game itself (StoryRunner) and sums up
+// what each cost and left.
 namespace StoryExplorer {
 
 struct Options {
@@ -17,9 +17,24 @@ struct Options {
     std::string language = "EN"; // of the texts in transcripts
 };
 
+struct Path {
+    std::vector<int> choices;          // the option taken at each choice
+    std::vector<int> options;          // how many each offered
+    std::vector<std::string> parts;    // the parts played, in order
+    std::string scene;                 // the last scene it was in
+    int crystals = 0;                  // paid for choices and outfits
+    int ads = 0;                       // rewarded advertisements watched
+    int tickets = 0;                   // chapters bought with a ticket
+    int outfits = 0;                   // outfits bought
+    int crystalsLeft = 0;              // the wallet when the path ended
+    bool cameHome = false;
+    std::string stuckAt;               // why and where it got stuck; empty when it did not
+    std::string transcript;
+};
+
 struct Report {
     std::string title;
-    std::vector<StoryWalk::Path> paths;
+    std::vector<Path> paths;
     bool complete = true;                  // false when maxPaths stopped it
     std::vector<std::string> neverReached; // parts of the chapters no path played
     std::vector<std::string> errors;       // lines logged at error level while playing
@@ -27,9 +42,9 @@ struct Report {
 };
 
 // False with `error` set when the target is neither a book nor a chapter.
-bool Explore(GameContent& content, const Options& options, Report& report, std::string& error);
+bool Explore(const std::shared_ptr<GameContent>& content, const Options& options, Report& report, std::string& error);
 void Write(const Report& report, std::ostream& out);
-// The transcript of one path: chapter, part, fork, prompt, choice, pick and phrase lines.
-void WriteTranscript(const StoryWalk::Path& path, const std::string& language, std::ostream& out);
+// What one run's transcript says the path played, paid and kept.
+Path Summarise(const std::string& transcript);
 
 }  // namespace StoryExplorer

@@ -201,7 +201,7 @@ int Explore(const Args& args, const std::filesystem::path& folder, std::ostream&
     options.language = args.language;
     StoryExplorer::Report report;
     std::string error;
-    if (!StoryExplorer::Explore(*content, options, report, error)) {
+    if (!StoryExplorer::Explore(content, options, report, error)) {
         err << "velmora explore: " << error << "\n";
         return 2;
     }

@@ -289,26 +289,32 @@ TEST(GraphCommandTest, BookGraphHasItsPartsForksAndChoices) {
     EXPECT_EQ(Velmora({"graph", "Book_9"}).status, 2);
 }
 
-TEST(ExploreCommandTest, EveryPathOfTheDemoBookComesHome) {
+// The demo book as a new player pays for it: 20 crystals, 6 more for each chapter finished,
+// so 32 at the dinner of the third chapter, where the outfit (30, 20 or 15 crystals) decides
+// which of the letter's two 15-crystal answers can still be paid.
+TEST(ExploreCommandTest, EveryPathOfTheDemoBookPaysWhatTheGameAsksAndUnpayablePicksAreStuck) {
     Result r = Velmora({"explore", "Book_1"});
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
     // Two choices of two in each of the first two chapters, one of three and one of four in the third.
     EXPECT_NE(r.out.find("book Velmora (Book_1, 3 chapters): 96 paths\n"), std::string::npos) << r.out;
-    size_t home = 0;
-    for (size_t at = r.out.find("; comes home\n"); at != std::string::npos; at = r.out.find("; comes home\n", at + 1)) ++home;
-    EXPECT_EQ(home, 96u) << r.out;
-    // The third chapter's four kinds of answer: free, 15 crystals, a video, an outfit.
-    for (const char* line : {": choices 0 0 0 0 0; 0 crystals, 0 ads, 2 tickets, 1 outfit choice; comes home\n",
-                             ": choices 0 0 0 0 1; 15 crystals, 0 ads, 2 tickets, 1 outfit choice; comes home\n",
-                             ": choices 0 0 0 0 2; 0 crystals, 1 ad, 2 tickets, 1 outfit choice; comes home\n",
-                             ": choices 0 0 0 0 3; 0 crystals, 0 ads, 2 tickets, 2 outfit choices; comes home\n"})
-        EXPECT_NE(r.out.find(line), std::string::npos) << line;
-    EXPECT_NE(r.out.find("parts never reached: none\nstuck paths: 0\nerrors logged: 0\n"), std::string::npos) << r.out;
+    for (const char* line :
+         {": choices 0 0 0 0 0; 30 crystals, 0 ads, 2 tickets, 1 outfit; 2 crystals left; comes home\n",
+          ": choices 0 0 0 0 1; 30 crystals, 0 ads, 2 tickets, 1 outfit; 2 crystals left; STUCK: option 1 of "
+          "\"B1C3_Choice_Letter\" costs 15 crystals and the player holds 2 (in part \"B1C3_Letter_Choice\" of Book_1_Chapter_3)\n",
+          ": choices 0 0 0 0 2; 30 crystals, 1 ad, 2 tickets, 1 outfit; 2 crystals left; comes home\n",
+          ": choices 0 0 0 1 1; 20 crystals, 0 ads, 2 tickets, 1 outfit; 12 crystals left; STUCK: option 1 of",
+          ": choices 0 0 0 2 1; 30 crystals, 0 ads, 2 tickets, 1 outfit; 2 crystals left; comes home\n",
+          ": choices 1 1 1 2 3; 15 crystals, 0 ads, 2 tickets, 1 outfit; 17 crystals left; comes home\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    // Only the evening and the everyday dress leave too little for a paid answer, on each of
+    // the eight ways through the first two chapters.
+    EXPECT_NE(r.out.find("parts never reached: none\nstuck paths: 32\nerrors logged: 0\n"), std::string::npos) << r.out;
 }
 
 // The demo book's first two chapters with a paid first choice, an advertisement on the second
-// and the key Vanessa sees never written: counted by hand, 8 paths; the paid one costs 25 (5 more than a new
-// player has), the advertisement one ad, chapter 2 one ticket; Vanessa's lines are never played.
+// and the key Vanessa sees never written: the paid answer costs 25, 5 more than a new player
+// has, so that path is stuck at the first choice and the kitchen it leads to is never played;
+// the four others cost an ad or nothing, chapter 2 one ticket; Vanessa's lines are never played.
 TEST(ExploreCommandTest, HandCountedFixtureMatchesCountsCostsAndUnreachedParts) {
     ContentCopy copy("explore");
     copy.EditJson(kChapter1, [](ordered_json& d) {
@@ -326,34 +332,45 @@ TEST(ExploreCommandTest, HandCountedFixtureMatchesCountsCostsAndUnreachedParts) 
     fs::remove(copy.dir() / "Story" / "Book_1_Chapter_3.json");
     const fs::path transcripts = copy.dir() / "transcripts";
     Result r = Velmora({"explore", "Book_1", "--content", copy.path(), "--transcripts", transcripts.string()});
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find(": 8 paths\n"), std::string::npos) << r.out;
-    struct Expected {
-        const char* choices;
-        int crystals, ads;
-    };
-    for (const Expected& e : std::vector<Expected>{{"0 0 0", 0, 1}, {"0 0 1", 0, 1}, {"0 1 0", 0, 0}, {"0 1 1", 0, 0},
-                                                   {"1 0 0", 25, 1}, {"1 0 1", 25, 1}, {"1 1 0", 25, 0}, {"1 1 1", 25, 0}}) {
-        std::string line = std::string(": choices ") + e.choices + "; " + std::to_string(e.crystals) +
-                           (e.crystals == 1 ? " crystal, " : " crystals, ") + std::to_string(e.ads) +
-                           (e.ads == 1 ? " ad, " : " ads, ") + "1 ticket";
-        if (e.crystals) line += "; a new player (20 crystals) is 5 short";
-        line += "; comes home\n";
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(": 5 paths\n"), std::string::npos) << r.out;
+    for (const char* line : {": choices 0 0 0; 0 crystals, 1 ad, 1 ticket; 26 crystals left; comes home\n",
+                             ": choices 0 0 1; 0 crystals, 1 ad, 1 ticket; 26 crystals left; comes home\n",
+                             ": choices 0 1 0; 0 crystals, 0 ads, 1 ticket; 26 crystals left; comes home\n",
+                             ": choices 0 1 1; 0 crystals, 0 ads, 1 ticket; 26 crystals left; comes home\n",
+                             ": choices 1; 0 crystals, 0 ads, 0 tickets; 20 crystals left; STUCK: option 1 of \"B1C1_Choice_Where\" "
+                             "costs 25 crystals and the player holds 20 (in part \"B1C1_Choice\" of Book_1_Chapter_1)\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
-    }
-    EXPECT_NE(r.out.find("parts never reached: B1C1_Morning_Vanessa, B1C2_Vanessa_Asks\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("parts never reached: B1C1_Kitchen, B1C1_Morning_Vanessa, B1C2_Vanessa_Asks\nstuck paths: 1\n"),
+              std::string::npos)
+        << r.out;
 
-    // One transcript per path; the eighth took the second option at every choice.
-    ASSERT_TRUE(fs::exists(transcripts / "path_8.txt"));
-    EXPECT_FALSE(fs::exists(transcripts / "path_9.txt"));
-    const std::string text = files::ReadFile(transcripts / "path_8.txt");
-    for (const char* line : {"chapter\tBook_1_Chapter_1\t0\n", "choice\t1\tSearch the kitchen\npicked\t1\npart\tB1C1_Kitchen\n",
-                             "fork\tB1C1_Morning\tVanessaKnowsAboutKey\tB1C1_Morning_Quiet\n",
-                             "phrase\tSpeech\tDimitriy\tGood morning.", "finished\tBook_1_Chapter_2\nhome\n"})
-        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    // One transcript per path, the game's own lines; the fourth took the second option at the
+    // intruder and at the dreams.
+    ASSERT_TRUE(fs::exists(transcripts / "path_5.txt"));
+    EXPECT_FALSE(fs::exists(transcripts / "path_6.txt"));
+    std::ifstream in(transcripts / "path_4.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const char* line : {"scene\tBook_1_Chapter_1\n", "choice\t1\tFace the stranger\npicked\t1\n",
+                             "part\tB1C1_Morning_Quiet\n", "purchase\tchapter\tVelmora\t1\n",
+                             "phrase\tSpeech\tDimitriy\tGood morning.", "finished\tVelmora\t1\t6\nhome\n"})
+        EXPECT_NE(text.str().find(line), std::string::npos) << line << text.str();
 
     Result limited = Velmora({"explore", "Book_1", "--content", copy.path(), "--max-paths", "3"});
     EXPECT_NE(limited.out.find(": 3 paths (stopped at --max-paths; there are more)\n"), std::string::npos) << limited.out;
+}
+
+// A chapter scene alone is played from its start with a new player's wallet.
+TEST(ExploreCommandTest, AChapterSceneIsPlayedAlone) {
+    Result r = Velmora({"explore", "Book_1_Chapter_2"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    // No earlier chapter wrote the keys its forks read: each takes its second line.
+    EXPECT_NE(r.out.find("chapter Book_1_Chapter_2: 2 paths\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("path 1: choices 0; 0 crystals, 0 ads, 0 tickets; 20 crystals left; comes home\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("parts never reached: B1C2_Dimitriy_Foam, B1C2_Vanessa_Asks\n"), std::string::npos) << r.out;
 }
 
 TEST(SaveCheckCommandTest, ReportsExactlyTheLossesOfARenamedPartAChangedSkinAndARemovedChapter) {

@@ -39,6 +39,8 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
     app->add_option("--part", o.part, "With --chapter: start at this part of the chapter's list")->type_name("NAME");
     app->add_flag("--autoplay", o.autoplay, "Tap through the story, taking the first choice");
     app->add_flag("--transcript", o.transcript, "Print every phrase as it is shown");
+    app->add_flag("--watch", o.watch, "Reload the open chapter at the same line when a content file changes, "
+                                      "printing the problems velmora check finds");
     app->add_flag("--verbose", o.verbose, "Print the whole log on the console, not only warnings and errors");
     app->add_option("--ad-app-key", o.adAppKey, "Application key of the ad service (default: $VELMORA_AD_APP_KEY, "
                                                  "else the configured one)")
@@ -198,6 +200,7 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
     if (app->count("--replay")) {
         if (o.replay.empty()) return bad("--replay: expected a file path");
         if (app->count("--record")) return bad("--replay: a replay cannot be recorded again (--record)");
+        if (o.watch) return bad("--replay: a replay plays the content it was recorded on (--watch)");
         if (app->count("--seconds")) return bad("--replay: the recording says when the run ends (--frames may stop it sooner)");
         for (const char* flag : kPlayChangingFlags)
             if (app->count(std::string("--") + flag))

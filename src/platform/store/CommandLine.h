@@ -39,6 +39,7 @@ struct LaunchOptions {
     std::string phraseShots;            // --phrase-shots DIR: autoplay holds at each phrase for a PNG
     std::string record;                 // --record FILE: write this run's inputs there
     std::string replay;                 // --replay FILE: play a recorded run back, headless
+    bool watch = false;                 // --watch: reload the open chapter when a content file changes
 };
 
 // The flags that change what is played: a recording keeps them, and a replay takes them from

@@ -269,6 +269,21 @@ std::optional<LocalizationTable::Problem> LocalizationTable::TryLoadTables(std::
     return std::nullopt;
 }
 
+std::optional<LocalizationTable::Problem> LocalizationTable::ReloadTables(std::string_view folder) {
+    TableState& s = S();
+    Tables before = s.tables;
+    const bool wasLoaded = s.loaded;
+    s.tables = Tables{};
+    s.loaded = false;
+    if (auto problem = TryLoadTables(folder)) {
+        s.tables = std::move(before);
+        s.loaded = wasLoaded;
+        return problem;
+    }
+    languageChanged.Raise();
+    return std::nullopt;
+}
+
 std::optional<LocalizationTable::Problem> LocalizationTable::CheckTable(std::string_view text, std::string_view file) {
     Tables tables;
     const std::string name(file);

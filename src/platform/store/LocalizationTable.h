@@ -30,6 +30,9 @@ public:
     // LoadTables without logging: the first problem found, or nothing once every table is
     // loaded. A table with any bad row is refused, and with it every table of the folder.
     static std::optional<Problem> TryLoadTables(std::string_view folder);
+    // Reads the folder's tables again (they changed on disk) and raises languageChanged, so
+    // shown labels take the new texts; on a problem the tables read before are kept.
+    static std::optional<Problem> ReloadTables(std::string_view folder);
     // Reads one table's text on its own, keeping nothing; `file` names it in the problem.
     static std::optional<Problem> CheckTable(std::string_view text, std::string_view file);
     // The loaded tables have a text (perhaps empty) for `key` in `language`.

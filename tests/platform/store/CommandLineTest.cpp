@@ -132,6 +132,7 @@ TEST(CommandLineTest, BadArgumentListsGiveOneLineErrors) {
         {{"--record", ""}, "--record: expected a file path"},
         {{"--replay", ""}, "--replay: expected a file path"},
         {{"--replay", "bug.txt", "--record", "again.txt"}, "--replay: a replay cannot be recorded again"},
+        {{"--replay", "bug.txt", "--watch"}, "--replay: a replay plays the content it was recorded on"},
         {{"--replay", "bug.txt", "--seconds", "3"}, "--replay: the recording says when the run ends"},
         {{"--replay", "bug.txt", "--lang", "EN"}, "--replay: --lang comes from the recording"},
         {{"--replay", "bug.txt", "--seed", "3"}, "--replay: --seed comes from the recording"},
