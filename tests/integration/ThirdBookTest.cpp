@@ -67,7 +67,7 @@ TEST_F(ThirdBook, PassesCheckAndPlaysFromHomeKeepingItsOwnSlotAndForkKey) {
 
     VelmoraRun explore = RunVelmora({"explore", "Book_3"}, scratch / "explore", "", content);
     EXPECT_EQ(explore.status, 0) << explore.out << explore.err;
-    EXPECT_NE(explore.out.find("path 2: choices 1; 0 crystals, 0 ads, 0 tickets; comes home"), std::string::npos) << explore.out;
+    EXPECT_NE(explore.out.find("path 2: choices 1; 0 crystals, 0 ads, 0 tickets; 20 crystals left; comes home"), std::string::npos) << explore.out;
 
     // A save made with the demo as it ships loses nothing under the content with the new book.
     const fs::path report = scratch / "save-check.txt";

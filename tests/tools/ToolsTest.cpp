@@ -290,8 +290,8 @@ TEST(GraphCommandTest, BookGraphHasItsPartsForksAndChoices) {
 }
 
 // The demo book as a new player pays for it: 20 crystals, 6 more for each chapter finished,
-// so 32 at the dinner of the third chapter, where the outfit (30, 20 or 15 crystals) decides
-// which of the letter's two 15-crystal answers can still be paid.
+// so 32 at the dinner of the third chapter, where the outfit (30 or 20 crystals, or Grandma's
+// locket for nothing) decides whether the box's 15-crystal answer can still be paid.
 TEST(ExploreCommandTest, EveryPathOfTheDemoBookPaysWhatTheGameAsksAndUnpayablePicksAreStuck) {
     Result r = Velmora({"explore", "Book_1"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
@@ -303,12 +303,12 @@ TEST(ExploreCommandTest, EveryPathOfTheDemoBookPaysWhatTheGameAsksAndUnpayablePi
           "\"B1C3_Choice_Letter\" costs 15 crystals and the player holds 2 (in part \"B1C3_Letter_Choice\" of Book_1_Chapter_3)\n",
           ": choices 0 0 0 0 2; 30 crystals, 1 ad, 2 tickets, 1 outfit; 2 crystals left; comes home\n",
           ": choices 0 0 0 1 1; 20 crystals, 0 ads, 2 tickets, 1 outfit; 12 crystals left; STUCK: option 1 of",
-          ": choices 0 0 0 2 1; 30 crystals, 0 ads, 2 tickets, 1 outfit; 2 crystals left; comes home\n",
-          ": choices 1 1 1 2 3; 15 crystals, 0 ads, 2 tickets, 1 outfit; 17 crystals left; comes home\n"})
+          ": choices 0 0 0 2 1; 15 crystals, 0 ads, 2 tickets; 17 crystals left; comes home\n",
+          ": choices 1 1 1 2 3; 0 crystals, 0 ads, 2 tickets; 32 crystals left; comes home\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
     // Only the evening and the everyday dress leave too little for a paid answer, on each of
     // the eight ways through the first two chapters.
-    EXPECT_NE(r.out.find("parts never reached: none\nstuck paths: 32\nerrors logged: 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("parts never reached: none\nstuck paths: 16\nerrors logged: 0\n"), std::string::npos) << r.out;
 }
 
 // The demo book's first two chapters with a paid first choice, an advertisement on the second
