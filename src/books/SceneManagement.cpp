@@ -131,9 +131,12 @@ Routine SceneManagement::LoadSceneAsync(SceneReference targetScene, std::functio
 }
 
 void SceneManagement::LoadHomeChapterFinished() {
-    if (_currentBook) _currentBook->UpdateChapterLevel();
-    StartCoroutine(LoadSceneAsync(_homeScene, [] {
-        if (IMenuLayer* router = Router()) router->OpenFinishedChapter(ConstantKeys::GlobalKeys::ChapterReward);
+    // One reward per reading: ending a finished book's last chapter again pays nothing.
+    const bool earned = !_currentBook || _currentBook->UpdateChapterLevel();
+    if (!earned) Log::Info("The book was already finished; this ending earns no reward");
+    const int reward = earned ? ConstantKeys::GlobalKeys::ChapterReward : 0;
+    StartCoroutine(LoadSceneAsync(_homeScene, [reward] {
+        if (IMenuLayer* router = Router()) router->OpenFinishedChapter(reward);
     }));
 }
 
