@@ -29,6 +29,8 @@ public:
 
     platform::Event<int> Completed;
 
+    static constexpr std::string_view SEEN_KEY = "TimersClockSeen";
+
     void SetTimerKey(ConstantKeys::TimerKeys key) { _timerKey = key; }
     ConstantKeys::TimerKeys TimerKey() const { return _timerKey; }
 
@@ -52,6 +54,8 @@ public:
     static std::string FormatUtc(platform::IWallClock::TimePoint time);
     static std::optional<platform::IWallClock::TimePoint> ParseUtc(std::string_view text);
     static std::string FormatDuration(double seconds, std::string_view format);
+    // A signed span of whole seconds as [-][Nd ]hh:mm:ss.
+    static std::string FormatSpan(int64_t seconds);
 
 protected:
     void OnEnable() override;
@@ -64,11 +68,18 @@ private:
     void CalculatePastedTime();
     void Complete(int completedTimes);
     void Save();
-    static platform::IWallClock::TimePoint Now();
+    static platform::IWallClock::TimePoint WallNow();
+    // The wall clock, but never earlier than the latest moment any timer saw (kept in the store
+    // under SEEN_KEY) plus the real time run since: a clock set back does not move time back,
+    // so no countdown pays faster than real time allows.
+    platform::IWallClock::TimePoint Now();
+    void RaiseSeen(platform::IWallClock::TimePoint moment);
 
     ConstantKeys::TimerKeys _timerKey = ConstantKeys::TimerKeys::TicketsTimer;
     std::optional<TimerData> _runningTimerData;
     bool _isRunning = false;
     // Kept in double: a float loses seconds over hours of frame-sized steps.
     double _remainingSeconds = -1;
+    std::optional<platform::IWallClock::TimePoint> _seen;  // the latest moment this run knows of
+    double _seenAt = 0;                                    // the real time of this run it was taken at
 };
