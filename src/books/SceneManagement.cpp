@@ -131,9 +131,13 @@ Routine SceneManagement::LoadSceneAsync(SceneReference targetScene, std::functio
 }
 
 void SceneManagement::LoadHomeChapterFinished() {
-    // One reward per reading: ending a finished book's last chapter again pays nothing.
-    const bool earned = !_currentBook || _currentBook->UpdateChapterLevel();
-    if (!earned) Log::Info("The book was already finished; this ending earns no reward");
+    // One reward per reading: ending a finished book's last chapter again pays nothing, and
+    // neither does an ending that comes after the home button let go of the book (its chapter
+    // does not advance, so the same reading would pay again).
+    const bool earned = _currentBook && _currentBook->UpdateChapterLevel();
+    if (!earned)
+        Log::Info(_currentBook ? "The book was already finished; this ending earns no reward"
+                               : "No book is open; this ending earns no reward");
     const int reward = earned ? ConstantKeys::GlobalKeys::ChapterReward : 0;
     StartCoroutine(LoadSceneAsync(_homeScene, [reward] {
         if (IMenuLayer* router = Router()) router->OpenFinishedChapter(reward);

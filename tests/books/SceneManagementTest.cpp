@@ -267,9 +267,20 @@ TEST_F(SceneManagementTest, TheLastChapterPaysOncePerReadingAndAFinishedBookOpen
         menus.chapterFinishPopup->SetActive(false);
         return offered;
     };
+    // The home button lets go of the book; an ending that comes after it advances nothing and
+    // so pays nothing, or the same reading would pay again.
+    OpenChapter(0);
+    flow->LoadHomeScene();
+    flow->LoadHomeChapterFinished();
+    Step(300);  // both switches run to their end
+    ASSERT_EQ(Active(), "Home");
+    EXPECT_FALSE(menus.chapterFinishPopup->activeInHierarchy());
+    EXPECT_EQ(saga->CurrentChapterNumber(), 0);
+
     EXPECT_TRUE(endLastChapter());
     EXPECT_TRUE(saga->IsFinished());
     EXPECT_FALSE(endLastChapter()) << "a finished book ended again pays again";
+
 
     // Read again from the store, as the next start does; the carousel opens it finished.
     BookInformation* reopened = saga;
