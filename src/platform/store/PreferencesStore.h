@@ -65,6 +65,9 @@ private:
     enum class LoadResult { Loaded, Damaged, Unavailable };
     LoadResult Load(bool writable, bool immutable, std::string& problem);
     LoadResult LoadReadOnly(std::string& problem);
+    // The rows of a damaged file that still read as values of their type; they join this store
+    // and are written at the next commit. The count of rows taken.
+    size_t Salvage(const std::filesystem::path& damaged);
     bool Create(std::string& problem);
     void CloseDatabase();
     void MarkChanged(std::string_view key, std::optional<Value> value);
