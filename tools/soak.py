@@ -115,6 +115,24 @@ def check_transcript(lines, values, problems):
             problems.append("%s stored %d, the transcript says %d" % (name, stored, seen))
 
 
+def screens_of(text):
+    """What the transcript shows was reached: the scenes, and the screens its lines stand for."""
+    seen = set()
+    for f in map(fields, text.splitlines()):
+        if f[0] == "scene" and len(f) > 1:
+            seen.add(f[1])
+        elif f[0] == "prompt":
+            seen.add("choice")
+        elif f[0] == "ad" and len(f) > 2:
+            seen.add({"a_rew_x2": "chapter reward", "a_rew_crystall": "rewarded crystals",
+                      "a_rew_choose": "ad choice"}.get(f[2], "interstitial"))
+        elif f[0] == "purchase" and len(f) > 1:
+            seen.add({"chapter": "chapter purchase", "outfit": "outfit choice", "choice": "premium choice"}.get(f[1], f[1]))
+        elif f[0] == "finished":
+            seen.add("chapter reward")
+    return seen
+
+
 def sanitizer_report(text):
     return any(mark in text for mark in SANITIZER_MARKS)
 
@@ -233,7 +251,7 @@ def replay_run(job):
             problems.append(problem)
         else:
             check_transcript(r.stdout.splitlines(), values, problems)
-        screens = {f[1] for f in map(fields, r.stdout.splitlines()) if f[0] == "scene" and len(f) > 1}
+        screens = screens_of(r.stdout)
     except subprocess.TimeoutExpired:
         problems.append("timed out")
         screens = set()
@@ -286,7 +304,7 @@ def kill_run(job):
                 ended = False
         text = out_path.read_text(errors="replace")
         errors = err_path.read_text(errors="replace")
-        screens |= {f[1] for f in map(fields, text.splitlines()) if f[0] == "scene" and len(f) > 1}
+        screens |= screens_of(text)
         now = phrases(text)
         scenes_now = chapter_scenes(text)
         # A kill after a chapter's last phrase starts the next chapter: nothing to resume there.
