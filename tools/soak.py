@@ -358,7 +358,7 @@ def main():
     ap.add_argument("--kills", type=int, default=1_000, help="SIGKILLs in all, over the autoplays")
     ap.add_argument("--taps-per-run", type=int, default=2_000)
     ap.add_argument("--kills-per-run", type=int, default=10)
-    ap.add_argument("--jobs", type=int, default=os.cpu_count())
+    ap.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)), help="parallel runs (default: the cores this may use)")
     ap.add_argument("--build", default=str(ROOT / "build"))
     ap.add_argument("--asan-build", default=str(ROOT / "build-asan"))
     ap.add_argument("--asan-share", type=float, default=0.1, help="share of the runs on the sanitizer build")
