@@ -293,8 +293,11 @@ def kill_run(job):
         attempts += 1
         out_path = folder / "out.txt"
         err_path = folder / "err.txt"
+        # Each start is recorded (a kill leaves a file that replays up to it), so a violation
+        # keeps the run that showed it.
+        recording = folder / ("start-%d.txt" % attempts)
         with open(out_path, "w") as out, open(err_path, "w") as err:
-            child = subprocess.Popen(args, stdout=out, stderr=err)
+            child = subprocess.Popen(args + ["--record", str(recording)], stdout=out, stderr=err)
             try:
                 child.wait(timeout=rng.uniform(0.2, 2.5))
                 ended = True
@@ -339,10 +342,14 @@ def kill_run(job):
             done += 1
         if problems:
             break
+        if attempts > 1:
+            (folder / ("start-%d.txt" % (attempts - 1))).unlink(missing_ok=True)
     if problems:
         keep = Path(job["keep"])
         keep.mkdir(parents=True, exist_ok=True)
         (keep / ("kill-%d.problems.txt" % seed)).write_text("\n".join(problems) + "\n" + " ".join(args) + "\n")
+        for start in sorted(folder.glob("start-*.txt")):
+            shutil.copy(start, keep / ("kill-%d-%s" % (seed, start.name)))
         if data.exists():
             shutil.copytree(data, keep / ("kill-%d-data" % seed), dirs_exist_ok=True)
     shutil.rmtree(folder, ignore_errors=True)
