@@ -15,8 +15,9 @@
 // raises Completed with the number of periods that completed at once, after the timer stopped.
 //
 // A stored record that cannot be read is logged once, dropped, and treated as nothing stored.
-// A clock set back (the stored start lies in the future) starts the period afresh from now, so
-// the countdown is never longer than one period and the store agrees with what is shown.
+// Time never goes back for a timer: a clock set back counts as standing still until it passes
+// the latest moment seen again, so setting it back and forward never pays early. A clock set
+// forward and back again likewise holds the countdowns until real time catches up.
 //
 // Wiring: SetTimerKey before TrySetup.
 class Timer : public platform::Component {
