@@ -400,7 +400,9 @@ def main():
         taps = min(a.taps_per_run, left)
         left -= taps
         start, lang = STARTS[n % 3], LANGS[(n // 3) % 3]
-        use_asan = have_asan and rng.random() < a.asan_share
+        # The first replay and the first kill run always take the sanitizer build, so even a
+        # short soak has it take part.
+        use_asan = have_asan and (n == 0 or rng.random() < a.asan_share)
         jobs.append(("replay", {"game": asan if use_asan else game, "taps": taps, "seed": rng.randrange(2**31),
                                 "header": headers[(start, lang)], "work": str(work), "keep": str(keep),
                                 "name": "replay-%s-%s-%d" % (start, lang, n), "asan": use_asan}))
@@ -409,7 +411,7 @@ def main():
     while left > 0:
         kills = min(a.kills_per_run, left)
         left -= kills
-        use_asan = have_asan and rng.random() < a.asan_share
+        use_asan = have_asan and (left + kills == a.kills or rng.random() < a.asan_share)
         jobs.append(("kill", {"game": asan if use_asan else game, "kills": kills, "seed": rng.randrange(2**31),
                               "work": str(work), "keep": str(keep), "asan": use_asan}))
     rng.shuffle(jobs)
