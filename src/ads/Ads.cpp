@@ -4,9 +4,19 @@
 #include "ads/RewardedAds.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/services/Services.h"
 
 using platform::Services;
+
+namespace {
+struct AppKeySetting {
+    std::string key{Ads::DefaultAppKey};
+};
+std::string& Key() { return platform::RuntimeContext::State<AppKeySetting>().key; }
+}  // namespace
+
+const std::string& Ads::AppKey() { return Key(); }
 
 bool Ads::IsValidAppKey(std::string_view key) {
     if (key.size() != 9) return false;
@@ -18,10 +28,10 @@ bool Ads::IsValidAppKey(std::string_view key) {
 bool Ads::SetAppKey(std::string_view key) {
     if (!IsValidAppKey(key)) {
         platform::Log::Error("Ads: \"" + std::string(key) +
-                             "\" is no application key (nine lowercase hexadecimal characters); keeping " + _appKey);
+                             "\" is no application key (nine lowercase hexadecimal characters); keeping " + Key());
         return false;
     }
-    _appKey = key;
+    Key() = key;
     return true;
 }
 
@@ -39,7 +49,7 @@ void Ads::TakeWorkers() {
 
 void Ads::Start() {
     if (!IsRegistered()) return;
-    Services::ads().Init(_appKey, {platform::AdUnit::RewardedVideo, platform::AdUnit::Interstitial});
+    Services::ads().Init(Key(), {platform::AdUnit::RewardedVideo, platform::AdUnit::Interstitial});
     if (InterstitialAds* interstitials = _interstitialAds.get()) interstitials->Init();
     if (RewardedAds* rewarded = _rewardedAds.get()) {
         rewarded->Init();
@@ -63,4 +73,9 @@ bool Ads::TryRequestRewarded(const std::string& placementBase, IRewardedCallback
 
 void Ads::InterstitialTick() {
     if (InterstitialAds* interstitials = _interstitialAds.get()) interstitials->InterstitialTick("a_int_5");
+}
+
+void Ads::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _interstitialAds.Exists() || GetComponent<InterstitialAds>(), "InterstitialAds");
+    report.Need(*this, _rewardedAds.Exists() || GetComponent<RewardedAds>(), "RewardedAds");
 }

@@ -1,6 +1,7 @@
 #include "ads/RewardedAds.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeContext.h"
 #include "platform/services/Services.h"
 
 using platform::Services;
@@ -32,8 +33,19 @@ void RewardedAds::OnDisable() {
     _failed.Disconnect();
 }
 
+namespace {
+struct RewardedAvailability {
+    bool available = false;
+};
+}  // namespace
+
+bool RewardedAds::IsAvailable() {
+    const auto* state = platform::RuntimeContext::StateIfAny<RewardedAvailability>();
+    return state && state->available;
+}
+
 void RewardedAds::RewardedVideoAvailabilityChangedEvent(bool isAvailable) {
-    IsAvailable = isAvailable;
+    platform::RuntimeContext::State<RewardedAvailability>().available = isAvailable;
     RewardedAvailabilityChanged.Raise();
 }
 

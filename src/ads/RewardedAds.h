@@ -4,6 +4,7 @@
 
 #include "ads/IRewardedCallback.h"
 #include "platform/core/Component.h"
+#include "platform/core/ContextEvent.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/services/IAdService.h"
@@ -15,8 +16,8 @@
 // been destroyed pays nobody.
 class RewardedAds : public platform::Component {
 public:
-    // Last availability the service reported; false until the first report.
-    static inline bool IsAvailable = false;
+    // Last availability the service reported in this run; false until the first report.
+    static bool IsAvailable();
     platform::Event<> RewardedAvailabilityChanged;
 
     void Init();
@@ -27,7 +28,8 @@ public:
     bool HasRequester() const { return _rewardedCallback != nullptr; }
 
     // Every placement a video was shown for, for the transcript and tests ("a_rew_x2").
-    static inline platform::Event<const std::string&> RewardedShown;
+    struct RewardedShownTag;
+    static inline platform::ContextEvent<RewardedShownTag, const std::string&> RewardedShown{};
 
 protected:
     void OnEnable() override;

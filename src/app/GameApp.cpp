@@ -1,9 +1,6 @@
 #include "app/GameApp.h"
 
 #include <time.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +9,7 @@
 #include <random>
 
 #include "ads/Ads.h"
+#include "app/AdPlaceholderPanel.h"
 #include "content/BookCatalogue.h"
 #include "content/BookInformation.h"
 #include "platform/audio/AudioSystem.h"
@@ -28,7 +26,6 @@
 #include "platform/render/InputRecording.h"
 #include "platform/services/DesktopAnalyticsService.h"
 #include "platform/services/FakeDevice.h"
-#include "platform/services/AdPlaceholderPanel.h"
 #include "platform/services/Services.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/DataFolder.h"
@@ -39,8 +36,7 @@
 #include "platform/store/PreferencesStore.h"
 #include "platform/store/Random.h"
 #include "foundation/ConstantKeys.h"
-#include "localization/ReadingComforts.h"
-#include "localization/SettingsMenu.h"
+#include "story/ReadingComforts.h"
 #include "scenes/BackNavigator.h"
 #include "scenes/GameContent.h"
 #include "ui/DebugMenu.h"
@@ -54,6 +50,7 @@
 #include "content/StoryChapter.h"
 #include "content/StoryContentLoader.h"
 #include "content/StoryPart.h"
+#include "ui/SettingsMenu.h"
 
 using namespace platform;
 
@@ -100,14 +97,6 @@ private:
 };
 #endif
 }  // namespace
-
-#ifdef __EMSCRIPTEN__
-// The page calls this from its handler of the player's first tap, click or key: a browser starts
-// sound made in such a handler, and some start no other.
-extern "C" EMSCRIPTEN_KEEPALIVE void velmora_audio_gesture() {
-    if (AudioSystem* audio = AudioSystem::CurrentOrNull()) audio->WaitForOutput();
-}
-#endif
 
 GameApp::GameApp(LaunchOptions options)
     : context_(std::make_unique<RuntimeContext>()), options_(std::move(options)) {}

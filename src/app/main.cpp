@@ -5,15 +5,13 @@
 
 #include "app/GameApp.h"
 #include "platform/core/RuntimeContext.h"
+#include "platform/render/Application.h"
 #include "platform/store/CommandLine.h"
 #include "platform/store/ContentRoot.h"
 #include "tools/ToolCommands.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
-#endif
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
 #endif
 
 namespace {
@@ -32,7 +30,7 @@ std::filesystem::path DefaultContent() {
 // runtime, so the page hears of the status.
 int Ended(int status) {
 #ifdef __EMSCRIPTEN__
-    emscripten_force_exit(status);
+    platform::Application::EndBrowserProgram(status);
 #endif
     return status;
 }
@@ -71,7 +69,7 @@ int main(int argc, char** argv) {
     auto* app = new GameApp(*options);
     app->RunInBrowser([app](int status) {
         delete app;
-        emscripten_force_exit(status);
+        platform::Application::EndBrowserProgram(status);
     });
     return 0;
 #else

@@ -3,18 +3,28 @@
 #include "foundation/Singleton.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
+#include "platform/core/Object.h"
+#include "platform/core/RuntimeContext.h"
 
 namespace {
 constexpr const char* kTypeName = "IMenuLayer";
-}
+
+// The registered layer of this run; the owner tells whether it still lives.
+struct Registered {
+    platform::Ref<platform::Component> owner;
+    IMenuLayer* layer = nullptr;
+};
+Registered& Registration() { return platform::RuntimeContext::State<Registered>(); }
+}  // namespace
 
 IMenuLayer* IMenuLayer::Instance() {
-    if (_owner.Exists()) return _layer;
+    Registered& registered = Registration();
+    if (registered.owner.Exists()) return registered.layer;
     if (!Singleton<>::HasEngine(kTypeName)) return nullptr;
     if (IMenuLayer* found = platform::FindObjectOfType<IMenuLayer>()) {
         if (auto* owner = dynamic_cast<platform::Component*>(found)) {
-            _owner = owner;
-            _layer = found;
+            registered.owner = owner;
+            registered.layer = found;
         }
         return found;
     }
@@ -23,6 +33,7 @@ IMenuLayer* IMenuLayer::Instance() {
 }
 
 void IMenuLayer::Register(platform::Component& owner) {
-    _owner = &owner;
-    _layer = dynamic_cast<IMenuLayer*>(&owner);
+    Registered& registered = Registration();
+    registered.owner = &owner;
+    registered.layer = dynamic_cast<IMenuLayer*>(&owner);
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include "books/OpenedShopTab.h"
-#include "platform/core/Object.h"
 
 namespace platform {
 class Component;
@@ -27,7 +26,4 @@ protected:
     // `owner` is the component that implements this interface (the menu router itself).
     static void Register(platform::Component& owner);
 
-private:
-    static inline platform::Ref<platform::Component> _owner;
-    static inline IMenuLayer* _layer = nullptr;
 };

@@ -41,3 +41,10 @@ void LoadingPanel::Close() {
 void LoadingPanel::ProcessRender(float progressValue) {
     if (_slider) _slider->SetValue(progressValue);
 }
+
+void LoadingPanel::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _canvasGroup.Exists() || GetComponent<platform::CanvasGroup>(), "CanvasGroup");
+    report.Need(*this, _loadingImage.Exists(), "loading picture");
+    report.Need(*this, _bookLabelImage.Exists(), "book title picture");
+    report.Need(*this, _slider.Exists(), "progress bar");
+}

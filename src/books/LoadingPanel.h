@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "foundation/Wiring.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/render/Texture.h"
@@ -11,8 +12,11 @@
 // The full-screen panel shown while a chapter loads: the book's loading picture, its title
 // picture and a progress bar. Hidden (transparent, letting presses through) when closed.
 // Wiring (before the node wakes): a CanvasGroup on the same node (found on creation), Wire.
-class LoadingPanel : public platform::Component {
+class LoadingPanel : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     void Wire(platform::Image* loadingImage, platform::Slider* slider, platform::Image* bookLabelImage) {
         _loadingImage = loadingImage;
         _slider = slider;

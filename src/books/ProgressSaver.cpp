@@ -3,6 +3,7 @@
 #include "content/BookProgressData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "foundation/StoredKeys.h"
 #include "platform/store/PlayerPrefs.h"
 
 bool ProgressSaver::HasData() const {
@@ -48,7 +49,7 @@ void ProgressSaver::Clear() {
     ClearLine();
 }
 
-std::string ProgressSaver::LineKey() const { return _data ? _data->PartKey() + "_line" : std::string(); }
+std::string ProgressSaver::LineKey() const { return _data ? StoredKeys::SlotLine.For(_data->PartKey()) : std::string(); }
 
 void ProgressSaver::SaveLine(const std::string& record) {
     if (HasData()) platform::PlayerPrefs::SetString(LineKey(), record);

@@ -42,13 +42,13 @@ Routine UntilMusicFaded(platform::Ref<MusicPlayer> player, float duration) {
         co_await NextFrame();
 }
 
-platform::TweenHandle FadeIn() {
-    if (Fader* fader = Fader::Instance()) return fader->FadeIn(kFadeDuration);
+platform::TweenHandle FadeIn(Fader* fader) {
+    if (fader) return fader->FadeIn(kFadeDuration);
     return {};
 }
 
-void FadeOut() {
-    if (Fader* fader = Fader::Instance()) fader->FadeOut(kFadeDuration);
+void FadeOut(Fader* fader) {
+    if (fader) fader->FadeOut(kFadeDuration);
 }
 
 IMenuLayer* Router() { return IMenuLayer::Instance(); }
@@ -109,7 +109,7 @@ Routine SceneManagement::LoadChapterSceneAsync(std::string targetScene, std::sha
     }
     co_await WaitForSecondsRealtime(0.3f);
 
-    FadeOut();
+    FadeOut(ScreenFader());
     if (LoadingPanel* panel = _loadingPanel.get()) panel->Close();
     if (!operation->scene()) {
         // The menus were closed for the chapter; without it the player would face an empty home.
@@ -121,14 +121,14 @@ Routine SceneManagement::LoadChapterSceneAsync(std::string targetScene, std::sha
 Routine SceneManagement::LoadSceneAsync(SceneReference targetScene, std::function<void()> transition) {
     // The music falls silent with the picture turning black.
     platform::Ref<MusicPlayer> music = FadeOutMusic(kFadeDuration);
-    co_await FadeIn();
+    co_await FadeIn(ScreenFader());
     co_await UntilMusicFaded(music, kFadeDuration);
     if (transition) transition();
     platform::AsyncOperationPtr operation = Scenes().LoadSceneAsync(targetScene.SceneName);
     operation->SetAllowSceneActivation(false);
     while (operation->progress() < 0.9f) co_await NextFrame();
     operation->SetAllowSceneActivation(true);
-    FadeOut();
+    FadeOut(ScreenFader());
 }
 
 void SceneManagement::LoadHomeChapterFinished() {
@@ -163,7 +163,7 @@ void SceneManagement::LoadCustomizationAdditive() { StartCoroutine(LoadAdditiveS
 void SceneManagement::UnloadCustomization() { StartCoroutine(UnloadCurrentAdditive()); }
 
 Routine SceneManagement::LoadAdditiveScene(SceneReference targetScene) {
-    co_await FadeIn();
+    co_await FadeIn(ScreenFader());
 
     _bufferedScene = Scenes().GetActiveScene();
     if (_bufferedScene) {
@@ -183,7 +183,7 @@ Routine SceneManagement::LoadAdditiveScene(SceneReference targetScene) {
     _currentScene = operation->scene();
     while (_currentScene && !_currentScene->isLoaded()) co_await NextFrame();
 
-    FadeOut();
+    FadeOut(ScreenFader());
     if (!_currentScene) {
         Log::Error("Wardrobe scene '" + targetScene.SceneName + "' could not be loaded; staying on the scene beneath");
         RestoreBufferedScene();
@@ -193,7 +193,7 @@ Routine SceneManagement::LoadAdditiveScene(SceneReference targetScene) {
 }
 
 Routine SceneManagement::UnloadCurrentAdditive() {
-    co_await FadeIn();
+    co_await FadeIn(ScreenFader());
     if (_currentScene) {
         platform::AsyncOperationPtr operation = Scenes().UnloadSceneAsync(_currentScene);
         co_await operation;
@@ -201,7 +201,7 @@ Routine SceneManagement::UnloadCurrentAdditive() {
         Log::Warning("UnloadCustomization: no wardrobe scene is open");
     }
     RestoreBufferedScene();
-    FadeOut();
+    FadeOut(ScreenFader());
     if (_bufferedScene) Scenes().SetActiveScene(_bufferedScene);
 }
 
@@ -221,3 +221,12 @@ void SceneManagement::RestoreBufferedScene() {
             root->SetActive(true);
     }
 }
+
+void SceneManagement::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _loadingPanel.Exists(), "loading panel");
+    report.Need(*this, _fader.Exists(), "fader");
+}
+
+void SceneManagement::SetFader(Fader* fader) { _fader = fader; }
+
+Fader* SceneManagement::ScreenFader() const { return _fader.Exists() ? _fader.get() : Fader::Instance(); }

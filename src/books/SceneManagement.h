@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/Wiring.h"
 #include "books/SceneReference.h"
 #include "foundation/SimpleSingleton.h"
 #include "platform/core/AsyncOperation.h"
@@ -15,20 +16,26 @@
 
 class BookInformation;
 class LoadingPanel;
+class Fader;
 
 // Switches between the home scene, the chapter scenes and the wardrobe: chapters load behind
 // the loading panel, home loads behind a fade to black, and the wardrobe is laid over the
 // current scene (pausing the story beneath, or closing the menus over home) and taken away
 // again. It lives for the whole run and hosts every routine here, so a routine that let a new
 // scene in still finishes in it.
-// Wiring (a root node; kept across scene loads): SetScenes(home, wardrobe), SetLoadingPanel.
-class SceneManagement : public SimpleSingleton<SceneManagement> {
+// Wiring (a root node; kept across scene loads): SetScenes(home, wardrobe), SetLoadingPanel,
+// SetFader (else the run's fader is looked up).
+class SceneManagement : public SimpleSingleton<SceneManagement>, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     void SetScenes(SceneReference homeScene, SceneReference customizatonScene) {
         _homeScene = std::move(homeScene);
         _customizatonScene = std::move(customizatonScene);
     }
     void SetLoadingPanel(LoadingPanel* loadingPanel);
+    void SetFader(Fader* fader);
 
     // Opens the book's current chapter behind the loading panel and closes the menus.
     void LoadCurrentBookChapter(BookInformation* book);
@@ -59,6 +66,7 @@ protected:
     void Awake() override;
 
 private:
+    Fader* ScreenFader() const;
     void OnSceneUnloaded(platform::Scene* scene);
     // Wakes the scene beneath the wardrobe: the menus over home, its story or its nodes.
     void RestoreBufferedScene();
@@ -66,6 +74,7 @@ private:
     SceneReference _homeScene;
     SceneReference _customizatonScene;
     platform::Ref<LoadingPanel> _loadingPanel;
+    platform::Ref<Fader> _fader;
     BookInformation* _currentBook = nullptr;
     bool _leftForHome = false;  // the home button let go of the book since its chapter was opened
     // Forgotten as soon as they unload, so no freed Scene is ever touched.

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/StoredKeys.h"
 #include "platform/core/Math.h"
 
 class BookProgressData;
@@ -12,10 +13,10 @@ class BookProgressData;
 // Pictures are resource names under the content root.
 class BookInformation {
 public:
-    static constexpr std::string_view SAVE_KEY = "BOOKSAVE";
-    static constexpr std::string_view SAVE_BUYED_KEY = "BOOK_BUYED_SAVE";
+    static constexpr std::string_view SAVE_KEY = StoredKeys::BookChapter.name;
+    static constexpr std::string_view SAVE_BUYED_KEY = StoredKeys::BookBought.name;
     // Set when the last chapter was read to its end; only a restart clears it.
-    static constexpr std::string_view SAVE_FINISHED_KEY = "BOOK_FINISHED";
+    static constexpr std::string_view SAVE_FINISHED_KEY = StoredKeys::BookFinished.name;
 
     // The texts in the current language.
     std::string BookName() const;

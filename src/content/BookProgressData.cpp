@@ -1,5 +1,6 @@
 #include "content/BookProgressData.h"
 
+#include "foundation/StoredKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -24,7 +25,7 @@ bool TryRead(const std::string& key, std::string& mirror, std::string& out, cons
 
 }  // namespace
 
-std::string BookProgressData::PartKey() const { return ConstantKeys::ToString(_key); }
+std::string BookProgressData::PartKey() const { return StoredKeys::SlotPart.For(ConstantKeys::ToString(_key)); }
 
 std::string BookProgressData::SceneKey() const {
     return PartKey() + std::string(ConstantKeys::GlobalKeys::SavedScene);

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "foundation/StoredKeys.h"
+#include "platform/core/ContextEvent.h"
 #include "platform/core/Event.h"
 
 class IRewardedCallback;
@@ -12,7 +14,7 @@ namespace Velmora2::UI {
 // crystals, the remainder persisted and kept within 0 .. MaxAvailableRewards.
 class CrystalsDailyData {
 public:
-    static constexpr std::string_view SAVE_KEY = "DailyCrystalsKey";
+    static constexpr std::string_view SAVE_KEY = StoredKeys::DailyCrystals.name;
     int32_t MaxAvailableRewards = 5;
     int32_t RecoveryMinutes = 720;
     int32_t RewardValue = 2;
@@ -20,7 +22,8 @@ public:
 
     // Raised when a watched video should open the rewarded-crystals popup over an allowance; the
     // menu layer connects it to its router.
-    static inline platform::Event<CrystalsDailyData&> RewardedPopupRequested;
+    struct RewardedPopupRequestedTag;
+    static inline platform::ContextEvent<RewardedPopupRequestedTag, CrystalsDailyData&> RewardedPopupRequested{};
 
     int RemainReward() const;
     bool IsAvailable() const { return RemainReward() > 0; }

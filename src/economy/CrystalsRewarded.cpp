@@ -3,11 +3,16 @@
 #include "ads/Ads.h"
 #include "ads/RewardedAds.h"
 #include "economy/Timer.h"
+#include "platform/core/RuntimeContext.h"
 
 namespace Velmora2::UI {
 
+CrystalsDailyData& CrystalsRewarded::DailyData() {
+    return platform::RuntimeContext::State<CrystalsDailyData>();
+}
+
 void CrystalsRewarded::OnEnable() {
-    _connections.push_back(_dailyData.RemainRewardChanged.Connect(this, &CrystalsRewarded::OnRemainRewardChanged));
+    _connections.push_back(DailyData().RemainRewardChanged.Connect(this, &CrystalsRewarded::OnRemainRewardChanged));
     if (Timer* timer = _timer.get()) _connections.push_back(timer->Completed.Connect(this, &CrystalsRewarded::OnTimerCompleted));
     if (platform::Button* button = _button.get()) _connections.push_back(button->onClick.Connect(this, &CrystalsRewarded::OnButtonClicked));
     _connections.push_back(Ads::OnRewardedAvailabilityChanged.Connect(this, &CrystalsRewarded::OnRewardedAvailabilityChanged));
@@ -22,22 +27,22 @@ void CrystalsRewarded::OnDisable() {
 void CrystalsRewarded::SetupDailyTimer() {
     Timer* timer = _timer.get();
     if (!timer) return;
-    if (_dailyData.RemainReward() < _dailyData.MaxAvailableRewards)
-        timer->TrySetup(_dailyData.RecoveryMinutes, _dailyData.MaxAvailableRewards);
+    if (DailyData().RemainReward() < DailyData().MaxAvailableRewards)
+        timer->TrySetup(DailyData().RecoveryMinutes, DailyData().MaxAvailableRewards);
     else
         timer->EndTimer();
 }
 
 void CrystalsRewarded::Render() {
     if (platform::Text* text = _remainRewardText.get())
-        text->SetText(std::to_string(_dailyData.RemainReward()) + "/" + std::to_string(_dailyData.MaxAvailableRewards));
+        text->SetText(std::to_string(DailyData().RemainReward()) + "/" + std::to_string(DailyData().MaxAvailableRewards));
     if (platform::Button* button = _button.get())
-        button->SetInteractable(_dailyData.RemainReward() > 0 && RewardedAds::IsAvailable);
+        button->SetInteractable(DailyData().RemainReward() > 0 && RewardedAds::IsAvailable());
 }
 
-void CrystalsRewarded::OnButtonClicked() { _dailyData.TryRequestReward(this); }
+void CrystalsRewarded::OnButtonClicked() { DailyData().TryRequestReward(this); }
 
-void CrystalsRewarded::OnTimerCompleted(int) { _dailyData.AddRemaimingReward(_dailyData.MaxAvailableRewards); }
+void CrystalsRewarded::OnTimerCompleted(int) { DailyData().AddRemaimingReward(DailyData().MaxAvailableRewards); }
 
 void CrystalsRewarded::OnRemainRewardChanged() {
     SetupDailyTimer();
@@ -46,6 +51,6 @@ void CrystalsRewarded::OnRemainRewardChanged() {
 
 void CrystalsRewarded::OnRewardedAvailabilityChanged() { Render(); }
 
-void CrystalsRewarded::GetReward() { CrystalsDailyData::RewardedPopupRequested.Raise(_dailyData); }
+void CrystalsRewarded::GetReward() { CrystalsDailyData::RewardedPopupRequested.Raise(DailyData()); }
 
 }  // namespace Velmora2::UI

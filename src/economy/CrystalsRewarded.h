@@ -26,7 +26,8 @@ public:
         _remainRewardText = remainRewardText;
     }
     void GetReward() override;
-    static CrystalsDailyData& DailyData() { return _dailyData; }
+    // The allowance of this run, shared by every widget.
+    static CrystalsDailyData& DailyData();
 
 protected:
     void OnEnable() override;
@@ -44,7 +45,6 @@ private:
     platform::Ref<Timer> _timer;
     platform::Ref<platform::Button> _button;
     platform::Ref<platform::Text> _remainRewardText;
-    static inline CrystalsDailyData _dailyData;
 };
 
 }  // namespace Velmora2::UI

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Event.h"
+#include "platform/core/ContextEvent.h"
 
 // What cannot be paid asks for the shop on the tab of the missing currency. The menu layer
 // connects Requested to its shop; with nothing connected the request only goes to the log.
@@ -8,7 +8,8 @@ public:
     enum class Currency { Crystals, Tickets };
 
     // `isOverrideMorfedButton`: the shop's back action closes every menu (in play mode).
-    static inline platform::Event<Currency, bool> Requested;
+    struct RequestedTag;
+    static inline platform::ContextEvent<RequestedTag, Currency, bool> Requested{};
 
     static void Open(Currency currency, bool isOverrideMorfedButton);
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/StoredKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -57,7 +58,7 @@ void Timer::RaiseSeen(TimePoint moment) {
     if (!stored || *stored < std::chrono::floor<std::chrono::seconds>(moment)) PlayerPrefs::SetString(SEEN_KEY, text);
 }
 
-std::string Timer::KeyName() const { return std::string(ConstantKeys::NameOf(_timerKey)); }
+std::string Timer::KeyName() const { return StoredKeys::RunningTimer.For(ConstantKeys::NameOf(_timerKey)); }
 
 std::string Timer::FormatUtc(TimePoint time) {
     using namespace std::chrono;

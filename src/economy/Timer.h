@@ -7,6 +7,7 @@
 #include "foundation/ConstantKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "foundation/StoredKeys.h"
 #include "platform/core/WallClock.h"
 
 // A countdown of whole periods that survives restarts: its start moment (UTC, from the engine's
@@ -30,7 +31,7 @@ public:
 
     platform::Event<int> Completed;
 
-    static constexpr std::string_view SEEN_KEY = "TimersClockSeen";
+    static constexpr std::string_view SEEN_KEY = StoredKeys::TimersClockSeen.name;
 
     void SetTimerKey(ConstantKeys::TimerKeys key) { _timerKey = key; }
     ConstantKeys::TimerKeys TimerKey() const { return _timerKey; }

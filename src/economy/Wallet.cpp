@@ -102,38 +102,33 @@ void Wallet::ChangeTickets(int incomingValue, platform::Vec2 position) {
 }
 
 bool Wallet::TrySpendCrystals(int value, const std::function<void()>& grant) {
-    if (value < 0) {
-        platform::Log::Error("Wallet: a price of " + std::to_string(value) + " crystals is refused");
-        return false;
-    }
-    if (_crystalsBalance < value) {
-        platform::Log::Info("Not enough crystals for buying");
-        CrystalsNotEnoughSpending.Raise();
-        return false;
-    }
-    _crystalsBalance -= value;
-    Save();
-    if (grant) grant();
+    if (!Spend(_crystalsBalance, value, "crystals", CrystalsNotEnoughSpending, grant)) return false;
     CrystalsChanged.Raise(_crystalsBalance);
     return true;
 }
 
 bool Wallet::TrySpendTickets(int value, const std::function<void()>& grant) {
-    if (value < 0) {
-        platform::Log::Error("Wallet: a price of " + std::to_string(value) + " tickets is refused");
-        return false;
-    }
-    if (_ticketsBalance < value) {
-        platform::Log::Info("Not enough tickets for buying");
-        TicketsNotEnoughSpending.Raise();
-        return false;
-    }
-    _ticketsBalance -= value;
-    Save();
-    if (grant) grant();
+    if (!Spend(_ticketsBalance, value, "tickets", TicketsNotEnoughSpending, grant)) return false;
     // The recovery timer flushes the store when it starts: the payment and the grant go together.
     TicketsChanged.Raise(_ticketsBalance, _maxFreeTickets);
     SetupTicketsTimer();
+    return true;
+}
+
+bool Wallet::Spend(int32_t& balance, int value, const char* currency, const platform::Event<>& notEnough,
+                   const std::function<void()>& grant) {
+    if (value < 0) {
+        platform::Log::Error(std::string("Wallet: a price of ") + std::to_string(value) + " " + currency + " is refused");
+        return false;
+    }
+    if (balance < value) {
+        platform::Log::Info(std::string("Not enough ") + currency + " for buying");
+        notEnough.Raise();
+        return false;
+    }
+    balance -= value;
+    Save();
+    if (grant) grant();
     return true;
 }
 

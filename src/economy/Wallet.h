@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "foundation/SimpleSingleton.h"
+#include "platform/core/ContextEvent.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -22,12 +23,19 @@
 // optionally SetTicketRecovery(cap, minutes).
 class Wallet : public SimpleSingleton<Wallet> {
 public:
-    static inline platform::Event<int> CrystalsChanged;
-    static inline platform::Event<int, platform::Vec2> CrystalPositionedIncoming;
-    static inline platform::Event<> CrystalsNotEnoughSpending;
-    static inline platform::Event<int, int> TicketsChanged;
-    static inline platform::Event<int, platform::Vec2> TicketPositionedIncoming;
-    static inline platform::Event<> TicketsNotEnoughSpending;
+    // Class-level, with their subscribers kept by the run's context.
+    struct CrystalsChangedTag;
+    struct CrystalPositionedIncomingTag;
+    struct CrystalsNotEnoughSpendingTag;
+    struct TicketsChangedTag;
+    struct TicketPositionedIncomingTag;
+    struct TicketsNotEnoughSpendingTag;
+    static inline platform::ContextEvent<CrystalsChangedTag, int> CrystalsChanged{};
+    static inline platform::ContextEvent<CrystalPositionedIncomingTag, int, platform::Vec2> CrystalPositionedIncoming{};
+    static inline platform::ContextEvent<CrystalsNotEnoughSpendingTag> CrystalsNotEnoughSpending{};
+    static inline platform::ContextEvent<TicketsChangedTag, int, int> TicketsChanged{};
+    static inline platform::ContextEvent<TicketPositionedIncomingTag, int, platform::Vec2> TicketPositionedIncoming{};
+    static inline platform::ContextEvent<TicketsNotEnoughSpendingTag> TicketsNotEnoughSpending{};
 
     void SetTicketRecoveryTimer(Timer* timer) { _ticketRecoveryTimer = timer; }
     void SetTicketRecovery(int maxFreeTickets, int recoveryMinutes) {
@@ -67,6 +75,10 @@ private:
     void ChangeCrystals(int incomingValue, platform::Vec2 uiIncomePosition);
     void ChangeTickets(int value);
     void ChangeTickets(int incomingValue, platform::Vec2 uiIncomingPosition);
+    // The one spend path: refuses a negative price, announces a short balance on `notEnough`,
+    // else takes the price, saves and runs `grant`; the caller announces the new balance.
+    bool Spend(int32_t& balance, int value, const char* currency, const platform::Event<>& notEnough,
+               const std::function<void()>& grant);
     void SetupTicketsTimer();
     void OnTimerCompleted(int completedTimes);
     platform::Routine AnnounceAtEndOfFirstFrame();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/StoredKeys.h"
 #include "platform/core/Containers.h"
 
 // Every list below is written once: the enumerations and their name tables are both expanded
@@ -130,13 +131,14 @@ struct ConstantKeys {
         static constexpr float AnimationMixDuration = 1.0f;
         static constexpr float BackgroundMoveDuration = 3.0f;
         static constexpr float WideResolutionCoefficient = 1.65f;
-        static constexpr std::string_view CrystalsSaveKey = "Crystals_save_key";
-        static constexpr std::string_view TicketsSaveKey = "Tickets_save_key";
-        static constexpr std::string_view LanguageSaveKey = "Language_save_key";
-        static constexpr std::string_view WideResolutionKey = "Wide_resolutin_key";
-        static constexpr std::string_view TutorialPassed = "Tutorial_passed";
-        static constexpr std::string_view SavedScene = "_scene";
-        static constexpr std::string_view SavedMusic = "_music";
+        // The keys themselves are described in StoredKeys.
+        static constexpr std::string_view CrystalsSaveKey = StoredKeys::Crystals.name;
+        static constexpr std::string_view TicketsSaveKey = StoredKeys::Tickets.name;
+        static constexpr std::string_view LanguageSaveKey = StoredKeys::Language.name;
+        static constexpr std::string_view WideResolutionKey = StoredKeys::WideScreen.name;
+        static constexpr std::string_view TutorialPassed = StoredKeys::TutorialPassed.name;
+        static constexpr std::string_view SavedScene = StoredKeys::SlotScene.name;
+        static constexpr std::string_view SavedMusic = StoredKeys::SlotMusic.name;
     };
 
     // The names of one enumeration: value `first + i` is called names[i]. Parsing runs for

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Object.h"
+#include "platform/core/RuntimeContext.h"
 
 // Base of the components that exist once for the whole run (class Wallet : public
 // SimpleSingleton<Wallet>). The first one created wins; a later copy destroys its own node.
@@ -15,20 +16,24 @@ public:
     // The registered T, or the first active one found in the loaded scenes; nothing (with an
     // error logged) when there is none anywhere.
     static T* Instance() {
-        if (!_instance.Exists()) {
+        platform::Ref<T>& instance = Registration();
+        if (!instance.Exists()) {
             if (!Singleton<>::HasEngine(platform::TypeName<T>())) return nullptr;
-            _instance = platform::FindObjectOfType<T>();
-            if (!_instance.Exists())
+            instance = platform::FindObjectOfType<T>();
+            if (!instance.Exists())
                 Singleton<>::ErrorMissing(platform::TypeName<T>());
         }
-        return _instance.Exists() ? _instance.get() : nullptr;
+        return instance.Exists() ? instance.get() : nullptr;
     }
 
 protected:
     SimpleSingleton() = default;
 
     // Whether this component is the registered one (looks nothing up, logs nothing).
-    bool IsRegistered() const { return _instance.Exists() && _instance.get() == static_cast<const T*>(this); }
+    bool IsRegistered() const {
+        const auto* state = platform::RuntimeContext::StateIfAny<Registered>();
+        return state && state->instance.Exists() && state->instance.get() == static_cast<const T*>(this);
+    }
 
     // The creation step. A subclass that needs its own Awake overrides it and calls this first.
     void Awake() override {
@@ -36,13 +41,18 @@ protected:
                       "SimpleSingleton<T>: T must be the deriving class itself");
         Singleton<>::WatchQuit();
         T* self = static_cast<T*>(this);
-        if (!_instance.Exists())
-            _instance = self;
-        else if (_instance.get() != self)
+        platform::Ref<T>& instance = Registration();
+        if (!instance.Exists())
+            instance = self;
+        else if (instance.get() != self)
             platform::Destroy(&node());
         platform::DontDestroyOnLoad(&node());
     }
 
 private:
-    static inline platform::Ref<T> _instance;
+    // The registered T, kept by the run's context so a new run starts with none.
+    struct Registered {
+        platform::Ref<T> instance;
+    };
+    static platform::Ref<T>& Registration() { return platform::RuntimeContext::State<Registered>().instance; }
 };

@@ -53,18 +53,8 @@ void Singleton<void>::WarnSurplus(std::string_view typeName) {
     platform::Log::Warning(Message(typeName, "There should never be more than one instance"));
 }
 
-void Singleton<void>::WarnMissing(std::string_view typeName) {
-    platform::Log::Warning(Message(typeName, "An instance is needed in the scene and no exists"));
-}
-
 void Singleton<void>::ErrorMissing(std::string_view typeName) {
     platform::Log::Error(Message(typeName, "An instance is needed in the scene and no exists"));
-}
-
-std::string Singleton<void>::CreatedNodeName(std::string_view typeName) {
-    std::string name = "(Singleton)";
-    name += typeName;
-    return name;
 }
 
 bool Singleton<void>::HasEngine(std::string_view typeName) {

@@ -10,9 +10,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Object.h"
+#include "platform/core/RuntimeContext.h"
 
 // Singleton<> holds what every locator shares (the quitting flag, kept in the RuntimeContext);
-// Singleton<T> is the locator of the scene component T: Singleton<PhraseViewer>::Instance().
+// Singleton<T> is the locator of the scene component T: Singleton<PhraseViewer>::Instance(). It
+// finds, it never creates: what a scene needs, its builder puts there.
 template <class T = void>
 class Singleton;
 
@@ -31,22 +33,20 @@ public:
     static std::string Message(std::string_view typeName, std::string_view text);
     static void WarnQuitting(std::string_view typeName);
     static void WarnSurplus(std::string_view typeName);
-    static void WarnMissing(std::string_view typeName);
     static void ErrorMissing(std::string_view typeName);
-    static std::string CreatedNodeName(std::string_view typeName);  // "(Singleton)TypeName"
-    static bool HasEngine(std::string_view typeName);               // logs when there is none
+    static bool HasEngine(std::string_view typeName);  // logs when there is none
 };
 
 template <class T>
 class Singleton : public Singleton<void> {
 public:
     // The live T of the loaded scenes: the cached one, else the first found (surplus copies are
-    // destroyed), else a new node "(Singleton)T" holding a default T. Nothing only while quitting.
+    // destroyed). None while quitting, and none (with an error naming T) when no scene holds
+    // one: the builders put every T the game reaches this way into its scene, so a missing one
+    // is a wiring slip that the caller survives, never something made up on the spot.
     static T* Instance() {
         static_assert(std::is_base_of_v<platform::Component, T>,
                       "Singleton<T>: T must be a scene component (derive from platform::Component)");
-        static_assert(std::is_default_constructible_v<T>,
-                      "Singleton<T>: T must be default-constructible so a missing one can be created");
         const std::string typeName = platform::TypeName<T>();
         if (Quitting()) {
             WarnQuitting(typeName);
@@ -54,7 +54,8 @@ public:
         }
         std::lock_guard<std::recursive_mutex> guard(Lock());
         WatchQuit();
-        if (_instanse.Exists()) return _instanse.get();
+        platform::Ref<T>& cached = platform::RuntimeContext::State<Cache>().instance;
+        if (cached.Exists()) return cached.get();
         if (!HasEngine(typeName)) return nullptr;
 
         std::vector<T*> found = platform::FindObjectsOfType<T>();
@@ -62,23 +63,15 @@ public:
             WarnSurplus(typeName);
             for (size_t i = 1; i < found.size(); ++i) platform::Destroy(found[i]);
         }
-        if (!found.empty()) {
-            _instanse = found[0];
-            return found[0];
+        if (found.empty()) {
+            ErrorMissing(typeName);
+            return nullptr;
         }
-
-        WarnMissing(typeName);
-        platform::Node* node = platform::CreateNode(CreatedNodeName(typeName));
-        // Cached before it wakes, so a T that asks for itself in Awake gets this one.
-        node->SetActive(false);
-        T* created = node->template AddComponent<T>();
-        _instanse = created;
-        node->SetActive(true);
-        return created;
+        cached = found[0];
+        return found[0];
     }
 
-    // One per T; the game calls Instance only from the main thread, so it never contends. It is
-    // recursive because creating a T runs its Awake, which may ask for Instance again.
+    // One per T; the game calls Instance only from the main thread, so it never contends.
     static std::recursive_mutex& Lock() {
         static std::recursive_mutex lock;
         return lock;
@@ -99,5 +92,22 @@ protected:
     bool _persistent = true;
 
 private:
-    static inline platform::Ref<T> _instanse;
+    // The found T, kept by the run's context so a new run starts from nothing.
+    struct Cache {
+        platform::Ref<T> instance;
+    };
+};
+
+// A scene component its builder hands to a user, else the one the locator finds (for scenes
+// assembled by hand, as tests do): the user then names it in one place and never searches for a
+// part the builder gave it.
+template <class T>
+class Handed {
+public:
+    void Set(T* component) { _component = component; }
+    bool IsHanded() const { return _component.Exists(); }
+    T* get() const { return _component.Exists() ? _component.get() : Singleton<T>::Instance(); }
+
+private:
+    platform::Ref<T> _component;
 };

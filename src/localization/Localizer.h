@@ -6,7 +6,8 @@
 // copies (one per scene that carries it) remove their node.
 class Localizer : public platform::Component {
 public:
-    static inline platform::Ref<Localizer> instance;
+    // The one that lives for this run, if one has woken.
+    static Localizer* Instance();
 
 protected:
     void Awake() override;

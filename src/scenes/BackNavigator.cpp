@@ -1,6 +1,5 @@
 #include "scenes/BackNavigator.h"
 
-#include "localization/SettingsMenu.h"
 #include "platform/core/Button.h"
 #include "platform/core/Node.h"
 #include "platform/render/Input.h"
@@ -10,6 +9,7 @@
 #include "ui/IngameMenu.h"
 #include "ui/MorfedButton.h"
 #include "ui/PopupsMenu.h"
+#include "ui/SettingsMenu.h"
 #include "ui/SkinShop.h"
 #include "ui/ShopMenu.h"
 

@@ -195,12 +195,7 @@ void Place(Node& node, const Frame& f) {
         UiKit::Inset(node, f.left, f.top, f.right, f.bottom);
         return;
     }
-    RectLayout& r = node.rect();
-    r.anchorMin = {0, 1};
-    r.anchorMax = {1, 1};
-    r.pivot = {0.5f, 1};
-    r.anchoredPosition = {(f.left - f.right) / 2, -f.bottom};
-    r.sizeDelta = {-(f.left + f.right), f.height};
+    UiKit::Pin(node, {0, 1}, {1, 1}, {0.5f, 1}, {(f.left - f.right) / 2, -f.bottom}, {-(f.left + f.right), f.height});
 }
 
 // The phrase bubbles across the bottom, under the heroine's shoulders; the choice box and its
@@ -233,11 +228,7 @@ void InsetBy(Node& node, const UiArt::Padding& p) { UiKit::Inset(node, p.left, p
 // bottom padding clear of the text, hidden until the story waits for a tap.
 Node* BuildTapCue(Node& bubble, const UiArt::Padding& padding, Color ink) {
     Node* cue = bubble.CreateChild("TapCue");
-    RectLayout& r = cue->rect();
-    r.anchorMin = r.anchorMax = {1, 1};
-    r.pivot = {1, 1};
-    r.anchoredPosition = {-padding.right, -(padding.bottom * 0.5f + 6)};
-    r.sizeDelta = {36, 28};
+    UiKit::Pin(*cue, {1, 1}, {1, 1}, {1, 1}, {-padding.right, -(padding.bottom * 0.5f + 6)}, {36, 28});
     cue->AddComponent<CanvasGroup>();
     UiKit::AddText(*cue, "\u25BC", 26, ink)->SetRaycastTarget(false);
     cue->SetActive(false);
@@ -257,13 +248,10 @@ Bubble* BuildBubble(Node& canvas, std::string name, const BubbleLook& look, cons
     if (look.namePlate) {
         const UiArt* plateArt = artSet.Find("name_plate");
         Node* plate = node->CreateChild("NamePlate");
-        RectLayout& r = plate->rect();
-        r.anchorMin = r.anchorMax = {0, 0};
-        r.pivot = {0, 1};
         // The plate's pill sits on the paper's top edge, in from the rounded corner; its bottom
         // rim dips just under the outline, clear of the phrase's padding.
-        r.anchoredPosition = plateArt ? Vec2{36, 24} : Vec2{28, 18};
-        r.sizeDelta = plateArt ? Vec2{260, 64} : Vec2{300, 64};
+        UiKit::Pin(*plate, {0, 0}, {0, 0}, {0, 1}, plateArt ? Vec2{36, 24} : Vec2{28, 18},
+                   plateArt ? Vec2{260, 64} : Vec2{300, 64});
         UiKit::AddArtPanel(*plate, plateArt, UiKit::Accent)->SetRaycastTarget(false);
         bubble->_name = UiKit::AddLabel(*plate, "Name", "", 32, plateArt ? plateArt->text : UiKit::Parchment, 0,
                                         TextAnchor::MiddleCenter, true);
@@ -284,12 +272,7 @@ void BuildChoiceButton(Node& node, const UiArt* art, bool free = true) {
     node.AddComponent<Button>();
     if (!art) {
         Node* edge = node.CreateChild("Edge");
-        RectLayout& e = edge->rect();
-        e.anchorMin = {0, 0};
-        e.anchorMax = {0, 1};
-        e.pivot = {0, 0.5f};
-        e.anchoredPosition = {0, 0};
-        e.sizeDelta = {12, 0};
+        UiKit::Pin(*edge, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {12, 0});
         UiKit::AddPanel(*edge, UiKit::Accent)->SetRaycastTarget(false);
     }
     Text* text = UiKit::AddLabel(node, "Text", "", 32, art ? art->text : UiKit::Ink, 0, TextAnchor::MiddleCenter);
@@ -304,12 +287,7 @@ void BuildChoiceButton(Node& node, const UiArt* art, bool free = true) {
 // A pill on the right end of a choice button, with its own text (the price, the advert mark).
 Text* AddChoiceBadge(Node& button, std::string name, Color fill, std::string_view key, Color ink) {
     Node* pill = button.CreateChild(std::move(name));
-    RectLayout& r = pill->rect();
-    r.anchorMin = {1, 0.5f};
-    r.anchorMax = {1, 0.5f};
-    r.pivot = {1, 0.5f};
-    r.anchoredPosition = {-14, 0};
-    r.sizeDelta = {150, 64};
+    UiKit::Pin(*pill, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-14, 0}, {150, 64});
     UiKit::AddPanel(*pill, fill)->SetRaycastTarget(false);
     Node* words = pill->CreateChild("Text");
     UiKit::Stretch(*words, 4);
@@ -366,11 +344,7 @@ void BuildAdChoiceButton(Node& node, const UiArt* art) {
 void BuildOutfitChoiceButton(Node& node, const UiArt* art) {
     BuildChoiceButton(node, art, false);
     Node* hanger = node.CreateChild("Hanger");
-    RectLayout& r = hanger->rect();
-    r.anchorMin = r.anchorMax = {0, 0.5f};
-    r.pivot = {0, 0.5f};
-    r.anchoredPosition = {18, 0};
-    r.sizeDelta = {72, 72};
+    UiKit::Pin(*hanger, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {18, 0}, {72, 72});
     UiKit::AddIcon(*hanger, "UI/icon_hanger.png", UiKit::Accent, "\u2727")->SetRaycastTarget(false);
     node.AddComponent<SkinChangerButton>();
 }
@@ -420,11 +394,7 @@ SkinChangerPanel* BuildOutfitPanel(Node& canvas, const UiArt* art) {
 Node* BuildCornerButton(Node& root, std::string name, Vec2 corner, float side, const char* icon, Color flat,
                         const char* glyph) {
     Node* node = root.CreateChild(std::move(name));
-    RectLayout& r = node->rect();
-    r.anchorMin = r.anchorMax = corner;
-    r.pivot = corner;
-    r.anchoredPosition = {side * 24, 24};
-    r.sizeDelta = {96, 96};
+    UiKit::Pin(*node, corner, corner, corner, {side * 24, 24}, {96, 96});
     UiKit::AddIcon(*node, icon, flat, glyph);
     node->AddComponent<Button>();
     return node;
@@ -454,19 +424,12 @@ std::vector<CanvasGroup*> BuildReadingButtons(Node& canvas) {
     float left = ReadingRowLeft;
     for (const Look& look : kLooks) {
         Node* node = row->CreateChild(look.name);
-        RectLayout& r = node->rect();
-        r.anchorMin = r.anchorMax = r.pivot = {0, 0};
-        r.anchoredPosition = {left, ReadingRowTop};
-        r.sizeDelta = {ReadingButtonSide, ReadingButtonSide};
+        UiKit::Pin(*node, {0, 0}, {0, 0}, {0, 0}, {left, ReadingRowTop}, {ReadingButtonSide, ReadingButtonSide});
         UiKit::AddIcon(*node, look.icon, UiKit::Panel, look.glyph);
         node->AddComponent<Button>();
         if (look.mark) {
             Node* mark = node->CreateChild("On");
-            RectLayout& m = mark->rect();
-            m.anchorMin = m.anchorMax = {0.5f, 1};
-            m.pivot = {0.5f, 0};
-            m.anchoredPosition = {0, 4};
-            m.sizeDelta = {40, 8};
+            UiKit::Pin(*mark, {0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {0, 4}, {40, 8});
             UiKit::AddPanel(*mark, UiKit::Gold)->SetRaycastTarget(false);
             mark->SetActive(false);
         }
@@ -491,12 +454,7 @@ void BuildHistoryLine(Node& entry, const ReadingHistory::Line& line) {
     const float side = line.choice ? 16 : 0;
     if (named) {
         Node* name = entry.CreateChild("Speaker");
-        RectLayout& r = name->rect();
-        r.anchorMin = {0, 0};
-        r.anchorMax = {1, 0};
-        r.pivot = {0.5f, 0};
-        r.anchoredPosition = {0, line.choice ? 8.0f : 0.0f};
-        r.sizeDelta = {-2 * side, NameHeight};
+        UiKit::Pin(*name, {0, 0}, {1, 0}, {0.5f, 0}, {0, line.choice ? 8.0f : 0.0f}, {-2 * side, NameHeight});
         Text* label = line.choice ? static_cast<Text*>(name->AddComponent<LocalizedText>()) : name->AddComponent<Text>();
         if (line.choice)
             static_cast<LocalizedText*>(label)->SetKey("CMF_HIST_CHOICE");
@@ -530,12 +488,7 @@ HistoryPanel* BuildHistoryPanel(Scene& scene, ReadingHistory* history) {
     UiKit::AddPanel(*panel, UiKit::Night);
 
     Node* title = panel->CreateChild("Title");
-    RectLayout& t = title->rect();
-    t.anchorMin = {0, 0};
-    t.anchorMax = {1, 0};
-    t.pivot = {0.5f, 0};
-    t.anchoredPosition = {(40 - 160) / 2.0f, 24};
-    t.sizeDelta = {-(40 + 160), 96};
+    UiKit::Pin(*title, {0, 0}, {1, 0}, {0.5f, 0}, {(40 - 160) / 2.0f, 24}, {-(40 + 160), 96});
     auto* heading = title->AddComponent<LocalizedText>();
     heading->SetKey("CMF_HIST_TITLE");
     heading->SetFont(UiKit::BoldFont);
@@ -549,12 +502,7 @@ HistoryPanel* BuildHistoryPanel(Scene& scene, ReadingHistory* history) {
     Node* view = panel->CreateChild("View");
     UiKit::Inset(*view, 40, 156, 40, 40);
     Node* content = view->CreateChild("Content");
-    RectLayout& c = content->rect();
-    c.anchorMin = {0, 0};
-    c.anchorMax = {1, 0};
-    c.pivot = {0.5f, 0};
-    c.anchoredPosition = {0, 0};
-    c.sizeDelta = {0, 0};
+    UiKit::Pin(*content, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 0});
     auto* stack = content->AddComponent<VerticalLayoutGroup>();
     stack->SetSpacing(22);
     stack->SetPadding({0, 0, 8, 8});
@@ -618,7 +566,7 @@ void BuildReadingComforts(Scene& scene, const ChapterSceneBuilder::ChapterStory&
         {button("HistoryButton"), button("AutoButton"), button("SkipButton"), mark("AutoButton"), mark("SkipButton")});
 }
 
-void BuildStoryCanvas(Scene& scene) {
+PhraseViewer* BuildStoryCanvas(Scene& scene) {
     Node* root = scene.CreateRoot("StoryCanvas");
     root->AddComponent<Canvas>()->SetSortingOrder(StoryCanvasOrder);
     // Read once for the scene; the choice template keeps the set alive for its later copies.
@@ -650,9 +598,11 @@ void BuildStoryCanvas(Scene& scene) {
     std::vector<CanvasGroup*> unshared{home->AddComponent<CanvasGroup>()};
     for (CanvasGroup* group : BuildReadingButtons(*root)) unshared.push_back(group);
     MenuScreens::BuildIngameMenu(*root, unshared);
+    return phrases;
 }
 
-void BuildStory(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter, const Stage& stage) {
+void BuildStory(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter, const Stage& stage,
+                PhraseViewer* phrases) {
     Node* root = scene.CreateRoot("Story");
     root->SetActive(false);
     auto* indexer = root->AddComponent<StoryUnitIndexer>();
@@ -665,13 +615,18 @@ void BuildStory(Scene& scene, const ChapterSceneBuilder::ChapterStory& chapter, 
     viewer->SetReader(reader);
     viewer->SetSpineEffectViewer(stage.effects);
     viewer->SetSkinToggler(stage.skins);
+    viewer->SetPhraseViewer(phrases);
     auto* outfits = root->AddComponent<SkinChoiceToggler>();
     outfits->SetViewHandler(viewer);
     outfits->SetSkinToggler(stage.skins);
+    outfits->SetPhraseViewer(phrases);
     auto* teller = root->AddComponent<StoryTeller>();
     teller->SetReader(reader);
     teller->SetViewer(viewer);
-    root->AddComponent<TapCue>()->SetTeller(teller);
+    teller->SetPhraseViewer(phrases);
+    auto* cue = root->AddComponent<TapCue>();
+    cue->SetTeller(teller);
+    cue->SetPhraseViewer(phrases);
     auto* toggler = root->AddComponent<StoryPartToggler>();
     toggler->SetStoryParts(chapter.parts);
     toggler->SetTeller(teller);
@@ -728,7 +683,7 @@ void ChapterSceneBuilder::BuildChapter(Scene& scene, const ChapterStory& story) 
     BuildCamera(scene);
     Stage stage = BuildStage(scene, story.heroineSkins);
     BuildAudio(scene);
-    BuildStoryCanvas(scene);
-    BuildStory(scene, story, stage);
+    PhraseViewer* phrases = BuildStoryCanvas(scene);
+    BuildStory(scene, story, stage, phrases);
     BuildReadingComforts(scene, story);
 }

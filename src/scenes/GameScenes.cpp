@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/Wiring.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -16,16 +17,25 @@
 #include "scenes/WardrobeSceneBuilder.h"
 
 void GameScenes::Register(platform::SceneManager& scenes, std::shared_ptr<GameContent> content) {
-    scenes.Register(std::string(SceneNames::Home), std::string(SceneNames::HomePath),
-                    [content](platform::Scene& scene) { HomeSceneBuilder::Build(scene, content); });
+    // Each scene is checked for wiring slips as soon as it is built, before anything runs in it.
+    scenes.Register(std::string(SceneNames::Home), std::string(SceneNames::HomePath), [content](platform::Scene& scene) {
+        HomeSceneBuilder::Build(scene, content);
+        Wiring::Check(scene);
+    });
     scenes.Register(std::string(SceneNames::Customization), std::string(SceneNames::CustomizationPath),
-                    [content](platform::Scene& scene) { WardrobeSceneBuilder::Build(scene, content); });
+                    [content](platform::Scene& scene) {
+                        WardrobeSceneBuilder::Build(scene, content);
+                        Wiring::Check(scene);
+                    });
     for (const GameContent::ChapterEntry& chapter : content->Chapters()) {
         // Two books may share a chapter scene; it is built once, from the same story.
         if (scenes.IsRegistered(chapter.scene)) continue;
         const std::string name = chapter.scene;
         scenes.Register(name, SceneNames::ChapterPath(name),
-                        [content, name](platform::Scene& scene) { ChapterSceneBuilder::Build(scene, content, name); });
+                        [content, name](platform::Scene& scene) {
+                            ChapterSceneBuilder::Build(scene, content, name);
+                            Wiring::Check(scene);
+                        });
     }
 }
 
@@ -41,6 +51,7 @@ bool GameScenes::RegisterLaunch(platform::SceneManager& scenes, std::shared_ptr<
         camera->AddComponent<platform::Camera>()->SetBackgroundColor(UiKit::Night);
         platform::Node* launcher = scene.CreateRoot("ChapterLauncher");
         launcher->AddComponent<ChapterLauncher>()->SetChapter(book, number);
+        Wiring::Check(scene);
     });
     return true;
 }

@@ -4,23 +4,23 @@
 #include <vector>
 
 #include "foundation/ConstantKeys.h"
-#include "economy/AddCrystalsButton.h"
-#include "economy/AddTicketsButton.h"
-#include "economy/RemoveTicketButton.h"
 #include "economy/CrystalMoving.h"
 #include "economy/CrystalsRewarded.h"
 #include "economy/Timer.h"
-#include "economy/TimerView.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Texture.h"
+#include "ui/AddCrystalsButton.h"
+#include "ui/AddTicketsButton.h"
 #include "ui/CrystalsWalletView.h"
 #include "ui/OpenShopButton.h"
+#include "ui/RemoveTicketButton.h"
+#include "ui/SettingsMenu.h"
 #include "ui/ShopMenu.h"
 #include "ui/ShopTabButton.h"
 #include "ui/ShopTabSwitcher.h"
 #include "ui/TicketsWalletView.h"
+#include "ui/TimerView.h"
 #include "ui/WalletView.h"
-#include "localization/SettingsMenu.h"
 #include "platform/core/Button.h"
 #include "platform/core/Node.h"
 #include "platform/ui/CanvasGroup.h"
@@ -64,11 +64,7 @@ Slider* VolumeSlider(Node& parent, std::string name, float top, float bottom) {
     UiKit::Stretch(*fill);
     UiKit::AddPanel(*fill, UiKit::Gold)->SetRaycastTarget(false);
     Node* handle = track->CreateChild("Handle");
-    RectLayout& h = handle->rect();
-    h.anchorMin = {0, 0};
-    h.anchorMax = {0, 1};
-    h.pivot = {0.5f, 0.5f};
-    h.sizeDelta = {44, 20};
+    UiKit::Pin(*handle, {0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {44, 20});
     UiKit::AddPanel(*handle, UiKit::Accent)->SetRaycastTarget(false);
     auto* slider = track->AddComponent<Slider>();
     slider->SetMinValue(0);
@@ -108,10 +104,7 @@ std::shared_ptr<Texture> Swatch(Color c, std::string name) {
 // One flying piece of an income: a glyph of the currency.
 Prefab PieceTemplate(std::string glyph, Color color) {
     return [glyph = std::move(glyph), color](Node& piece) {
-        RectLayout& r = piece.rect();
-        r.anchorMin = r.anchorMax = {0.5f, 0.5f};
-        r.pivot = {0.5f, 0.5f};
-        r.sizeDelta = {44, 44};
+        UiKit::Place(piece, {0.5f, 0.5f}, {44, 44});
         UiKit::AddText(piece, glyph, 40, color)->SetRaycastTarget(false);
         piece.AddComponent<Velmora2::UI::CrystalMoving>();
     };
@@ -121,11 +114,7 @@ Prefab PieceTemplate(std::string glyph, Color color) {
 Text* CounterPill(Node& parent, std::string name, std::string_view glyph, Color glyphColor, float left, float width,
                   float height) {
     Node* pill = parent.CreateChild(std::move(name));
-    RectLayout& r = pill->rect();
-    r.anchorMin = r.anchorMax = {0, 0};
-    r.pivot = {0, 0};
-    r.anchoredPosition = {left, 0};
-    r.sizeDelta = {width, height};
+    UiKit::Pin(*pill, {0, 0}, {0, 0}, {0, 0}, {left, 0}, {width, height});
     UiKit::AddPanel(*pill, UiKit::Panel);
     Node* icon = pill->CreateChild("Icon");
     UiKit::Inset(*icon, 6, 0, width - height, 0);
@@ -165,11 +154,7 @@ constexpr const char* TicketGlyph = "\u2736";
 Node* MenuScreens::BuildWalletRow(Node& parent, Vec2 corner, Timer* recovery) {
     constexpr float Height = 48;
     Node* row = parent.CreateChild("WalletView");
-    RectLayout& r = row->rect();
-    r.anchorMin = r.anchorMax = {0, 0};
-    r.pivot = {0, 0};
-    r.anchoredPosition = corner;
-    r.sizeDelta = {260, Height};
+    UiKit::Pin(*row, {0, 0}, {0, 0}, {0, 0}, corner, {260, Height});
     row->AddComponent<Velmora2::UI::WalletView>();
 
     Text* crystals = CounterPill(*row, "Crystals", CrystalGlyph, UiKit::Accent, 0, 120, Height);
@@ -189,12 +174,7 @@ Node* MenuScreens::BuildWalletRow(Node& parent, Vec2 corner, Timer* recovery) {
 
     // Under the ticket counter while a ticket is on its way.
     Node* countdown = ticketsNode->CreateChild("Countdown");
-    RectLayout& c = countdown->rect();
-    c.anchorMin = {0, 1};
-    c.anchorMax = {1, 1};
-    c.pivot = {0.5f, 0};
-    c.anchoredPosition = {0, 2};
-    c.sizeDelta = {0, 26};
+    UiKit::Pin(*countdown, {0, 1}, {1, 1}, {0.5f, 0}, {0, 2}, {0, 26});
     Image* background = UiKit::AddPanel(*countdown, UiKit::Night);
     background->SetRaycastTarget(false);
     Text* time = UiKit::AddLabel(*countdown, "Time", "", 20, UiKit::Gold);
@@ -203,52 +183,55 @@ Node* MenuScreens::BuildWalletRow(Node& parent, Vec2 corner, Timer* recovery) {
     return row;
 }
 
-void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu, Timer* recovery) {
+namespace {
+
+// A tab of the shop: the button over `content`, its words a localized label.
+Velmora2::UI::ShopTabButton* ShopTab(Node& tabs, const char* name, std::string_view key, float left, float right,
+                                     Node* content) {
+    Node* node = tabs.CreateChild(name);
+    UiKit::Band(*node, left, 0, right, 1);
+    UiKit::AddPanel(*node, Color::White());
+    node->AddComponent<Button>();
+    Node* label = node->CreateChild("Text");
+    UiKit::Stretch(*label, 8);
+    auto* text = label->AddComponent<LocalizedText>();
+    text->SetFont(UiKit::BoldFont);
+    text->SetFontSize(34);
+    text->SetColor(UiKit::Parchment);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetKey(key);
+    text->SetRaycastTarget(false);
+    auto* button = node->AddComponent<Velmora2::UI::ShopTabButton>();
+    button->SetTargetContent(content);
+    return button;
+}
+
+// What both pages of the shop show at the top: a line of text and the balance of one currency.
+struct ShopPage {
+    Node* node = nullptr;
+    Node* balance = nullptr;  // the wallet view of the currency goes here
+    Text* count = nullptr;
+};
+
+ShopPage BuildShopPage(Node& page, const char* name, std::string_view textKey, const char* glyph, Color glyphColor) {
+    ShopPage shop;
+    shop.node = page.CreateChild(name);
+    UiKit::Stretch(*shop.node);
+    Heading(*shop.node, "Text", textKey, 0.04f, 0.24f, 32, UiKit::Parchment, TextAnchor::MiddleCenter)->SetWrap(true);
+    shop.balance = shop.node->CreateChild("Balance");
+    UiKit::Band(*shop.balance, 0.2f, 0.28f, 0.8f, 0.42f);
+    Node* icon = shop.balance->CreateChild("Icon");
+    UiKit::Band(*icon, 0, 0, 0.35f, 1);
+    UiKit::AddText(*icon, glyph, 80, glyphColor);
+    shop.count = UiKit::AddLabel(*shop.balance, "Count", "", 72, UiKit::Parchment, 0, TextAnchor::MiddleLeft, true);
+    UiKit::Band(shop.count->node(), 0.38f, 0, 1, 1);
+    return shop;
+}
+
+// The daily crystals for a watched video.
+void BuildDailyCrystals(Node& crystals) {
     using namespace Velmora2::UI;
-    Heading(screen, "Title", "SCN_SHOP_TITLE", 0.06f, 0.13f, 56, UiKit::Gold, TextAnchor::MiddleCenter);
-
-    // The tabs overlap a little, so the one drawn last (the open one) lies over the other.
-    Node* tabs = screen.CreateChild("Tabs");
-    UiKit::Band(*tabs, 0.06f, 0.16f, 0.94f, 0.23f);
-    Node* page = screen.CreateChild("Page");
-    UiKit::Band(*page, 0.06f, 0.23f, 0.94f, 0.86f);
-    UiKit::AddPanel(*page, UiKit::Panel);
-
-    auto tab = [&](const char* name, std::string_view key, float left, float right, Node* content) {
-        Node* node = tabs->CreateChild(name);
-        UiKit::Band(*node, left, 0, right, 1);
-        UiKit::AddPanel(*node, Color::White());
-        node->AddComponent<Button>();
-        Node* label = node->CreateChild("Text");
-        UiKit::Stretch(*label, 8);
-        auto* text = label->AddComponent<LocalizedText>();
-        text->SetFont(UiKit::BoldFont);
-        text->SetFontSize(34);
-        text->SetColor(UiKit::Parchment);
-        text->SetAlignment(TextAnchor::MiddleCenter);
-        text->SetKey(key);
-        text->SetRaycastTarget(false);
-        auto* button = node->AddComponent<ShopTabButton>();
-        button->SetTargetContent(content);
-        return button;
-    };
-
-    Node* crystals = page->CreateChild(CrystalsContent);
-    UiKit::Stretch(*crystals);
-    Heading(*crystals, "Text", "SCN_SHOP_CRYSTALS_TEXT", 0.04f, 0.24f, 32, UiKit::Parchment, TextAnchor::MiddleCenter)
-        ->SetWrap(true);
-    Node* crystalsBalance = crystals->CreateChild("Balance");
-    UiKit::Band(*crystalsBalance, 0.2f, 0.28f, 0.8f, 0.42f);
-    Node* crystalGlyph = crystalsBalance->CreateChild("Icon");
-    UiKit::Band(*crystalGlyph, 0, 0, 0.35f, 1);
-    UiKit::AddText(*crystalGlyph, CrystalGlyph, 80, UiKit::Accent);
-    Text* crystalsCount = UiKit::AddLabel(*crystalsBalance, "Count", "", 72, UiKit::Parchment, 0,
-                                          TextAnchor::MiddleLeft, true);
-    UiKit::Band(crystalsCount->node(), 0.38f, 0, 1, 1);
-    crystalsBalance->AddComponent<CrystalsWalletView>()->Wire(PieceTemplate(CrystalGlyph, UiKit::Accent),
-                                                             crystalsCount, AudioClip::Load("Audio/chime.ogg"));
-    // The daily crystals for a watched video.
-    Node* daily = crystals->CreateChild("DailyCrystals");
+    Node* daily = crystals.CreateChild("DailyCrystals");
     UiKit::Band(*daily, 0.06f, 0.5f, 0.94f, 0.94f);
     UiKit::AddPanel(*daily, UiKit::Night);
     Heading(*daily, "Text", "SCN_SHOP_VIDEO_TEXT", 0.04f, 0.42f, 30, UiKit::Parchment, TextAnchor::MiddleCenter)
@@ -261,21 +244,12 @@ void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu, Timer* r
     Timer* dailyTimer = daily->AddComponent<Timer>();
     dailyTimer->SetTimerKey(ConstantKeys::TimerKeys::RewardedTimer);
     rewarded->Wire(dailyTimer, watch, remain);
+}
 
-    Node* tickets = page->CreateChild(TicketsContent);
-    UiKit::Stretch(*tickets);
-    Heading(*tickets, "Text", "SCN_SHOP_TICKETS_TEXT", 0.04f, 0.24f, 32, UiKit::Parchment, TextAnchor::MiddleCenter)
-        ->SetWrap(true);
-    Node* ticketsBalance = tickets->CreateChild("Balance");
-    UiKit::Band(*ticketsBalance, 0.2f, 0.28f, 0.8f, 0.42f);
-    Node* ticketGlyph = ticketsBalance->CreateChild("Icon");
-    UiKit::Band(*ticketGlyph, 0, 0, 0.35f, 1);
-    UiKit::AddText(*ticketGlyph, TicketGlyph, 80, UiKit::Gold);
-    Text* ticketsCount = UiKit::AddLabel(*ticketsBalance, "Count", "", 72, UiKit::Parchment, 0,
-                                         TextAnchor::MiddleLeft, true);
-    UiKit::Band(ticketsCount->node(), 0.38f, 0, 1, 1);
-    ticketsBalance->AddComponent<TicketsWalletView>()->Wire(PieceTemplate(TicketGlyph, UiKit::Gold), ticketsCount);
-    Node* next = tickets->CreateChild("NextTicket");
+// The time to the next free ticket on `recovery`.
+void BuildNextTicket(Node& tickets, Timer* recovery) {
+    using namespace Velmora2::UI;
+    Node* next = tickets.CreateChild("NextTicket");
     UiKit::Band(*next, 0.06f, 0.5f, 0.94f, 0.7f);
     Image* nextBackground = UiKit::AddPanel(*next, UiKit::Night);
     auto* caption =
@@ -285,9 +259,32 @@ void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu, Timer* r
     UiKit::Band(nextTime->node(), 0.05f, 0.5f, 0.95f, 0.95f);
     next->AddComponent<TimerView>()->Wire(recovery, "hh\\:mm\\:ss", nextTime, nextBackground);
     next->AddComponent<TimerCaption>()->Wire(recovery, caption);
+}
 
-    ShopTabButton* crystalTab = tab(CrystalsTab, "SCN_SHOP_TAB_CRYSTALS", 0.0f, 0.52f, crystals);
-    ShopTabButton* ticketsTab = tab(TicketsTab, "SCN_SHOP_TAB_TICKETS", 0.48f, 1.0f, tickets);
+}  // namespace
+
+void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu, Timer* recovery) {
+    using namespace Velmora2::UI;
+    Heading(screen, "Title", "SCN_SHOP_TITLE", 0.06f, 0.13f, 56, UiKit::Gold, TextAnchor::MiddleCenter);
+
+    // The tabs overlap a little, so the one drawn last (the open one) lies over the other.
+    Node* tabs = screen.CreateChild("Tabs");
+    UiKit::Band(*tabs, 0.06f, 0.16f, 0.94f, 0.23f);
+    Node* page = screen.CreateChild("Page");
+    UiKit::Band(*page, 0.06f, 0.23f, 0.94f, 0.86f);
+    UiKit::AddPanel(*page, UiKit::Panel);
+
+    const ShopPage crystals = BuildShopPage(*page, CrystalsContent, "SCN_SHOP_CRYSTALS_TEXT", CrystalGlyph, UiKit::Accent);
+    crystals.balance->AddComponent<CrystalsWalletView>()->Wire(PieceTemplate(CrystalGlyph, UiKit::Accent),
+                                                               crystals.count, AudioClip::Load("Audio/chime.ogg"));
+    BuildDailyCrystals(*crystals.node);
+
+    const ShopPage tickets = BuildShopPage(*page, TicketsContent, "SCN_SHOP_TICKETS_TEXT", TicketGlyph, UiKit::Gold);
+    tickets.balance->AddComponent<TicketsWalletView>()->Wire(PieceTemplate(TicketGlyph, UiKit::Gold), tickets.count);
+    BuildNextTicket(*tickets.node, recovery);
+
+    ShopTabButton* crystalTab = ShopTab(*tabs, CrystalsTab, "SCN_SHOP_TAB_CRYSTALS", 0.0f, 0.52f, crystals.node);
+    ShopTabButton* ticketsTab = ShopTab(*tabs, TicketsTab, "SCN_SHOP_TAB_TICKETS", 0.48f, 1.0f, tickets.node);
     auto* switcher = tabs->AddComponent<ShopTabSwitcher>();
     switcher->Wire(crystalTab, ticketsTab, Swatch(UiKit::Accent, "shop tab opened"), Swatch({0.30f, 0.22f, 0.40f, 1}, "shop tab closed"));
     menu.SetTabSwitcher(switcher);
@@ -362,12 +359,8 @@ void MenuScreens::BuildIngameMenu(Node& parent, std::vector<CanvasGroup*> hidden
 
 void MenuScreens::BuildSettings(Node& screen, SettingsMenu& menu) {
     // Clear of the corner button on the right, and centred.
-    RectLayout& title =
-        Heading(screen, "Title", "SCN_SETTINGS_TITLE", 0.05f, 0.13f, 64, UiKit::Gold, TextAnchor::MiddleCenter)
-            ->node()
-            .rect();
-    title.anchorMin.x = 0.18f;
-    title.anchorMax.x = 0.82f;
+    auto* title = Heading(screen, "Title", "SCN_SETTINGS_TITLE", 0.05f, 0.13f, 64, UiKit::Gold, TextAnchor::MiddleCenter);
+    UiKit::Band(title->node(), 0.18f, 0.05f, 0.82f, 0.13f);
 
     Heading(screen, "MusicHeading", "SCN_SETTINGS_MUSIC", 0.17f, 0.22f);
     Text* musicText = UiKit::AddLabel(screen, "MusicValue", "", 34, UiKit::Parchment, 0, TextAnchor::MiddleRight);
@@ -439,11 +432,7 @@ Toggle* ComfortSwitch(Node& page, std::string name, std::string_view key, float 
     text->SetRaycastTarget(false);
     // The box is square on every screen shape: a fixed size at the row's right end.
     Node* box = row->CreateChild("Box");
-    RectLayout& r = box->rect();
-    r.anchorMin = r.anchorMax = {1, 0.5f};
-    r.pivot = {1, 0.5f};
-    r.anchoredPosition = {-20, 0};
-    r.sizeDelta = {64, 64};
+    UiKit::Pin(*box, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-20, 0}, {64, 64});
     UiKit::AddPanel(*box, UiKit::Night)->SetRaycastTarget(false);
     Node* mark = box->CreateChild("Checkmark");
     UiKit::Stretch(*mark, 10);
@@ -501,10 +490,8 @@ void MenuScreens::BuildComfortPage(Node& screen, SettingsMenu& menu) {
     UiKit::Stretch(*page);
     // Opaque: it lies over the first page.
     UiKit::AddPanel(*page, UiKit::Night);
-    RectLayout& title =
-        Heading(*page, "Title", "CMF_SET_TITLE", 0.05f, 0.13f, 64, UiKit::Gold, TextAnchor::MiddleCenter)->node().rect();
-    title.anchorMin.x = 0.18f;
-    title.anchorMax.x = 0.82f;
+    auto* title = Heading(*page, "Title", "CMF_SET_TITLE", 0.05f, 0.13f, 64, UiKit::Gold, TextAnchor::MiddleCenter);
+    UiKit::Band(title->node(), 0.18f, 0.05f, 0.82f, 0.13f);
 
     Velmora2::UI::ComfortControls controls;
     controls.resumeAtLine = ComfortSwitch(*page, "ResumeAtLine", "CMF_SET_RESUME", 0.16f, 0.23f);

@@ -13,9 +13,8 @@
 #include "economy/Timer.h"
 #include "economy/Wallet.h"
 #include "foundation/GeneralBlock.h"
+#include "foundation/ResolutionDefiner.h"
 #include "localization/Localizer.h"
-#include "localization/ResolutionDefiner.h"
-#include "localization/SettingsMenu.h"
 #include "platform/core/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -47,6 +46,7 @@
 #include "ui/MainUIRouter.h"
 #include "ui/MorfedButton.h"
 #include "ui/PopupsMenu.h"
+#include "ui/SettingsMenu.h"
 #include "ui/ShopMenu.h"
 #include "ui/TopOverlayCanvas.h"
 
@@ -111,8 +111,8 @@ bool PersistentLayer::Exists() {
 void PersistentLayer::Ensure(Scene& scene, const std::shared_ptr<GameContent>& content, bool homeShown) {
     if (Exists() || scene.FindRoot(SceneFlowNode)) return;
     BuildServices(scene);
-    BuildFader(scene);
-    BuildSceneFlow(scene);
+    Fader* fader = BuildFader(scene);
+    BuildSceneFlow(scene)->SetFader(fader);
     BuildMenus(scene, &content->books(), homeShown);
 }
 
@@ -151,14 +151,15 @@ Wallet* PersistentLayer::BuildEconomy(Scene& scene) {
     return wallet;
 }
 
-void PersistentLayer::BuildFader(Scene& scene) {
+Fader* PersistentLayer::BuildFader(Scene& scene) {
     Node* root = SleepingRoot(scene, "Fader Canvas");
     root->AddComponent<Canvas>()->SetSortingOrder(FaderOrder);
     Node* cover = root->CreateChild("Fader");
     UiKit::Stretch(*cover);
     cover->AddComponent<Image>()->SetColor(Color::Black());
-    cover->AddComponent<Fader>();
+    auto* fader = cover->AddComponent<Fader>();
     root->SetActive(true);
+    return fader;
 }
 
 SceneManagement* PersistentLayer::BuildSceneFlow(Scene& scene) {
@@ -193,25 +194,40 @@ SceneManagement* PersistentLayer::BuildSceneFlow(Scene& scene) {
     return flow;
 }
 
-PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatalogue* catalogue, bool homeShown) {
-    Menus menus;
-    // The wallet is built first, as a root of the same scene (none in a layer built alone).
-    Timer* recovery = nullptr;
-    if (Node* walletNode = scene.FindRoot("Wallet"))
-        if (const Wallet* wallet = walletNode->GetComponent<Wallet>()) recovery = wallet->TicketRecoveryTimer();
-    Node* root = SleepingRoot(scene, "Menus");
-    root->AddComponent<Canvas>()->SetSortingOrder(MenusOrder);
-    auto* router = root->AddComponent<MainUIRouter>();
+namespace {
 
-    // Home menu: the books, the book panel and the bottom strip.
-    Node* menuNode = root->CreateChild("MainMenu");
-    UiKit::Stretch(*menuNode);
-    auto* mainMenu = menuNode->AddComponent<MainMenu>();
-    Node* backdrop = menuNode->CreateChild("Backdrop");
-    UiKit::Stretch(*backdrop);
-    UiKit::AddPanel(*backdrop, UiKit::Night);
+// One book of the home list: its cover, name and chapter over the book's colour.
+HomeBookEntry* BuildBookEntry(Node& panel, BookInformation* book, float top, float height) {
+    Node* entry = panel.CreateChild("Book_" + book->name());
+    UiKit::Band(*entry, 0.08f, top, 0.92f, top + height);
+    const Color c = book->BookBackgroundColor();
+    UiKit::AddPanel(*entry, {c.r, c.g, c.b, book->IsAvailable() ? 1.0f : 0.6f});
+    entry->AddComponent<Button>();
+    Node* cover = entry->CreateChild("Cover");
+    UiKit::Band(*cover, 0.04f, 0.1f, 0.34f, 0.9f);
+    auto* coverImage = UiKit::AddPanel(*cover, UiKit::Accent);
+    if (auto picture = PictureIfShipped(book->BookSprite())) {
+        coverImage->SetSprite(picture);
+        coverImage->SetColor(Color::White());
+        coverImage->SetPreserveAspect(true);
+    }
+    coverImage->SetRaycastTarget(false);
+    Node* words = entry->CreateChild("Words");
+    UiKit::Band(*words, 0.38f, 0.1f, 0.96f, 0.9f);
+    auto* name = UiKit::AddLabel(*words, "Name", "", 44, UiKit::Parchment, 0, TextAnchor::UpperLeft, true);
+    UiKit::Band(name->node(), 0, 0, 1, 0.6f);
+    auto* chapter = UiKit::AddLabel(*words, "Chapter", "", 32, UiKit::Gold, 0, TextAnchor::LowerLeft);
+    UiKit::Band(chapter->node(), 0, 0.6f, 1, 1);
+    auto* button = entry->AddComponent<HomeBookEntry>();
+    button->SetBook(book);
+    button->SetLabels(name, chapter);
+    button->SetCover(coverImage);
+    return button;
+}
 
-    Node* panelNode = menuNode->CreateChild("MainPanel");
+// The title and the list of books.
+MainPanel* BuildMainPanel(Node& menu, const BookCatalogue* catalogue, std::vector<HomeBookEntry*>& entries) {
+    Node* panelNode = menu.CreateChild("MainPanel");
     UiKit::Stretch(*panelNode);
     auto* mainPanel = panelNode->AddComponent<MainPanel>();
     Node* title = panelNode->CreateChild("Title");
@@ -220,44 +236,25 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
 
     static const std::vector<std::unique_ptr<BookInformation>> noBooks;
     const auto& books = catalogue ? catalogue->Books() : noBooks;
-    std::vector<HomeBookEntry*> entries;
     const float entryHeight = 0.22f;
     for (size_t i = 0; i < books.size(); ++i) {
-        BookInformation* book = books[i].get();
         const float top = 0.22f + static_cast<float>(i) * (entryHeight + 0.03f);
-        Node* entry = panelNode->CreateChild("Book_" + book->name());
-        UiKit::Band(*entry, 0.08f, top, 0.92f, top + entryHeight);
-        const Color c = book->BookBackgroundColor();
-        UiKit::AddPanel(*entry, {c.r, c.g, c.b, book->IsAvailable() ? 1.0f : 0.6f});
-        entry->AddComponent<Button>();
-        Node* cover = entry->CreateChild("Cover");
-        UiKit::Band(*cover, 0.04f, 0.1f, 0.34f, 0.9f);
-        auto* coverImage = UiKit::AddPanel(*cover, UiKit::Accent);
-        if (auto picture = PictureIfShipped(book->BookSprite())) {
-            coverImage->SetSprite(picture);
-            coverImage->SetColor(Color::White());
-            coverImage->SetPreserveAspect(true);
-        }
-        coverImage->SetRaycastTarget(false);
-        Node* words = entry->CreateChild("Words");
-        UiKit::Band(*words, 0.38f, 0.1f, 0.96f, 0.9f);
-        auto* name = UiKit::AddLabel(*words, "Name", "", 44, UiKit::Parchment, 0, TextAnchor::UpperLeft, true);
-        name->node().rect().anchorMax = {1, 0.6f};
-        auto* chapter = UiKit::AddLabel(*words, "Chapter", "", 32, UiKit::Gold, 0, TextAnchor::LowerLeft);
-        chapter->node().rect().anchorMin = {0, 0.6f};
-        auto* button = entry->AddComponent<HomeBookEntry>();
-        entries.push_back(button);
-        button->SetBook(book);
-        button->SetLabels(name, chapter);
-        button->SetCover(coverImage);
+        entries.push_back(BuildBookEntry(*panelNode, books[i].get(), top, entryHeight));
     }
+    return mainPanel;
+}
 
-    Node* bookNode = menuNode->CreateChild("BookPanel");
-    UiKit::Band(*bookNode, 0.06f, 0.2f, 0.94f, 0.7f);
-    auto* bookPanel = bookNode->AddComponent<BookPanel>();
-    BookPanel::Parts book;
-    book.backgroundImage = UiKit::AddPanel(*bookNode, UiKit::Panel);
-    Node* bookDefault = bookNode->CreateChild("Default");
+// A wide button of the book panel whose words are a localized label.
+Button* BookButton(Node& parent, std::string name, std::string_view key, std::string labelName) {
+    Button* button = UiKit::AddButton(parent, std::move(name), "", {0.5f, 0.8f}, {420, 96});
+    button->node().FindChild("Label")->SetActive(false);
+    AddLocalized(button->node(), std::move(labelName), key, 34, UiKit::Parchment, 8, true)->SetRaycastTarget(false);
+    return button;
+}
+
+// The book panel's layout for a book to read: cover, name, description, progress, Read.
+void BuildBookDefault(Node& bookNode, BookPanel::Parts& book) {
+    Node* bookDefault = bookNode.CreateChild("Default");
     UiKit::Stretch(*bookDefault);
     book.defaultLayout = bookDefault;
     Node* coverNode = bookDefault->CreateChild("Cover");
@@ -276,7 +273,7 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     Node* progressNode = bookDefault->CreateChild("Progress");
     UiKit::Band(*progressNode, 0.05f, 0.56f, 0.95f, 0.7f);
     auto* progressLabel = UiKit::AddLabel(*progressNode, "Label", "", 30, UiKit::Parchment, 0, TextAnchor::UpperCenter);
-    progressLabel->node().rect().anchorMax = {1, 0.55f};
+    UiKit::Band(progressLabel->node(), 0, 0, 1, 0.55f);
     Node* track = progressNode->CreateChild("Track");
     UiKit::Band(*track, 0.05f, 0.7f, 0.95f, 0.9f);
     auto* slider = AddProgressBar(*track, UiKit::Night);
@@ -285,150 +282,228 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     Node* additional = bookDefault->CreateChild("Additional");
     UiKit::Stretch(*additional);
     book.additionalGroup = additional->AddComponent<CanvasGroup>();
-    book.openBookButton = UiKit::AddButton(*additional, "OpenBook", "", {0.5f, 0.8f}, {420, 96});
-    book.openBookButton->node().FindChild("Label")->SetActive(false);
-    AddLocalized(book.openBookButton->node(), "ReadLabel", "SCN_BOOK_READ", 34, UiKit::Parchment, 8, true)
-        ->SetRaycastTarget(false);
-    Node* bookFinished = bookNode->CreateChild("Finished");
+    book.openBookButton = BookButton(*additional, "OpenBook", "SCN_BOOK_READ", "ReadLabel");
+}
+
+// The book panel's layout once its last chapter is read: the next chapter to open.
+void BuildBookFinished(Node& bookNode, BookPanel::Parts& book) {
+    Node* bookFinished = bookNode.CreateChild("Finished");
     UiKit::Stretch(*bookFinished);
     book.finishedChapterLayout = bookFinished;
     book.backgroundOverBookFinishedImage = UiKit::AddPanel(*bookFinished, UiKit::Panel);
-    AddLocalized(*bookFinished, "Finished", "SCN_BOOK_FINISHED", 44, UiKit::Parchment, 32, true)
-        ->node().rect().anchorMax = {1, 0.3f};
+    auto* finished = AddLocalized(*bookFinished, "Finished", "SCN_BOOK_FINISHED", 44, UiKit::Parchment, 32, true);
+    finished->node().rect().anchorMax = {1, 0.3f};
     book.chapterLabel = UiKit::AddLabel(*bookFinished, "Chapter", "", 36, UiKit::Gold, 0, TextAnchor::MiddleCenter);
     UiKit::Band(book.chapterLabel->node(), 0.05f, 0.3f, 0.95f, 0.45f);
-    book.openNextChapterButton = UiKit::AddButton(*bookFinished, "OpenNext", "", {0.5f, 0.8f}, {420, 96});
-    book.openNextChapterButton->node().FindChild("Label")->SetActive(false);
-    AddLocalized(book.openNextChapterButton->node(), "NextLabel", "SCN_BOOK_NEXT", 34, UiKit::Parchment, 8, true)
-        ->SetRaycastTarget(false);
+    book.openNextChapterButton = BookButton(*bookFinished, "OpenNext", "SCN_BOOK_NEXT", "NextLabel");
     bookFinished->SetActive(false);
+}
+
+// The panel of the book tapped on; wired once the popups it opens are built.
+BookPanel* BuildBookPanel(Node& menu, BookPanel::Parts& book) {
+    Node* bookNode = menu.CreateChild("BookPanel");
+    UiKit::Band(*bookNode, 0.06f, 0.2f, 0.94f, 0.7f);
+    auto* bookPanel = bookNode->AddComponent<BookPanel>();
+    book.backgroundImage = UiKit::AddPanel(*bookNode, UiKit::Panel);
+    BuildBookDefault(*bookNode, book);
+    BuildBookFinished(*bookNode, book);
     book.restartButton = UiKit::AddButton(*bookNode, "Restart", "\u21BB", {0.9f, 0.93f}, {80, 80});
     bookNode->SetActive(false);
+    return bookPanel;
+}
 
-    Node* bottomNode = menuNode->CreateChild("BottomPanel");
-    RectLayout& bottom = bottomNode->rect();
-    bottom.anchorMin = {0, 1};
-    bottom.anchorMax = {1, 1};
-    bottom.pivot = {0.5f, 1};
-    bottom.anchoredPosition = {0, 0};
-    bottom.sizeDelta = {0, 320};
+// The strip along the bottom with its hint: one layout for a book to read, one for a finished one.
+BottomPanel* BuildBottomPanel(Node& menu, BookPanel* bookPanel, Node*& defaultLayout, Node*& finishedLayout) {
+    Node* bottomNode = menu.CreateChild("BottomPanel");
+    UiKit::Pin(*bottomNode, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 320});
     UiKit::AddPanel(*bottomNode, UiKit::Panel);
-    Node* defaultLayout = bottomNode->CreateChild("Default");
+    defaultLayout = bottomNode->CreateChild("Default");
     UiKit::Stretch(*defaultLayout);
     AddLocalized(*defaultLayout, "Hint", "SCN_HOME_HINT", 30, UiKit::Parchment, 24);
-    Node* finishedLayout = bottomNode->CreateChild("Finished");
+    finishedLayout = bottomNode->CreateChild("Finished");
     UiKit::Stretch(*finishedLayout);
     AddLocalized(*finishedLayout, "Hint", "SCN_HOME_NEXT", 30, UiKit::Parchment, 24);
     finishedLayout->SetActive(false);
     auto* bottomPanel = bottomNode->AddComponent<BottomPanel>();
     bottomPanel->SetBookPanel(bookPanel);
     bottomPanel->SetLayouts(defaultLayout, finishedLayout);
-    mainMenu->Wire(mainPanel, bookPanel, bottomPanel);
-    // The balances in the top-left corner, clear of the corner button and the developer one.
-    MenuScreens::BuildWalletRow(*menuNode, {24, 16}, recovery);
+    return bottomPanel;
+}
 
-    Node* shopNode = root->CreateChild("ShopMenu");
+// The home menu: the books, the book panel, the bottom strip and the balances.
+struct HomeScreen {
+    Node* node = nullptr;
+    MainMenu* mainMenu = nullptr;
+    MainPanel* mainPanel = nullptr;
+    BookPanel* bookPanel = nullptr;
+    BookPanel::Parts book;
+    std::vector<HomeBookEntry*> entries;
+    BottomPanel* bottomPanel = nullptr;
+    Node* defaultLayout = nullptr;
+    Node* finishedLayout = nullptr;
+};
+
+HomeScreen BuildHome(Node& root, const BookCatalogue* catalogue, Timer* recovery) {
+    HomeScreen home;
+    home.node = root.CreateChild("MainMenu");
+    UiKit::Stretch(*home.node);
+    home.mainMenu = home.node->AddComponent<MainMenu>();
+    Node* backdrop = home.node->CreateChild("Backdrop");
+    UiKit::Stretch(*backdrop);
+    UiKit::AddPanel(*backdrop, UiKit::Night);
+    home.mainPanel = BuildMainPanel(*home.node, catalogue, home.entries);
+    home.bookPanel = BuildBookPanel(*home.node, home.book);
+    home.bottomPanel = BuildBottomPanel(*home.node, home.bookPanel, home.defaultLayout, home.finishedLayout);
+    home.mainMenu->Wire(home.mainPanel, home.bookPanel, home.bottomPanel);
+    // The balances in the top-left corner, clear of the corner button and the developer one.
+    MenuScreens::BuildWalletRow(*home.node, {24, 16}, recovery);
+    return home;
+}
+
+ShopMenu* BuildShopScreen(Node& root, Timer* recovery) {
+    Node* shopNode = root.CreateChild("ShopMenu");
     UiKit::Stretch(*shopNode);
     UiKit::AddPanel(*shopNode, UiKit::Night);
     auto* shop = shopNode->AddComponent<ShopMenu>();
     MenuScreens::BuildShop(*shopNode, *shop, recovery);
     shopNode->SetActive(false);
+    return shop;
+}
 
-    Node* settingsNode = root->CreateChild("SettingsMenu");
+SettingsMenu* BuildSettingsScreen(Node& root) {
+    Node* settingsNode = root.CreateChild("SettingsMenu");
     UiKit::Stretch(*settingsNode);
     UiKit::AddPanel(*settingsNode, UiKit::Night);
     auto* settings = settingsNode->AddComponent<SettingsMenu>();
     MenuScreens::BuildSettings(*settingsNode, *settings);
     // Left awake: its first frame loads and applies the saved settings, then closes it.
+    return settings;
+}
 
-    // Popups: the chapter reward, the rewarded crystals, buying a chapter, restarting a book.
-    Node* popupsNode = root->CreateChild("PopupsMenu");
-    UiKit::Stretch(*popupsNode);
-    auto* popups = popupsNode->AddComponent<PopupsMenu>();
-    Node* dim = popupsNode->CreateChild("Dim");
-    UiKit::Stretch(*dim);
-    UiKit::AddPanel(*dim, {0.05f, 0.03f, 0.08f, 0.6f});
-    auto popupFrame = [&](std::string name, std::string_view titleKey) {
-        Node* popup = popupsNode->CreateChild(std::move(name));
-        UiKit::Band(*popup, 0.1f, 0.3f, 0.9f, 0.68f);
-        UiKit::AddPanel(*popup, UiKit::Panel);
-        auto* title = AddLocalized(*popup, "Title", titleKey, 44, UiKit::Gold, 0, true);
-        UiKit::Band(title->node(), 0.05f, 0.05f, 0.95f, 0.3f);
-        title->SetWrap(true);
-        return popup;
-    };
-    auto labelledButton = [&](Node& popup, std::string name, std::string_view key, Vec2 at, Vec2 size) {
-        Button* button = UiKit::AddButton(popup, std::move(name), "", at, size);
-        button->node().FindChild("Label")->SetActive(false);
-        AddLocalized(button->node(), "Words", key, 32, UiKit::Parchment, 8, true)->SetRaycastTarget(false);
-        return button;
-    };
-    auto closeButton = [&](Node& popup) { return UiKit::AddButton(popup, "Close", "\u2715", {0.93f, 0.08f}, {72, 72}); };
-    auto rewardLabel = [&](Node& popup) {
-        Node* line = popup.CreateChild("RewardLine");
-        UiKit::Band(*line, 0.05f, 0.32f, 0.95f, 0.56f);
-        Node* crystal = line->CreateChild("Crystal");
-        UiKit::Band(*crystal, 0.28f, 0, 0.45f, 1);
-        UiKit::AddText(*crystal, "\u25C6", 64, UiKit::Accent);
-        auto* value = UiKit::AddLabel(*line, "Reward", "", 64, UiKit::Parchment, 0, TextAnchor::MiddleLeft, true);
-        UiKit::Band(value->node(), 0.47f, 0, 0.9f, 1);
-        return value;
-    };
+// A popup's panel with its title, as child `name` of the popups.
+Node* PopupFrame(Node& popups, std::string name, std::string_view titleKey) {
+    Node* popup = popups.CreateChild(std::move(name));
+    UiKit::Band(*popup, 0.1f, 0.3f, 0.9f, 0.68f);
+    UiKit::AddPanel(*popup, UiKit::Panel);
+    auto* title = AddLocalized(*popup, "Title", titleKey, 44, UiKit::Gold, 0, true);
+    UiKit::Band(title->node(), 0.05f, 0.05f, 0.95f, 0.3f);
+    title->SetWrap(true);
+    return popup;
+}
 
-    Node* finish = popupFrame("ChapterFinishPopup", "SCN_FINISH_TITLE");
+Button* PopupButton(Node& popup, std::string name, std::string_view key, Vec2 at, Vec2 size) {
+    Button* button = UiKit::AddButton(popup, std::move(name), "", at, size);
+    button->node().FindChild("Label")->SetActive(false);
+    AddLocalized(button->node(), "Words", key, 32, UiKit::Parchment, 8, true)->SetRaycastTarget(false);
+    return button;
+}
+
+Button* PopupCloseButton(Node& popup) { return UiKit::AddButton(popup, "Close", "\u2715", {0.93f, 0.08f}, {72, 72}); }
+
+// The crystal and the amount on offer.
+Text* PopupRewardLine(Node& popup) {
+    Node* line = popup.CreateChild("RewardLine");
+    UiKit::Band(*line, 0.05f, 0.32f, 0.95f, 0.56f);
+    Node* crystal = line->CreateChild("Crystal");
+    UiKit::Band(*crystal, 0.28f, 0, 0.45f, 1);
+    UiKit::AddText(*crystal, "\u25C6", 64, UiKit::Accent);
+    auto* value = UiKit::AddLabel(*line, "Reward", "", 64, UiKit::Parchment, 0, TextAnchor::MiddleLeft, true);
+    UiKit::Band(value->node(), 0.47f, 0, 0.9f, 1);
+    return value;
+}
+
+Node* BuildChapterFinishPopup(Node& popups) {
+    Node* finish = PopupFrame(popups, "ChapterFinishPopup", "SCN_FINISH_TITLE");
     auto* finishPopup = finish->AddComponent<ChapterFinishPopup>();
-    Text* finishReward = rewardLabel(*finish);
-    Button* take = labelledButton(*finish, "Take", "SCN_FINISH_TAKE", {0.27f, 0.8f}, {260, 96});
-    Button* twice = labelledButton(*finish, "Double", "SCN_FINISH_DOUBLE", {0.73f, 0.8f}, {260, 96});
+    Text* finishReward = PopupRewardLine(*finish);
+    Button* take = PopupButton(*finish, "Take", "SCN_FINISH_TAKE", {0.27f, 0.8f}, {260, 96});
+    Button* twice = PopupButton(*finish, "Double", "SCN_FINISH_DOUBLE", {0.73f, 0.8f}, {260, 96});
     // The popup opens under the finger that tapped through the chapter's end.
     take->SetPressDelay(Button::AppearingPressDelay);
     twice->SetPressDelay(Button::AppearingPressDelay);
-    finishPopup->Wire(closeButton(*finish), take, finishReward);
+    finishPopup->Wire(PopupCloseButton(*finish), take, finishReward);
     finishPopup->SetDoubleRewardButton(twice);
     finish->SetActive(false);
+    return finish;
+}
 
-    Node* rewarded = popupFrame("RewardedPopup", "SCN_REWARDED_TITLE");
+Node* BuildRewardedPopup(Node& popups) {
+    Node* rewarded = PopupFrame(popups, "RewardedPopup", "SCN_REWARDED_TITLE");
     auto* rewardedPopup = rewarded->AddComponent<RewardedAdsPopup>();
-    Text* rewardedValue = rewardLabel(*rewarded);
-    Button* collect = labelledButton(*rewarded, "Take", "SCN_FINISH_TAKE", {0.27f, 0.8f}, {260, 96});
-    Button* more = labelledButton(*rewarded, "More", "SCN_REWARDED_MORE", {0.73f, 0.8f}, {260, 96});
-    rewardedPopup->Wire(closeButton(*rewarded), collect, rewardedValue);
+    Text* rewardedValue = PopupRewardLine(*rewarded);
+    Button* collect = PopupButton(*rewarded, "Take", "SCN_FINISH_TAKE", {0.27f, 0.8f}, {260, 96});
+    Button* more = PopupButton(*rewarded, "More", "SCN_REWARDED_MORE", {0.73f, 0.8f}, {260, 96});
+    rewardedPopup->Wire(PopupCloseButton(*rewarded), collect, rewardedValue);
     rewardedPopup->SetShowMoreAdsButton(more);
     rewarded->SetActive(false);
+    return rewarded;
+}
 
-    Node* buy = popupFrame("BuyChapterPopup", "SCN_BUY_TITLE");
-    AddLocalized(*buy, "Price", "SCN_BUY_PRICE", 40, UiKit::Parchment, 0, true)->node().rect() =
-        {{0.05f, 0.35f}, {0.95f, 0.6f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+Node* BuildBuyChapterPopup(Node& popups) {
+    Node* buy = PopupFrame(popups, "BuyChapterPopup", "SCN_BUY_TITLE");
+    auto* price = AddLocalized(*buy, "Price", "SCN_BUY_PRICE", 40, UiKit::Parchment, 0, true);
+    UiKit::Band(price->node(), 0.05f, 0.35f, 0.95f, 0.6f);
     auto* buyPopup = buy->AddComponent<BuyChapterPopup>();
-    buyPopup->Wire(closeButton(*buy), labelledButton(*buy, "Buy", "SCN_BUY_BUTTON", {0.5f, 0.8f}, {360, 96}));
+    buyPopup->Wire(PopupCloseButton(*buy), PopupButton(*buy, "Buy", "SCN_BUY_BUTTON", {0.5f, 0.8f}, {360, 96}));
     buy->SetActive(false);
+    return buy;
+}
 
-    Node* restart = popupFrame("RestartPopup", "SCN_RESTART_TITLE");
+Node* BuildRestartPopup(Node& popups, BookPanel* bookPanel) {
+    Node* restart = PopupFrame(popups, "RestartPopup", "SCN_RESTART_TITLE");
     auto* restartPopup = restart->AddComponent<RestartPopup>();
-    restartPopup->Wire(closeButton(*restart),
-                       labelledButton(*restart, "Restart", "SCN_RESTART_BUTTON", {0.5f, 0.8f}, {360, 96}), bookPanel);
+    restartPopup->Wire(PopupCloseButton(*restart),
+                       PopupButton(*restart, "Restart", "SCN_RESTART_BUTTON", {0.5f, 0.8f}, {360, 96}), bookPanel);
     restart->SetActive(false);
+    return restart;
+}
 
-    popups->SetChapterFinishPopup(finish);
-    popups->SetRewardedPopup(rewarded);
-    popups->SetBuyChapterPopup(buy);
-    popups->SetRestartPopup(restart);
+// The popups over a dimmed menu: the chapter reward, the rewarded crystals, buying a chapter,
+// restarting a book.
+struct PopupsScreen {
+    PopupsMenu* popups = nullptr;
+    Node* chapterFinish = nullptr;
+    Node* rewarded = nullptr;
+};
+
+PopupsScreen BuildPopups(Node& root, BookPanel* bookPanel) {
+    PopupsScreen screen;
+    Node* popupsNode = root.CreateChild("PopupsMenu");
+    UiKit::Stretch(*popupsNode);
+    screen.popups = popupsNode->AddComponent<PopupsMenu>();
+    Node* dim = popupsNode->CreateChild("Dim");
+    UiKit::Stretch(*dim);
+    UiKit::AddPanel(*dim, {0.05f, 0.03f, 0.08f, 0.6f});
+    screen.chapterFinish = BuildChapterFinishPopup(*popupsNode);
+    screen.rewarded = BuildRewardedPopup(*popupsNode);
+    Node* buy = BuildBuyChapterPopup(*popupsNode);
+    Node* restart = BuildRestartPopup(*popupsNode, bookPanel);
+    screen.popups->SetChapterFinishPopup(screen.chapterFinish);
+    screen.popups->SetRewardedPopup(screen.rewarded);
+    screen.popups->SetBuyChapterPopup(buy);
+    screen.popups->SetRestartPopup(restart);
     popupsNode->SetActive(false);
-    book.popupsPanel = popups;
-    bookPanel->Wire(book);
-    for (HomeBookEntry* entry : entries) entry->SetBookPanel(bookPanel);
+    return screen;
+}
 
-    // The overlay with the corner button, above every menu.
-    Node* overlayNode = root->CreateChild("TopOverlay");
-    UiKit::Stretch(*overlayNode);
-    auto* overlay = overlayNode->AddComponent<TopOverlayCanvas>();
-    Node* corner = overlayNode->CreateChild("MorfedButton");
-    RectLayout& r = corner->rect();
-    r.anchorMin = r.anchorMax = {1, 0};
-    r.pivot = {1, 0};
-    r.anchoredPosition = {-24, 24};
-    r.sizeDelta = {96, 96};
-    auto* cornerButton = corner->AddComponent<Button>();
+// The overlay with the corner button, above every menu.
+struct OverlayScreen {
+    Node* node = nullptr;
+    TopOverlayCanvas* overlay = nullptr;
+    MorfedButton* corner = nullptr;
+    Button* cornerButton = nullptr;
+    Image* cornerIcon = nullptr;
+};
+
+OverlayScreen BuildOverlay(Node& root, MainPanel* mainPanel, BookPanel* bookPanel, ShopMenu* shop,
+                           SettingsMenu* settings) {
+    OverlayScreen screen;
+    screen.node = root.CreateChild("TopOverlay");
+    UiKit::Stretch(*screen.node);
+    screen.overlay = screen.node->AddComponent<TopOverlayCanvas>();
+    Node* corner = screen.node->CreateChild("MorfedButton");
+    UiKit::Pin(*corner, {1, 0}, {1, 0}, {1, 0}, {-24, 24}, {96, 96});
+    screen.cornerButton = corner->AddComponent<Button>();
     // The button's own image is its icon; it starts on the carousel's settings gear.
     auto settingsIcon = UiKit::ShippedPicture("UI/icon_settings.png", "the menu corner button");
     auto homeIcon = UiKit::ShippedPicture("UI/icon_home.png", "the menu corner button");
@@ -442,34 +517,58 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
         UiKit::AddPanel(*corner, UiKit::Accent);
         settingsIcon = homeIcon = backIcon = nullptr;
     }
-    auto* morfed = corner->AddComponent<MorfedButton>();
-    morfed->WireScreens(mainPanel, bookPanel, shop, settings);
-    morfed->SetSprites(settingsIcon, homeIcon, backIcon);
-    // A run that starts in a chapter starts with every menu closed.
-    overlayNode->SetActive(homeShown);
-    menuNode->SetActive(homeShown);
+    screen.corner = corner->AddComponent<MorfedButton>();
+    screen.corner->WireScreens(mainPanel, bookPanel, shop, settings);
+    screen.corner->SetSprites(settingsIcon, homeIcon, backIcon);
+    screen.cornerIcon = corner->GetComponent<Image>();
+    return screen;
+}
 
+}  // namespace
+
+PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatalogue* catalogue, bool homeShown) {
+    // The wallet is built first, as a root of the same scene (none in a layer built alone).
+    Timer* recovery = nullptr;
+    if (Node* walletNode = scene.FindRoot("Wallet"))
+        if (const Wallet* wallet = walletNode->GetComponent<Wallet>()) recovery = wallet->TicketRecoveryTimer();
+    Node* root = SleepingRoot(scene, "Menus");
+    root->AddComponent<Canvas>()->SetSortingOrder(MenusOrder);
+    auto* router = root->AddComponent<MainUIRouter>();
+
+    HomeScreen home = BuildHome(*root, catalogue, recovery);
+    ShopMenu* shop = BuildShopScreen(*root, recovery);
+    SettingsMenu* settings = BuildSettingsScreen(*root);
+    const PopupsScreen popups = BuildPopups(*root, home.bookPanel);
+    home.book.popupsPanel = popups.popups;
+    home.bookPanel->Wire(home.book);
+    for (HomeBookEntry* entry : home.entries) entry->SetBookPanel(home.bookPanel);
+    const OverlayScreen overlay = BuildOverlay(*root, home.mainPanel, home.bookPanel, shop, settings);
+    // A run that starts in a chapter starts with every menu closed.
+    overlay.node->SetActive(homeShown);
+    home.node->SetActive(homeShown);
+
+    Menus menus;
     if (DebugMenu::ShownInThisRun()) menus.debug = MenuScreens::BuildDebug(*root);
 
-    router->WireScreens(mainMenu, shop, settings, overlay, popups, morfed);
+    router->WireScreens(home.mainMenu, shop, settings, overlay.overlay, popups.popups, overlay.corner);
     root->SetActive(true);
 
     menus.root = root;
     menus.router = router;
-    menus.mainMenu = mainMenu;
-    menus.mainPanel = mainPanel;
-    menus.bookPanel = bookPanel;
-    menus.bottomPanel = bottomPanel;
+    menus.mainMenu = home.mainMenu;
+    menus.mainPanel = home.mainPanel;
+    menus.bookPanel = home.bookPanel;
+    menus.bottomPanel = home.bottomPanel;
     menus.shop = shop;
     menus.settings = settings;
-    menus.popups = popups;
-    menus.overlay = overlay;
-    menus.corner = morfed;
-    menus.cornerButton = cornerButton;
-    menus.cornerIcon = corner->GetComponent<Image>();
-    menus.defaultLayout = defaultLayout;
-    menus.finishedLayout = finishedLayout;
-    menus.chapterFinishPopup = finish;
-    menus.rewardedPopup = rewarded;
+    menus.popups = popups.popups;
+    menus.overlay = overlay.overlay;
+    menus.corner = overlay.corner;
+    menus.cornerButton = overlay.cornerButton;
+    menus.cornerIcon = overlay.cornerIcon;
+    menus.defaultLayout = home.defaultLayout;
+    menus.finishedLayout = home.finishedLayout;
+    menus.chapterFinishPopup = popups.chapterFinish;
+    menus.rewardedPopup = popups.rewarded;
     return menus;
 }

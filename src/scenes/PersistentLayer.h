@@ -21,6 +21,7 @@ class ShopMenu;
 class TopOverlayCanvas;
 }  // namespace Velmora2::UI
 class BookCatalogue;
+class Fader;
 class GameContent;
 class SceneManagement;
 class Wallet;
@@ -73,6 +74,6 @@ public:
     static Wallet* BuildEconomy(platform::Scene& scene);
 
 private:
-    static void BuildFader(platform::Scene& scene);
+    static Fader* BuildFader(platform::Scene& scene);
     static void BuildServices(platform::Scene& scene);
 };

@@ -10,7 +10,6 @@
 #include "platform/core/SceneManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/render/Input.h"
-#include "localization/SettingsMenu.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/SceneNames.h"
 #include "scenes/StoryAutoplay.h"
@@ -26,6 +25,7 @@
 #include "story/ReadingHistory.h"
 #include "story/VariantButton.h"
 #include "platform/core/Scene.h"
+#include "ui/SettingsMenu.h"
 
 void ScreenOpener::Update() {
     if (_opened) return;

@@ -15,7 +15,7 @@
 #include "scenes/GameContent.h"
 #include "stage/MusicPlayer.h"
 #include "story/Bubble.h"
-#include "content/ForkPart.h"
+#include "content/ReachableParts.h"
 #include "story/PhraseViewer.h"
 #include "content/StoryChapter.h"
 #include "content/StoryPart.h"
@@ -129,18 +129,8 @@ void StoryTranscript::MapParts(const std::string& sceneName) {
     if (!_content->FindChapter(sceneName)) return;
     _story = _content->ReadChapter(sceneName);
     if (!_story.chapter) return;
-    auto add = [this](const StoryPart* part) {
-        if (part && !part->GetUnits().empty()) _partByFirstUnit.emplace(part->GetUnits().front(), part);
-    };
-    for (const StoryPart* part : _story.chapter->StoryParts()) {
-        add(part);
-        if (const ForkPart* fork = part->ForkPart()) {
-            add(fork->FirstLineFork());
-            add(fork->SecondLineFork());
-        }
-        if (const VariantUnit* choice = part->GetVariantUnit())
-            for (int i = 0; i < choice->NextPartsLength(); ++i) add(choice->GetNextPart(i));
-    }
+    for (const StoryPart* part : ReachableParts(_story.chapter->StoryParts()))
+        if (!part->GetUnits().empty()) _partByFirstUnit.emplace(part->GetUnits().front(), part);
 }
 
 void StoryTranscript::CheckPart() {

@@ -170,6 +170,10 @@ void UiKit::Place(Node& node, Vec2 anchor, Vec2 size) {
     r.sizeDelta = size;
 }
 
+void UiKit::Pin(Node& node, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
+    node.rect() = {anchorMin, anchorMax, pivot, position, size};
+}
+
 Image* UiKit::AddPanel(Node& node, Color color) {
     auto* image = node.AddComponent<Image>();
     image->SetColor(color);
@@ -227,11 +231,7 @@ Button* UiKit::AddButton(Node& parent, std::string name, std::string_view label,
 
 Button* UiKit::AddGlyphButton(Node& parent, std::string name, float top, Color color, std::string_view glyph) {
     Node* node = parent.CreateChild(std::move(name));
-    RectLayout& r = node->rect();
-    r.anchorMin = r.anchorMax = {1, 0};
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {-72, top + 48};
-    r.sizeDelta = {96, 96};
+    Pin(*node, {1, 0}, {1, 0}, {0.5f, 0.5f}, {-72, top + 48}, {96, 96});
     AddPanel(*node, color);
     AddLabel(*node, "Icon", glyph, 48, Parchment, 0, TextAnchor::MiddleCenter, true)->SetRaycastTarget(false);
     return node->AddComponent<Button>();

@@ -64,6 +64,10 @@ public:
     static void Inset(platform::Node& node, float left, float top, float right, float bottom);
     // A fixed size at a point of the parent (fractions, y down).
     static void Place(platform::Node& node, platform::Vec2 anchor, platform::Vec2 size);
+    // Any other rectangle, every value given: anchors and pivot as fractions (y down), the
+    // position of the pivot from the anchors and the size beyond them in reference pixels.
+    static void Pin(platform::Node& node, platform::Vec2 anchorMin, platform::Vec2 anchorMax, platform::Vec2 pivot,
+                    platform::Vec2 position, platform::Vec2 size);
 
     static platform::Image* AddPanel(platform::Node& node, platform::Color color);
     // The picture sliced over the node, or without one a flat panel of `flat`.

@@ -48,11 +48,7 @@ SkinPresenter* BuildTile(Node& container) {
     constexpr float kSize = 150, kGap = 24;
     const int index = container.childCount();
     Node* node = container.CreateChild("Skin_" + std::to_string(index));
-    RectLayout& r = node->rect();
-    r.anchorMin = r.anchorMax = {0, 0.5f};
-    r.pivot = {0, 0.5f};
-    r.anchoredPosition = {static_cast<float>(index) * (kSize + kGap), 0};
-    r.sizeDelta = {kSize, kSize};
+    UiKit::Pin(*node, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {static_cast<float>(index) * (kSize + kGap), 0}, {kSize, kSize});
     UiKit::AddPanel(*node, UiKit::Parchment);
     Node* iconNode = node->CreateChild("Icon");
     UiKit::Stretch(*iconNode, 8);

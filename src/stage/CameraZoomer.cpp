@@ -20,3 +20,7 @@ void CameraZoomer::Zoom(float xDelta, float sizeDelta, float time) {
     DOMoveX(node(), node().position().x + xDelta, time);
     if (_selfCamera.Exists()) DOOrthoSize(*_selfCamera, _selfCamera->orthographicSize() + sizeDelta, time);
 }
+
+void CameraZoomer::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _selfCamera.Exists() || GetComponent<platform::Camera>(), "Camera");
+}

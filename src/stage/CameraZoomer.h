@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/Wiring.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -9,8 +10,11 @@ class Camera;
 // Zooms the camera towards the picture and back (the in-game menu's preview).
 //
 // Wiring: put it on the camera's node. The deltas are authored; SetDeltas changes them.
-class CameraZoomer : public platform::Component {
+class CameraZoomer : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     // Moves left by the horizontal delta and shrinks the view by the size delta over `time`.
     void ZoomIn(float time);
     // The reverse of ZoomIn.

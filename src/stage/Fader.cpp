@@ -62,3 +62,7 @@ Fader* Fader::CreateLayer(int sortingOrder, std::string name) {
     }
     return fader;
 }
+
+void Fader::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _fader.Exists() || GetComponent<platform::Image>(), "Image");
+}

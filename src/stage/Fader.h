@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "foundation/Wiring.h"
 #include "foundation/SimpleSingleton.h"
 #include "platform/core/Object.h"
 #include "platform/core/Tween.h"
@@ -17,8 +18,11 @@ class Image;
 // Wiring: put it on a full-screen Image (stretched to the canvas) of a canvas drawn above
 // everything else; CreateLayer builds exactly that. The first Fader created wins.
 //   co_await Fader::Instance()->FadeIn(1);  // a routine waits until the screen is black
-class Fader : public SimpleSingleton<Fader> {
+class Fader : public SimpleSingleton<Fader>, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     // The cover fades away over `duration` seconds and stops catching presses when done.
     // A fade still running is finished first.
     platform::TweenHandle FadeOut(float duration);

@@ -15,3 +15,7 @@ void MainMenuMusicPlayer::OnEnable() {
     const int i = platform::Random::Range(0, static_cast<int>(clips.size()));
     if (MusicPlayer* player = Singleton<MusicPlayer>::Instance()) player->Play(clips[static_cast<size_t>(i)], true, 0);
 }
+
+void MainMenuMusicPlayer::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _audioData != nullptr, "track list");
+}

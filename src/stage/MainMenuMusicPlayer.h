@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/Wiring.h"
 #include "platform/core/Component.h"
 #include "content/AudioData.h"
 
@@ -7,8 +8,11 @@
 //
 // Wiring (scene builder): _audioData points at the home-screen list (a data asset, which
 // outlives the scene). Without a list nothing plays.
-class MainMenuMusicPlayer : public platform::Component {
+class MainMenuMusicPlayer : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     const AudioData* _audioData = nullptr;
 
 protected:

@@ -97,3 +97,7 @@ platform::Routine MusicPlayer::PrepareCLip(std::string name, float delay, bool l
     _activeSource->SetClip(request->asset());
     StartTrack(Which::Active, loop, delay);
 }
+
+void MusicPlayer::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _activeSource.Exists() && _bufferSource.Exists(), "music sources");
+}

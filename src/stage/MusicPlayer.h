@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/Wiring.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioGroup.h"
 #include "platform/audio/AudioSource.h"
@@ -18,8 +19,11 @@
 // _activeSource and _bufferSource, and _fadeDuration gets the length of every fade. A player
 // left without sources (one the locator created, say) adds them to its own node on first use
 // and says so in the log.
-class MusicPlayer : public platform::Component {
+class MusicPlayer : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     // Changes the music. Nothing happens for an empty name or the track already asked for, so a
     // running track is never restarted.
     void Play(std::string_view newMusic, bool loop = true, float delay = 0);

@@ -15,6 +15,8 @@ class AdButton : public VariantButton, public IRewardedCallback {
 public:
     static constexpr const char* Placement = "rew_choose";
 
+    ConstantKeys::RewardButtons Kind() const override { return ConstantKeys::RewardButtons::AD; }
+
     void Init(const std::string& text, int nextPartIndex) override;
     using VariantButton::Init;
     void ShowAds();

@@ -1,10 +1,10 @@
 #include "story/AutoReader.h"
 
 #include "content/StoryUnit.h"
-#include "localization/ReadingComforts.h"
 #include "platform/core/Time.h"
 #include "platform/store/Utf8.h"
 #include "story/ReadUnits.h"
+#include "story/ReadingComforts.h"
 #include "story/StoryTeller.h"
 #include "story/UnitReader.h"
 

@@ -152,3 +152,7 @@ std::string_view Bubble::FindNameToView(ConstantKeys::Characters character) {
     }
     return "";
 }
+
+void Bubble::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _phrase.Exists(), "phrase text");
+}

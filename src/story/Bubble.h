@@ -2,11 +2,12 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/Wiring.h"
 #include "foundation/ConstantKeys.h"
-#include "localization/ReadingComforts.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
+#include "story/ReadingComforts.h"
 
 class Typewriter;
 
@@ -18,8 +19,11 @@ class Typewriter;
 // name plate (leave it empty for a bubble without one). A bubble that stands at a fixed height
 // may be told to grow to fit its text (SetGrowsToFit), and may carry a tap cue (_cue, a child
 // node kept hidden until the tap cue shows it).
-class Bubble : public platform::Component {
+class Bubble : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     // The phrase at once.
     void ShowPhrase(std::string_view phrase);
     // The phrase letter by letter at `lettersPerSecond` (at once at 0), at the reader's text

@@ -70,3 +70,7 @@ Canvas* CustomizationTutorialViewer::BuildTutorialCanvas(int sortingOrder) {
     picture->SetRaycastTarget(false);  // taps on the card close it too
     return canvas;
 }
+
+void CustomizationTutorialViewer::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _reader.Exists() || GetComponent<UnitReader>(), "UnitReader beside it");
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "foundation/Wiring.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -15,8 +16,11 @@ class UnitReader;
 //
 // Wiring: put it on the UnitReader's node and SetTutorialCanvas(an inactive overlay);
 // BuildTutorialCanvas makes the demo's overlay.
-class CustomizationTutorialViewer : public platform::Component {
+class CustomizationTutorialViewer : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     static constexpr std::string_view TutorialPicture = "Tutorial/wardrobe_tutorial";
 
     void SetTutorialCanvas(platform::Canvas* canvas) { _tutorialCanvas = canvas; }

@@ -5,6 +5,7 @@
 #include "foundation/Singleton.h"
 #include "platform/core/Log.h"
 #include "platform/store/Json.h"
+#include "foundation/StoredKeys.h"
 #include "platform/store/PlayerPrefs.h"
 
 using platform::PlayerPrefs;
@@ -43,7 +44,7 @@ Record Read(const std::string& key) {
 
 std::string PaidChoices::Key() {
     ProgressSaver* saver = Saver();
-    return saver ? saver->Data()->PartKey() + "_paid" : std::string();
+    return saver ? StoredKeys::SlotPaid.For(saver->Data()->PartKey()) : std::string();
 }
 
 std::string PaidChoices::Entry(Kind kind, int index) {

@@ -4,7 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
-#include "localization/ReadingComforts.h"
+#include "story/ReadingComforts.h"
 #include "story/SkinChangerButton.h"
 #include "story/Typewriter.h"
 
@@ -80,4 +80,14 @@ void PhraseViewer::ShowSkinChangePanel(int price, SkinChangerButton* button, con
     panel->node().SetActive(true);
     panel->Init(price, button->NextPartIndex, FbKey);
     panel->InitSkinChangerButton(button);
+}
+
+void PhraseViewer::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _speech.Exists(), "speech bubble");
+    report.Need(*this, _thought.Exists(), "thought bubble");
+    report.Need(*this, _author.Exists(), "narrator bubble");
+    report.Need(*this, _variant.Exists(), "choice bubble");
+    report.Need(*this, _pushUp.Exists(), "push-up bubble");
+    report.Need(*this, _button.Exists(), "button bubble");
+    report.Need(*this, _other.Exists(), "catch-all bubble");
 }

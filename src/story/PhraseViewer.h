@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/Wiring.h"
 #include "foundation/ConstantKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -10,12 +11,16 @@
 
 // Owns the phrase bubbles of a chapter scene, shows each phrase in the bubble of its type and
 // keeps track of the one on screen; also shows the prompt above a set of choices.
-// Reached as Singleton<PhraseViewer>::Instance().
+// The chapter builder hands it to the story's components; elsewhere it is reached as
+// Singleton<PhraseViewer>::Instance().
 //
 // Wiring (scene builder): the seven bubbles, each on its own node under the story canvas and
 // inactive until shown. An unwired bubble shows nothing (with a warning) and breaks nothing.
-class PhraseViewer : public platform::Component {
+class PhraseViewer : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     // Shows a phrase in the bubble of `type` with the speaker's name (none on the narrator
     // box), at the reader's text speed and size. An empty phrase changes nothing. The bubble
     // shown before is not hidden here.

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/ContextEvent.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
 #include "story/VariantButton.h"
@@ -14,6 +15,7 @@
 // SetBoughtMark (a node shown instead of the price once bought).
 class PurchaseButton : public VariantButton {
 public:
+    ConstantKeys::RewardButtons Kind() const override { return ConstantKeys::RewardButtons::Purchase; }
     ChosenEvent& VariantChosen() override { return _purchaseVariantChosen; }
 
     void Init(const std::string& text, int nextPartIndex) override;
@@ -27,7 +29,8 @@ public:
     void TryBuyVariant();
 
     // Every choice bought (its index and price), for the transcript.
-    static inline platform::Event<int, int> ChoiceBought;
+    struct ChoiceBoughtTag;
+    static inline platform::ContextEvent<ChoiceBoughtTag, int, int> ChoiceBought{};
 
     void SetPriceView(platform::Text* view) { _priceView = view; }
     void SetBoughtMark(platform::Node* mark) { _boughtMark = mark; }

@@ -1,10 +1,10 @@
 #include "story/ReadUnits.h"
 
 #include "content/StoryUnit.h"
-#include "localization/ReadingComforts.h"
 #include "platform/core/Log.h"
 #include "platform/store/Json.h"
 #include "platform/store/PlayerPrefs.h"
+#include "story/ReadingComforts.h"
 #include "story/StoryUnitIndexer.h"
 #include "story/UnitViewHandler.h"
 

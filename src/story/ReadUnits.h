@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/StoredKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -19,7 +20,7 @@ class UnitViewHandler;
 // Wiring (scene builder): SetChapter, SetViewHandler and SetIndexer before the node is enabled.
 class ReadUnits : public platform::Component {
 public:
-    static std::string KeyFor(std::string_view chapter) { return std::string(chapter) + "_read_units"; }
+    static std::string KeyFor(std::string_view chapter) { return StoredKeys::ChapterReadUnits.For(chapter); }
 
     // Reads the chapter's record; a damaged one is logged and starts empty.
     void SetChapter(std::string chapter);

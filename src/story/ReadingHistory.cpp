@@ -1,19 +1,18 @@
 #include "story/ReadingHistory.h"
 
 #include <map>
-#include <set>
 
 #include "content/BookProgressData.h"
-#include "content/ForkPart.h"
+#include "content/ReachableParts.h"
 #include "content/StoryPart.h"
 #include "content/StoryUnit.h"
 #include "content/VariantUnit.h"
-#include "localization/ReadingComforts.h"
 #include "platform/core/Log.h"
 #include "platform/store/Json.h"
 #include "platform/store/LocalizationTable.h"
 #include "platform/store/PlayerPrefs.h"
 #include "story/Bubble.h"
+#include "story/ReadingComforts.h"
 #include "story/UnitReader.h"
 #include "story/UnitViewHandler.h"
 #include "story/VariantButton.h"
@@ -74,23 +73,9 @@ namespace {
 // lines of its forks.
 std::map<std::string, const StoryUnit*, std::less<>> UnitsByName(const std::vector<const StoryPart*>& parts) {
     std::map<std::string, const StoryUnit*, std::less<>> units;
-    std::set<const StoryPart*> seen;
-    std::vector<const StoryPart*> open(parts.begin(), parts.end());
-    while (!open.empty()) {
-        const StoryPart* part = open.back();
-        open.pop_back();
-        if (!part || !seen.insert(part).second) continue;
-        if (const ForkPart* fork = part->ForkPart()) {
-            open.push_back(fork->FirstLineFork());
-            open.push_back(fork->SecondLineFork());
-        }
-        for (const StoryUnit* unit : part->GetUnits()) {
-            if (!unit) continue;
-            units.emplace(unit->name(), unit);
-            if (const auto* choice = dynamic_cast<const VariantUnit*>(unit))
-                for (const StoryPart* next : choice->NextParts()) open.push_back(next);
-        }
-    }
+    for (const StoryPart* part : ReachableParts(parts))
+        for (const StoryUnit* unit : part->GetUnits())
+            if (unit) units.emplace(unit->name(), unit);
     return units;
 }
 

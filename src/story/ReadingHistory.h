@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/StoredKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -30,7 +31,7 @@ public:
         bool choice = false;  // the choice taken, not a phrase
     };
 
-    static std::string KeyFor(std::string_view chapter) { return std::string(chapter) + "_history"; }
+    static std::string KeyFor(std::string_view chapter) { return StoredKeys::ChapterHistory.For(chapter); }
 
     void SetReader(UnitReader* reader);
     void SetViewHandler(UnitViewHandler* viewer);

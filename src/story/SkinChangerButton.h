@@ -11,6 +11,7 @@
 // Wiring: as VariantButton.
 class SkinChangerButton : public VariantButton {
 public:
+    ConstantKeys::RewardButtons Kind() const override { return ConstantKeys::RewardButtons::SkinChanger; }
     ChosenEvent& VariantChosen() override { return _skinVariantChosen; }
 
     // Sets the option and choice index and the label; a tap raises SkinChosenToView.

@@ -66,3 +66,8 @@ void SkinChangerPanel::Hide() {
     if (VariantButton* b = _back_btn.get()) b->node().SetActive(false);
     node().SetActive(false);
 }
+
+void SkinChangerPanel::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _purchase_btn.Exists(), "purchase confirmation button");
+    report.Need(*this, _empty_purchase_btn.Exists(), "free confirmation button");
+}

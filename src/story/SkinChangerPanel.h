@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
 
+#include "foundation/Wiring.h"
 #include "platform/core/Component.h"
+#include "platform/core/ContextEvent.h"
 #include "platform/core/Object.h"
 
 class PurchaseButton;
@@ -13,8 +15,11 @@ class VariantButton;
 // tab and stays open) and then makes the option the choice.
 // Wiring (before the node wakes): Wire(priced confirmation, free confirmation, back); the node
 // is inactive until an option is shown.
-class SkinChangerPanel : public platform::Component {
+class SkinChangerPanel : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     static constexpr const char* _purchaseTextKey = "UI_102";
     static constexpr const char* _backTextKey = "UI_101";
     static constexpr const char* _approveTextKey = "UI_100";
@@ -26,7 +31,8 @@ public:
     void Hide();
 
     // Every outfit bought here (its price), for the transcript.
-    static inline platform::Event<int> OutfitBought;
+    struct OutfitBoughtTag;
+    static inline platform::ContextEvent<OutfitBoughtTag, int> OutfitBought{};
     PurchaseButton* ShownConfirmation() const;
     VariantButton* BackButton() const { return _back_btn.get(); }
 

@@ -10,6 +10,8 @@
 #include "content/SkinChangerUnit.h"
 #include "story/UnitViewHandler.h"
 
+void SkinChoiceToggler::SetPhraseViewer(PhraseViewer* phrases) { _phrases.Set(phrases); }
+
 void SkinChoiceToggler::OnEnable() {
     UnitViewHandler* handler = _viewHandler.get();
     if (!handler) return;
@@ -47,7 +49,7 @@ void SkinChoiceToggler::OnSkinChosenToView(SkinChangerButton* button) {
 
 void SkinChoiceToggler::ShowSkinChangerMenu(const Velmora2::Castomization::SkinPreset* preset,
                                             SkinChangerButton* button, const std::string& FbKey) {
-    if (PhraseViewer* viewer = Singleton<PhraseViewer>::Instance())
+    if (PhraseViewer* viewer = _phrases.get())
         viewer->ShowSkinChangePanel(preset->Price(), button, FbKey);
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Singleton.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -9,6 +10,7 @@ class SkinChangerButton;
 class SkinChangerUnit;
 class SkinToggler;
 class UnitViewHandler;
+class PhraseViewer;
 class VariantButton;
 namespace Velmora2::Castomization {
 class SkinPreset;
@@ -22,6 +24,7 @@ class SkinPreset;
 class SkinChoiceToggler : public platform::Component {
 public:
     void SetViewHandler(UnitViewHandler* handler) { _viewHandler = handler; }
+    void SetPhraseViewer(PhraseViewer* phrases);
     void SetSkinToggler(SkinToggler* toggler) { _skinToggler = toggler; }
 
 protected:
@@ -39,6 +42,7 @@ private:
                              const std::string& FbKey);
 
     platform::Ref<UnitViewHandler> _viewHandler;
+    Handed<PhraseViewer> _phrases;
     platform::Ref<SkinToggler> _skinToggler;
     std::vector<platform::Ref<SkinChangerButton>> _buttons;
     std::vector<std::string> _firebaseKeys;

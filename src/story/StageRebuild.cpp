@@ -1,12 +1,10 @@
 #include "story/StageRebuild.h"
 
-#include <set>
 
 #include "content/BackgroundSpineEffect.h"
-#include "content/ForkPart.h"
+#include "content/ReachableParts.h"
 #include "content/StoryPart.h"
 #include "content/StoryUnit.h"
-#include "content/VariantUnit.h"
 #include "platform/store/Json.h"
 
 using platform::Json;
@@ -90,23 +88,10 @@ std::optional<ResumeLine> ResumeLine::Parse(const std::string& text, std::string
 const BackgroundSpineEffect* StageRebuild::FindEffect(const std::vector<const StoryPart*>& parts,
                                                       const std::string& name) {
     if (name.empty()) return nullptr;
-    std::set<const StoryPart*> seen;
-    std::vector<const StoryPart*> pending(parts.begin(), parts.end());
-    while (!pending.empty()) {
-        const StoryPart* part = pending.back();
-        pending.pop_back();
-        if (!part || !seen.insert(part).second) continue;
-        if (const ForkPart* fork = part->ForkPart()) {
-            pending.push_back(fork->FirstLineFork());
-            pending.push_back(fork->SecondLineFork());
-        }
-        for (const StoryUnit* unit : part->GetUnits()) {
-            if (!unit) continue;
-            if (const BackgroundSpineEffect* effect = unit->BackgroundSpineEffect(); effect && effect->name() == name)
+    for (const StoryPart* part : ReachableParts(parts))
+        for (const StoryUnit* unit : part->GetUnits())
+            if (const BackgroundSpineEffect* effect = unit ? unit->BackgroundSpineEffect() : nullptr;
+                effect && effect->name() == name)
                 return effect;
-            if (const auto* choice = dynamic_cast<const VariantUnit*>(unit))
-                for (const StoryPart* next : choice->NextParts()) pending.push_back(next);
-        }
-    }
     return nullptr;
 }

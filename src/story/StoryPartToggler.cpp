@@ -15,11 +15,11 @@
 #include "content/ForkData.h"
 #include "content/ForkPart.h"
 #include "content/StoryPart.h"
+#include "story/ReadingComforts.h"
 #include "story/StoryTeller.h"
 #include "content/VariantUnit.h"
 #include "content/SkinDataBase.h"
 #include "customization/SkinInitializer.h"
-#include "localization/ReadingComforts.h"
 #include "platform/store/PlayerPrefs.h"
 #include "stage/CharacterViewer.h"
 #include "stage/SkinToggler.h"
@@ -410,4 +410,9 @@ void StoryPartToggler::CommitLine(ResumeLine line) {
                     line.outfit = PlayerPrefs::GetString(key);
     saver->SaveLine(line.ToText());
     _lastLine = std::move(line);
+}
+
+void StoryPartToggler::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _teller.Exists(), "StoryTeller");
+    report.Need(*this, !_storyParts.empty(), "story parts");
 }

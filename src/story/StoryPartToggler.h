@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Wiring.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -25,8 +26,11 @@ class StoryUnit;
 // Wiring (scene builder): SetStoryParts(the chapter's StoryParts()) and SetTeller before the node
 // is enabled. The chapter's ProgressSaver, MusicPlayer, Fader and SceneManagement are found as
 // singletons.
-class StoryPartToggler : public platform::Component {
+class StoryPartToggler : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     enum class Part : int32_t {
         Part_1, Part_2, Part_3, Part_4, Part_5, Part_6, Part_7, Part_8, Part_9, Part_10,
         Part_11, Part_12, Part_13, Part_14, Part_15, Part_16, Part_17, Part_18, Part_19, Part_20,

@@ -2,7 +2,6 @@
 
 #include "customization/SkinInitializer.h"
 #include "foundation/Singleton.h"
-#include "localization/ReadingComforts.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/render/Input.h"
@@ -12,9 +11,12 @@
 #include "story/PhraseViewer.h"
 #include "content/StoryPart.h"
 #include "content/StoryUnit.h"
+#include "story/ReadingComforts.h"
 #include "story/UnitReader.h"
 #include "story/UnitViewHandler.h"
 #include "content/VariantUnit.h"
+
+void StoryTeller::SetPhraseViewer(PhraseViewer* phrases) { _phrases.Set(phrases); }
 
 void StoryTeller::SetReader(UnitReader* reader) {
     _reader = reader;
@@ -72,7 +74,7 @@ bool StoryTeller::OnStageTap() {
     if (!_clickAvailable) {
         // While the stage changes between phrases it looks like it waits; a tap then is kept
         // (one at most) for when it does.
-        const PhraseViewer* phrases = Singleton<PhraseViewer>::Instance();
+        const PhraseViewer* phrases = _phrases.get();
         if (ReadingComforts::Current().tapCue && !(phrases && phrases->ShowsPhrase())) _keptTap = true;
         return false;
     }
@@ -88,7 +90,7 @@ bool StoryTeller::TryAdvance() {
 
 void StoryTeller::OnStoryTap() {
     // A phrase still appearing is completed by the tap; the next one reads on.
-    if (PhraseViewer* phrases = Singleton<PhraseViewer>::Instance(); phrases && phrases->CompleteTyping()) return;
+    if (PhraseViewer* phrases = _phrases.get(); phrases && phrases->CompleteTyping()) return;
     _clickAvailable = false;
     ReadUnit();
 }
@@ -186,4 +188,10 @@ void StoryTeller::Unpause() {
         characters->ReloadVelmora();
     else
         platform::Log::Warning("StoryTeller: no character viewer to redress the heroine");
+}
+
+void StoryTeller::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _reader.Exists(), "UnitReader");
+    report.Need(*this, _viewer.Exists(), "UnitViewHandler");
+    report.Need(*this, _phrases.IsHanded(), "phrase viewer");
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "foundation/Singleton.h"
+#include "foundation/Wiring.h"
 #include "books/IPausableStory.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -14,6 +16,7 @@ class StoryPart;
 class StoryUnit;
 class UnitReader;
 class UnitViewHandler;
+class PhraseViewer;
 
 // Plays one story part unit by unit and turns taps into progress: one tap, one phrase, and only
 // once the previous phrase is on screen, no choices are shown, the story is not paused and the
@@ -22,10 +25,14 @@ class UnitViewHandler;
 // Wiring (scene builder): SetReader and SetViewer before the node is enabled; the part toggler
 // listens to the three events below and calls InitializeStory. The scene flow finds it on a
 // root node of the chapter (as an IPausableStory) to pause it under the wardrobe.
-class StoryTeller : public platform::Component, public IPausableStory {
+class StoryTeller : public platform::Component, public IPausableStory, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     void SetReader(UnitReader* reader);
     void SetViewer(UnitViewHandler* viewer);
+    void SetPhraseViewer(PhraseViewer* phrases);
 
     // The current part has ended.
     platform::Event<> NewPartNeeded;
@@ -91,6 +98,7 @@ private:
     bool _storyVariable = false;
     platform::Ref<UnitReader> _reader;
     platform::Ref<UnitViewHandler> _viewer;
+    Handed<PhraseViewer> _phrases;
     int _unitIndex = -1;
     const StoryUnit* _actualUnit = nullptr;
     bool _variantsShowed = false;

@@ -3,18 +3,20 @@
 #include <cmath>
 
 #include "foundation/Singleton.h"
-#include "localization/ReadingComforts.h"
 #include "platform/core/Node.h"
 #include "platform/core/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "stage/Fader.h"
 #include "story/Bubble.h"
 #include "story/PhraseViewer.h"
+#include "story/ReadingComforts.h"
 #include "story/StoryTeller.h"
 
 namespace {
 constexpr float Bob = 6;  // reference pixels
 }
+
+void TapCue::SetPhraseViewer(PhraseViewer* phrases) { _phrases.Set(phrases); }
 
 bool TapCue::StoryWaits() const {
     const StoryTeller* teller = _teller.get();
@@ -23,12 +25,12 @@ bool TapCue::StoryWaits() const {
         return false;
     const Fader* fader = Fader::Instance();
     if (fader && fader->CatchesInput()) return false;
-    const PhraseViewer* phrases = Singleton<PhraseViewer>::Instance();
+    const PhraseViewer* phrases = _phrases.get();
     return phrases && phrases->ShowsPhrase() && !phrases->Typing();
 }
 
 void TapCue::LateUpdate() {
-    const PhraseViewer* phrases = Singleton<PhraseViewer>::Instance();
+    const PhraseViewer* phrases = _phrases.get();
     Bubble* bubble = phrases ? phrases->activeBubble() : nullptr;
     if (!ReadingComforts::Current().tapCue || !StoryWaits() || !bubble || !bubble->_cue) {
         Hide();

@@ -1,9 +1,11 @@
 #pragma once
+#include "foundation/Singleton.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 class Bubble;
 class StoryTeller;
+class PhraseViewer;
 
 // The small cue at the lower right of the phrase bubble that shows only while the story waits
 // for a tap: the phrase is whole on screen, no choice, fade, pause or kept tap is pending. It
@@ -19,6 +21,7 @@ public:
     static constexpr float MovingSeconds = 3 * PulseSeconds;
 
     void SetTeller(StoryTeller* teller) { _teller = teller; }
+    void SetPhraseViewer(PhraseViewer* phrases);
     // Whether the story waits for a tap now (the cue's rule, whether or not the comfort is on).
     bool StoryWaits() const;
     // The cue node on screen, none when hidden.
@@ -33,6 +36,7 @@ private:
     void Hide();
 
     platform::Ref<StoryTeller> _teller;
+    Handed<PhraseViewer> _phrases;
     platform::Ref<platform::Node> _shown;
     double _shownSince = 0;
     float _restY = 0;

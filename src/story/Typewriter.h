@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "localization/ReadingComforts.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
+#include "story/ReadingComforts.h"
 
 // Shows a phrase on a label letter by letter. The whole phrase is laid out at the label's width
 // first and the letters not yet shown are left out line by line, so a word never jumps to the

@@ -71,3 +71,7 @@ void UnitReader::PrepareVariants(const StoryUnit& unit) {
         VariantPrepared.Raise(phrase, i, unit);
     }
 }
+
+void UnitReader::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _indexer.Exists() || GetComponent<StoryUnitIndexer>(), "StoryUnitIndexer");
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "foundation/Wiring.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -12,8 +13,11 @@ class StoryUnitIndexer;
 // Turns a unit into phrase events: each read announces the unit's next phrase in the current
 // language, or that it has none left; a choice unit announces all its choices at once. It
 // presents nothing itself.
-class UnitReader : public platform::Component {
+class UnitReader : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     // A phrase of a unit is ready to present.
     platform::Event<const std::string&, const StoryUnit&, int> UnitReaded;
     // One choice of a choice unit is ready to present; the int is the choice index.

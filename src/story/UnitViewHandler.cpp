@@ -32,8 +32,6 @@
 
 namespace {
 
-PhraseViewer* Phrases() { return Singleton<PhraseViewer>::Instance(); }
-
 std::string Trimmed(const std::string& text) {
     const char* space = " \t\r\n\v\f";
     const size_t first = text.find_first_not_of(space);
@@ -42,6 +40,10 @@ std::string Trimmed(const std::string& text) {
 }
 
 }  // namespace
+
+void UnitViewHandler::SetPhraseViewer(PhraseViewer* phrases) { _phrases.Set(phrases); }
+
+PhraseViewer* UnitViewHandler::Phrases() const { return _phrases.get(); }
 
 void UnitViewHandler::SetCharacterViewer(CharacterViewer* viewer) { _characterViewer = viewer; }
 void UnitViewHandler::SetBackgroundViewer(BackgroundViewer* viewer) { _backgroundViewer = viewer; }
@@ -352,4 +354,14 @@ void UnitViewHandler::ClearButtons() {
     for (const platform::Ref<VariantButton>& ref : _buttonsPool)
         if (VariantButton* button = ref.get()) platform::Destroy(&button->node());
     _buttonsPool.clear();
+}
+
+void UnitViewHandler::CheckWiring(WiringReport& report) const {
+    report.Need(*this, static_cast<bool>(_characterViewer), "_characterViewer");
+    report.Need(*this, static_cast<bool>(_backgroundViewer), "_backgroundViewer");
+    report.Need(*this, static_cast<bool>(_emotionViewer), "_emotionViewer");
+    report.Need(*this, static_cast<bool>(_reader), "_reader");
+    report.Need(*this, static_cast<bool>(_spineEffectViewer), "_spineEffectViewer");
+    report.Need(*this, static_cast<bool>(_skinToggler), "_skinToggler");
+    report.Need(*this, _phrases.IsHanded(), "phrase viewer");
 }

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Singleton.h"
+#include "foundation/Wiring.h"
 #include "foundation/ConstantKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -19,6 +21,7 @@ class SkinToggler;
 class SpineEffectViewer;
 class StoryUnit;
 class UnitReader;
+class PhraseViewer;
 class VariantButton;
 
 // Stages what the unit reader reads. A unit's first phrase runs its start actions (background,
@@ -29,12 +32,16 @@ class VariantButton;
 // Wiring (scene builder): the setters below, before the node is enabled; the phrase viewer,
 // choice viewer, fader, players, progress saver and analytics are found as singletons. Any
 // missing viewer is logged when the handler is enabled and its steps are skipped.
-class UnitViewHandler : public platform::Component {
+class UnitViewHandler : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     void SetCharacterViewer(CharacterViewer* viewer);
     void SetBackgroundViewer(BackgroundViewer* viewer);
     void SetEmotionViewer(EmotionViewer* viewer);
     void SetReader(UnitReader* reader);
+    void SetPhraseViewer(PhraseViewer* phrases);
     void SetSpineEffectViewer(SpineEffectViewer* viewer);
     void SetSkinToggler(SkinToggler* toggler);
 
@@ -98,6 +105,7 @@ protected:
     void OnDisable() override;
 
 private:
+    PhraseViewer* Phrases() const;
     void Subscribe();
     // The background move of both kinds of start actions; returns the seconds to wait after it.
     float StartBackground(const StoryUnit& unit);
@@ -107,6 +115,7 @@ private:
     platform::Ref<BackgroundViewer> _backgroundViewer;
     platform::Ref<EmotionViewer> _emotionViewer;
     platform::Ref<UnitReader> _reader;
+    Handed<PhraseViewer> _phrases;
     platform::Ref<SpineEffectViewer> _spineEffectViewer;
     platform::Ref<SkinToggler> _skinToggler;
     float _characterMoveDelay = ConstantKeys::GlobalKeys::CharacterMovingDuration;

@@ -48,3 +48,8 @@ void VariantButton::AddFirebaseAnalyticsKey(const std::string& key) {
 }
 
 void VariantButton::ReportAnalytics(const std::string& key) { Analytics::FireEvent(key); }
+
+void VariantButton::CheckWiring(WiringReport& report) const {
+    report.Need(*this, Button.Exists() || GetComponent<platform::Button>(), "Button");
+    report.Need(*this, Phrase.Exists() || node().GetComponentInChildren<platform::Text>(true), "label");
+}

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ConstantKeys.h"
+#include "foundation/Wiring.h"
 #include "platform/core/Button.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -15,12 +17,18 @@
 // Wiring: the button template puts this component on a node that also holds a platform::Button
 // and has a platform::Text somewhere at or below it (the label). Both are taken when the button
 // is enabled; the Button is given the entrance as its press delay.
-class VariantButton : public platform::Component {
+class VariantButton : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     // How long a new choice takes to come in; its Button takes no press before that.
     static constexpr float EntranceDuration = platform::Button::AppearingPressDelay;
 
     using ChosenEvent = platform::Event<int, VariantButton*>;
+
+    // The kind of choice this button takes; each kind's button says its own (ChoiceKinds).
+    virtual ConstantKeys::RewardButtons Kind() const { return ConstantKeys::RewardButtons::Free; }
 
     // The event listeners of the choice attach to. Kinds that choose in their own way return
     // their own event, so subscribing on them never reaches the base click-to-choose path.

@@ -15,14 +15,12 @@ namespace {
 std::string KindName(ConstantKeys::RewardButtons type) { return std::string(ConstantKeys::NameOf(type)); }
 }  // namespace
 
+void VariantViewer::SetTemplate(ConstantKeys::RewardButtons kind, platform::Prefab t) {
+    if (ConstantKeys::IsDefined(kind)) _templates[static_cast<size_t>(kind)] = std::move(t);
+}
+
 const platform::Prefab* VariantViewer::TemplateFor(ConstantKeys::RewardButtons type) const {
-    using RewardButtons = ConstantKeys::RewardButtons;
-    switch (type) {
-        case RewardButtons::AD: return &_adButtonTemplate;
-        case RewardButtons::Purchase: return &_purchaseButtonTemplate;
-        case RewardButtons::SkinChanger: return &_skinChangerButtonTemplate;
-        default: return &_variantButtonTemplate;
-    }
+    return &_templates[ConstantKeys::IsDefined(type) ? static_cast<size_t>(type) : 0];
 }
 
 void VariantViewer::BuildPlainButton(platform::Node& node) { BuildPlainButtonOf(node, ConstantKeys::RewardButtons::Free); }
@@ -37,10 +35,12 @@ void VariantViewer::BuildPlainButtonOf(platform::Node& node, ConstantKeys::Rewar
     auto* text = label->AddComponent<platform::Text>();
     text->SetAlignment(platform::TextAnchor::MiddleCenter);
     text->SetColor({0.24f, 0.16f, 0.28f, 1});
+    // No default: a new kind of choice is named here by the compiler until it has its button.
     using RewardButtons = ConstantKeys::RewardButtons;
     switch (type) {
-        case RewardButtons::AD: node.AddComponent<AdButton>(); break;
-        case RewardButtons::SkinChanger: node.AddComponent<SkinChangerButton>(); break;
+        case RewardButtons::Free: node.AddComponent<VariantButton>(); return;
+        case RewardButtons::AD: node.AddComponent<AdButton>(); return;
+        case RewardButtons::SkinChanger: node.AddComponent<SkinChangerButton>(); return;
         case RewardButtons::Purchase: {
             platform::Node* price = node.CreateChild("Price");
             price->rect() = {{0.75f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-16, -16}};
@@ -48,23 +48,17 @@ void VariantViewer::BuildPlainButtonOf(platform::Node& node, ConstantKeys::Rewar
             priceText->SetAlignment(platform::TextAnchor::MiddleRight);
             priceText->SetColor({0.24f, 0.16f, 0.28f, 1});
             node.AddComponent<PurchaseButton>()->SetPriceView(priceText);
-            break;
+            return;
         }
-        default: node.AddComponent<VariantButton>(); break;
     }
+    node.AddComponent<VariantButton>();  // a number outside the list: the plain choice
 }
 
 namespace {
-bool IsOfKind(VariantButton* button, ConstantKeys::RewardButtons type) {
-    using RewardButtons = ConstantKeys::RewardButtons;
-    switch (type) {
-        case RewardButtons::AD: return dynamic_cast<AdButton*>(button) != nullptr;
-        case RewardButtons::Purchase: return dynamic_cast<PurchaseButton*>(button) != nullptr;
-        case RewardButtons::SkinChanger: return dynamic_cast<SkinChangerButton*>(button) != nullptr;
-        default:
-            return button && !dynamic_cast<AdButton*>(button) && !dynamic_cast<PurchaseButton*>(button) &&
-                   !dynamic_cast<SkinChangerButton*>(button);
-    }
+// A number outside the list gets the plain choice, as TemplateFor gives it.
+bool IsOfKind(const VariantButton* button, ConstantKeys::RewardButtons type) {
+    if (!ConstantKeys::IsDefined(type)) type = ConstantKeys::RewardButtons::Free;
+    return button && button->Kind() == type;
 }
 }  // namespace
 

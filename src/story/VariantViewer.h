@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <string>
 
+#include "foundation/ChoiceKinds.h"
 #include "foundation/ConstantKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
@@ -19,10 +21,13 @@ class VariantButton;
 class VariantViewer : public platform::Component {
 public:
     void SetSpawnParent(platform::Node* parent) { _variantButtonSpawnParent = parent; }
-    void SetVariantButtonTemplate(platform::Prefab t) { _variantButtonTemplate = std::move(t); }
-    void SetPurchaseButtonTemplate(platform::Prefab t) { _purchaseButtonTemplate = std::move(t); }
-    void SetAdButtonTemplate(platform::Prefab t) { _adButtonTemplate = std::move(t); }
-    void SetSkinChangerButtonTemplate(platform::Prefab t) { _skinChangerButtonTemplate = std::move(t); }
+    void SetTemplate(ConstantKeys::RewardButtons kind, platform::Prefab t);
+    void SetVariantButtonTemplate(platform::Prefab t) { SetTemplate(ConstantKeys::RewardButtons::Free, std::move(t)); }
+    void SetPurchaseButtonTemplate(platform::Prefab t) { SetTemplate(ConstantKeys::RewardButtons::Purchase, std::move(t)); }
+    void SetAdButtonTemplate(platform::Prefab t) { SetTemplate(ConstantKeys::RewardButtons::AD, std::move(t)); }
+    void SetSkinChangerButtonTemplate(platform::Prefab t) {
+        SetTemplate(ConstantKeys::RewardButtons::SkinChanger, std::move(t));
+    }
 
     // Creates the button of choice `index` showing `phrase`, initialised with that index.
     void AddVariant(const std::string& phrase, int index, ConstantKeys::RewardButtons type, VariantButton*& button);
@@ -38,9 +43,7 @@ private:
     const platform::Prefab* TemplateFor(ConstantKeys::RewardButtons type) const;
 
     platform::Ref<platform::Node> _variantButtonSpawnParent;
-    platform::Prefab _variantButtonTemplate;
-    platform::Prefab _purchaseButtonTemplate;
-    platform::Prefab _adButtonTemplate;
-    platform::Prefab _skinChangerButtonTemplate;
+    // By kind; a kind outside the list uses the plain choice's.
+    std::array<platform::Prefab, ChoiceKinds::KindCount> _templates;
     platform::Ref<VariantButton> _button;
 };

@@ -17,14 +17,13 @@
 #include "content/StoryContent.h"
 #include "content/StoryPart.h"
 #include "content/VariantUnit.h"
+#include "platform/store/Json.h"
 #include "platform/store/LocalizationTable.h"
 #include "platform/store/Resources.h"
 #include "scenes/GameContent.h"
 #include "story/Bubble.h"
 #include "tools/StoryWalk.h"
 #include "tools/TextFit.h"
-
-#include <nlohmann/json.hpp>
 
 using platform::LocalizationTable;
 using platform::Resources;
@@ -298,13 +297,13 @@ void WriteText(const std::vector<Finding>& findings, std::ostream& out) {
 }
 
 void WriteJson(const std::vector<Finding>& findings, std::ostream& out) {
-    nlohmann::json list = nlohmann::json::array();
+    platform::Json list = platform::Json::array();
     for (const Finding& f : findings)
         list.push_back({{"severity", NameOf(f.severity)},
                         {"file", f.problem.file},
                         {"place", f.problem.pointer},
                         {"message", f.problem.message}});
-    out << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    out << list.dump(2, ' ', false, platform::Json::error_handler_t::replace) << "\n";
 }
 
 }  // namespace ContentCheck

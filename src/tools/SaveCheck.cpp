@@ -1,6 +1,7 @@
 #include "tools/SaveCheck.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "content/BookCatalogue.h"
 #include "content/BookInformation.h"
@@ -10,6 +11,7 @@
 #include "content/SkinDataBase.h"
 #include "content/StoryChapter.h"
 #include "content/StoryPart.h"
+#include "foundation/StoredKeys.h"
 #include "scenes/GameContent.h"
 
 SaveView SaveView::Of(const GameContent& content) {
@@ -32,6 +34,35 @@ SaveView SaveView::Of(const GameContent& content) {
         for (const auto& skin : base->Data()) view.skins.emplace(skin.GUID(), skin.Name());
     for (const ForkData* data : content.story().ForkValues()) view.keysWritten.insert(ConstantKeys::ToString(data->Key()));
     for (const ForkPart* fork : content.story().Forks()) view.keysRead.insert(ConstantKeys::ToString(fork->Key()));
+    for (const StoredKey* stored : StoredKeys::All) {
+        auto add = [&](const std::string& of) { view.keys.emplace(stored->For(of), SaveView::Key{stored, of}); };
+        switch (stored->from) {
+            case StoredKey::From::Nothing: add(""); break;
+            case StoredKey::From::BookName:
+                for (const auto& [slot, book] : view.books) add(book.name);
+                break;
+            case StoredKey::From::ProgressSlot:
+                for (const auto& book : books)
+                    if (book->ProgressData()) add(ConstantKeys::ToString(book->ProgressData()->Key()));
+                break;
+            case StoredKey::From::ChapterScene:
+                for (const auto& [scene, parts] : view.savedParts) add(scene);
+                break;
+            case StoredKey::From::SkinName:
+                for (const auto& [guid, name] : view.skins) add(name);
+                break;
+            case StoredKey::From::CatalogueKey:
+                for (const auto* base : content.story().SkinDataBases())
+                    if (!base->SaveKey().empty()) add(base->SaveKey());
+                break;
+            case StoredKey::From::ForkKey:
+                for (const std::string& key : view.keysWritten) add(key);
+                break;
+            case StoredKey::From::TimerKey:
+                for (std::string_view name : ConstantKeys::NamesOf<ConstantKeys::TimerKeys>().names) add(std::string(name));
+                break;
+        }
+    }
     return view;
 }
 
@@ -83,6 +114,24 @@ std::vector<std::string> Losses(const SaveView& before, const SaveView& after) {
             lines.push_back("fork key " + key + " is no longer written (renamed" + (now.empty() ? "" : " to " + now + "?") +
                             " or removed): a value saved under it is never read again");
         }
+    // Any other key no longer made from the content: a book or a skin renamed, a catalogue's
+    // save key changed. Keys of what the lines above report gone are not repeated.
+    using From = StoredKey::From;
+    std::set<std::pair<From, std::string>> reported;
+    for (const auto& [slot, book] : before.books)
+        if (!after.books.count(slot)) {
+            reported.insert({From::ProgressSlot, slot});
+            reported.insert({From::BookName, book.name});
+        }
+    for (const std::string& scene : goneScenes) reported.insert({From::ChapterScene, scene});
+    for (const auto& [guid, name] : before.skins)
+        if (!after.skins.count(guid)) reported.insert({From::SkinName, name});
+    for (const auto& [key, origin] : before.keys) {
+        if (after.keys.count(key) || origin.stored->from == From::ForkKey) continue;
+        if (reported.count({origin.stored->from, origin.of})) continue;
+        lines.push_back("stored key \"" + key + "\" (" + std::string(origin.stored->holds) +
+                        ") is no longer read: a value saved under it is lost");
+    }
     return lines;
 }
 

@@ -6,9 +6,11 @@
 
 class GameContent;
 
+struct StoredKey;
+
 // What a player's save holds names of, from one version of the content: the chapter scenes of
 // each book (by progress slot), the parts a chapter saves as the player's place, the outfit
-// GUIDs, and the fork keys written and read.
+// GUIDs, the fork keys written and read, and every stored key the game reads under it.
 struct SaveView {
     struct Book {
         std::string name;
@@ -19,6 +21,12 @@ struct SaveView {
     std::map<std::string, std::string> skins;                    // GUID -> skin name
     std::set<std::string> keysWritten;
     std::set<std::string> keysRead;
+    // Every key of StoredKeys made from this content's names, with the name it was made from.
+    struct Key {
+        const StoredKey* stored = nullptr;
+        std::string of;
+    };
+    std::map<std::string, Key> keys;
 
     static SaveView Of(const GameContent& content);
 };

@@ -19,6 +19,7 @@
 #include "content/StoryChapter.h"
 #include "content/StoryPart.h"
 #include "content/VariantUnit.h"
+#include "foundation/ChoiceKinds.h"
 #include "platform/store/LocalizationTable.h"
 #include "scenes/GameContent.h"
 #include "tools/StoryWalk.h"
@@ -52,16 +53,10 @@ std::string TextOf(const StoryUnit& unit, int index, const std::string& language
 }
 
 std::string KindOf(const VariantUnit& unit, int index) {
-    using RB = ConstantKeys::RewardButtons;
-    const RB kind = unit.GetButtonType(index);
+    const ConstantKeys::RewardButtons kind = unit.GetButtonType(index);
+    if (!ConstantKeys::IsDefined(kind)) return ConstantKeys::ToString(kind);
     const int price = index < static_cast<int>(unit.Prices().size()) ? unit.Prices()[static_cast<size_t>(index)] : 0;
-    switch (kind) {
-        case RB::Free: return "free";
-        case RB::AD: return "advertisement";
-        case RB::Purchase: return std::to_string(price) + " crystals";
-        case RB::SkinChanger: return price > 0 ? "outfit, " + std::to_string(price) + " crystals" : "outfit";
-    }
-    return ConstantKeys::ToString(kind);
+    return ChoiceKinds::Of(kind).GraphLabel(price);
 }
 
 class Builder {

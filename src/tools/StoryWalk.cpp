@@ -8,11 +8,12 @@
 #include "content/StoryChapter.h"
 #include "content/StoryPart.h"
 #include "content/VariantUnit.h"
+#include "foundation/ChoiceKinds.h"
+#include "foundation/StoredKeys.h"
 #include "platform/store/PlayerPrefs.h"
 #include "scenes/GameContent.h"
 
 using platform::PlayerPrefs;
-using RewardButtons = ConstantKeys::RewardButtons;
 
 namespace StoryWalk {
 
@@ -28,7 +29,7 @@ public:
     // Writes the part's fork value and resolves its fork; returns the part to play.
     const StoryPart* Enter(const StoryPart* part) {
         if (const ForkData* data = part->ForkData()) {
-            PlayerPrefs::SetInt(ConstantKeys::ToString(data->Key()), data->Value());
+            PlayerPrefs::SetInt(StoredKeys::ForkValue.For(ConstantKeys::ToString(data->Key())), data->Value());
             written.insert(data->Key());
         }
         const ForkPart* fork = part->ForkPart();
@@ -104,10 +105,11 @@ public:
             c.options = unit->Lenght();
             c.index = NextChoice(c.options);
             c.kind = unit->GetButtonType(c.index);
-            c.price = c.kind == RewardButtons::Free || c.kind == RewardButtons::AD ? 0 : std::max(0, PriceOf(*unit, c.index));
+            const ChoiceKind& kind = ChoiceKinds::Of(c.kind);
+            c.price = kind.CrystalsFor(PriceIfListed(*unit, c.index));
             c.balanceBefore = crystals;
-            if (c.kind == RewardButtons::AD) ++path_.ads;
-            if (c.kind == RewardButtons::SkinChanger) ++path_.outfits;
+            if (kind.counted == ChoiceKind::Counted::Ads) ++path_.ads;
+            if (kind.counted == ChoiceKind::Counted::Outfits) ++path_.outfits;
             if (c.price > 0) {
                 path_.crystals += c.price;
                 path_.shortfall = std::max(path_.shortfall, c.price - crystals);
@@ -126,12 +128,7 @@ public:
     }
 
 private:
-    static int PriceOf(const VariantUnit& unit, int index) {
-        // Prices are optional for choices that are not bought; GetPrice logs outside the list.
-        return unit.GetButtonType(index) == RewardButtons::Purchase || unit.GetButtonType(index) == RewardButtons::SkinChanger
-                   ? PriceIfListed(unit, index)
-                   : 0;
-    }
+    // Prices are optional for choices that are not bought; GetPrice logs outside the list.
     static int PriceIfListed(const VariantUnit& unit, int index) {
         return index < static_cast<int>(unit.Prices().size()) ? unit.Prices()[static_cast<size_t>(index)] : 0;
     }

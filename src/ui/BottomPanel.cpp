@@ -34,4 +34,8 @@ void BottomPanel::Render(bool finished, float height) {
     self.rect().sizeDelta.y = height;
 }
 
+void BottomPanel::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _bookPanel.Exists(), "book panel");
+}
+
 }  // namespace Velmora2::UI

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/Wiring.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Node.h"
@@ -13,8 +14,11 @@ class BookPanel;
 // panel closes.
 // Wiring (before the node wakes): SetBookPanel, SetLayouts(default, finished); the heights
 // default to 320 and 480 (SetHeights). Its own rectangle is the one resized.
-class BottomPanel : public platform::Component {
+class BottomPanel : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     void SetBookPanel(BookPanel* bookPanel);
     void SetLayouts(platform::Node* defaultLayout, platform::Node* finishedChapterLayout) {
         _defaultLayout = defaultLayout;

@@ -4,31 +4,16 @@
 #include "content/BookInformation.h"
 #include "books/SceneManagement.h"
 #include "economy/Wallet.h"
-#include "platform/core/Node.h"
 #include "ui/MainUIRouter.h"
 
 namespace Velmora2::UI {
 
 void BuyChapterPopup::Open(BookInformation* book) {
     _currentBook = book;
-    node().SetActive(true);
+    Show();
 }
 
-void BuyChapterPopup::Close() {
-    Closed.Raise();
-    node().SetActive(false);
-}
-
-void BuyChapterPopup::OnEnable() {
-    if (platform::Button* button = _closeButton.get()) _connections.push_back(button->onClick.Connect(this, &BuyChapterPopup::Close));
-    if (platform::Button* button = _buyButton.get()) _connections.push_back(button->onClick.Connect(this, &BuyChapterPopup::OnBuy));
-}
-
-void BuyChapterPopup::OnDisable() {
-    _connections.clear();
-}
-
-void BuyChapterPopup::OnBuy() {
+void BuyChapterPopup::OnAction() {
     BookInformation* book = _currentBook;
     Wallet* wallet = Wallet::Instance();
     if (!book) {

@@ -7,14 +7,9 @@ namespace Velmora2::UI {
 void ChapterFinishPopup::OnEnable() {
     RewardPopup::OnEnable();
     if (platform::Button* button = _doubleRewardButton.get()) {
-        _connections.push_back(button->onClick.Connect(this, &ChapterFinishPopup::OnDoubleReward));
+        Listen(button->onClick.Connect(this, &ChapterFinishPopup::OnDoubleReward));
         button->SetInteractable(true);
     }
-}
-
-void ChapterFinishPopup::OnDisable() {
-    RewardPopup::OnDisable();
-    _connections.clear();
 }
 
 void ChapterFinishPopup::OnDoubleReward() {

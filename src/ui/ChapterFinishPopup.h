@@ -1,7 +1,4 @@
 #pragma once
-#include <vector>
-
-#include "platform/core/Event.h"
 #include "ads/IRewardedCallback.h"
 #include "ui/RewardPopup.h"
 
@@ -17,10 +14,8 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
-    std::vector<platform::ScopedConnection> _connections;  // made in OnEnable, dropped in OnDisable
     void OnDoubleReward();
     platform::Ref<platform::Button> _doubleRewardButton;
 };

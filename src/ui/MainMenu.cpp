@@ -36,4 +36,10 @@ void MainMenu::OpenFinishedBookPanel() {
     if (BottomPanel* bottomPanel = Need(_bottomPanel, "bottom panel")) bottomPanel->RenderFinishedChapter();
 }
 
+void MainMenu::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _mainPanel.Exists(), "main panel");
+    report.Need(*this, _bookPanel.Exists(), "book panel");
+    report.Need(*this, _bottomPanel.Exists(), "bottom panel");
+}
+
 }  // namespace Velmora2::UI

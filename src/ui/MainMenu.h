@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/Wiring.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -10,8 +11,11 @@ class BottomPanel;
 
 // The home menu: the carousel, the book panel and the bottom strip.
 // Wiring: put it on the home menu's node (the parent of the three) and call Wire.
-class MainMenu : public platform::Component {
+class MainMenu : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     void Wire(MainPanel* mainPanel, BookPanel* bookPanel, BottomPanel* bottomPanel);
 
     void Open();

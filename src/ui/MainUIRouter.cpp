@@ -3,12 +3,12 @@
 #include <string>
 
 #include "foundation/Singleton.h"
-#include "localization/SettingsMenu.h"
 #include "platform/core/Log.h"
 #include "stage/SoundPlayer.h"
 #include "ui/MainMenu.h"
 #include "ui/MorfedButton.h"
 #include "ui/PopupsMenu.h"
+#include "ui/SettingsMenu.h"
 #include "ui/ShopMenu.h"
 #include "ui/TopOverlayCanvas.h"
 
@@ -102,6 +102,15 @@ void MainUIRouter::CloseAllMenus() {
     if (auto* shop = Need(_shopMenu, "shop")) shop->Close();
     if (auto* settings = Need(_settingsMenu, "settings menu")) settings->Close();
     if (auto* overlay = Need(_topOverlayCanvas, "top overlay")) overlay->Close();
+}
+
+void MainUIRouter::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _mainMenu.Exists(), "home menu");
+    report.Need(*this, _shopMenu.Exists(), "shop");
+    report.Need(*this, _settingsMenu.Exists(), "settings menu");
+    report.Need(*this, _topOverlayCanvas.Exists(), "top overlay");
+    report.Need(*this, _popupsMenu.Exists(), "popups menu");
+    report.Need(*this, _morfedButton.Exists(), "corner button");
 }
 
 }  // namespace Velmora2::UI

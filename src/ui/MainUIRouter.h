@@ -1,6 +1,7 @@
 #pragma once
 #include <utility>
 
+#include "foundation/Wiring.h"
 #include "books/IMenuLayer.h"
 #include "foundation/SimpleSingleton.h"
 #include "platform/audio/AudioClip.h"
@@ -24,8 +25,11 @@ class MorfedButton;
 // overwriting what the screen's Opened made of the corner button.
 // It is the IMenuLayer through which the scene flow and the story reach the menus.
 // Wiring (the menu layer's root node; it is kept across scene loads): WireScreens, SetClips.
-class MainUIRouter : public SimpleSingleton<MainUIRouter>, public IMenuLayer {
+class MainUIRouter : public SimpleSingleton<MainUIRouter>, public IMenuLayer, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     using SimpleSingleton<MainUIRouter>::Instance;
 
     void WireScreens(MainMenu* mainMenu, ShopMenu* shopMenu, SettingsMenu* settingsMenu,

@@ -1,13 +1,13 @@
 #include "ui/MorfedButton.h"
 
 #include "foundation/Singleton.h"
-#include "localization/SettingsMenu.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "stage/SoundPlayer.h"
 #include "ui/BookPanel.h"
 #include "ui/MainPanel.h"
 #include "ui/MainUIRouter.h"
+#include "ui/SettingsMenu.h"
 #include "ui/ShopMenu.h"
 
 namespace Velmora2::UI {
@@ -103,6 +103,14 @@ void MorfedButton::OnButtonClicked() {
             if (MainUIRouter* router = MainUIRouter::Instance()) router->CloseAllMenus();
             break;
     }
+}
+
+void MorfedButton::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _button.Exists() || GetComponent<platform::Button>(), "Button");
+    report.Need(*this, _mainPanel.Exists(), "main panel");
+    report.Need(*this, _bookPanel.Exists(), "book panel");
+    report.Need(*this, _shopMenu.Exists(), "shop");
+    report.Need(*this, _settingsMenu.Exists(), "settings menu");
 }
 
 }  // namespace Velmora2::UI

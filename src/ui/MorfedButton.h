@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/Wiring.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Button.h"
 #include "platform/core/Component.h"
@@ -24,8 +25,11 @@ class SettingsMenu;
 // events set the state; the router's play-mode openings override it until the next click.
 // Wiring (before the node wakes): a Button and an Image on the same node (found on creation),
 // WireScreens, SetSprites, SetBackClip.
-class MorfedButton : public platform::Component {
+class MorfedButton : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     enum class ButtonScreen : int32_t {
         Main = 0,
         Book = 1,

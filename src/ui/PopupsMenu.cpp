@@ -69,4 +69,11 @@ void PopupsMenu::OpenRestart(BookInformation* book) {
     if (auto* popup = PopupOn<RestartPopup>(_restartPopup)) popup->Open(book);
 }
 
+void PopupsMenu::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _chapterFinishPopup.Exists(), "chapter-finish popup");
+    report.Need(*this, _rewardedPopup.Exists(), "rewarded popup");
+    report.Need(*this, _buyChapterPopup.Exists(), "chapter-purchase popup");
+    report.Need(*this, _restartPopup.Exists(), "restart popup");
+}
+
 }  // namespace Velmora2::UI

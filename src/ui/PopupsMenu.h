@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/Wiring.h"
 #include "platform/core/Component.h"
 #include "platform/core/Node.h"
 #include "platform/core/Object.h"
@@ -14,8 +15,11 @@ class CrystalsDailyData;
 // RewardedAdsPopup, BuyChapterPopup, RestartPopup), which it opens; a node without one is only
 // shown.
 // Wiring: put it on the container's node; the setters name the popup nodes (its children).
-class PopupsMenu : public platform::Component {
+class PopupsMenu : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     void SetChapterFinishPopup(platform::Node* popup) { _chapterFinishPopup = popup; }
     void SetRewardedPopup(platform::Node* popup) { _rewardedPopup = popup; }
     void SetBuyChapterPopup(platform::Node* popup) { _buyChapterPopup = popup; }

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "localization/ReadingComforts.h"
 #include "platform/core/Button.h"
 #include "platform/core/Node.h"
 #include "platform/render/Input.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/EventSystem.h"
 #include "story/AutoReader.h"
+#include "story/ReadingComforts.h"
 #include "story/StoryTeller.h"
 #include "ui/HistoryPanel.h"
 

@@ -1,37 +1,21 @@
 #include "ui/RestartPopup.h"
 
 #include "content/BookInformation.h"
-#include "platform/core/Node.h"
 #include "ui/BookPanel.h"
 
 namespace Velmora2::UI {
 
 void RestartPopup::Wire(platform::Button* closeButton, platform::Button* restartButton, BookPanel* bookPanel) {
-    _closeButton = closeButton;
-    _restartButton = restartButton;
+    WireButtons(closeButton, restartButton);
     _bookPanel = bookPanel;
 }
 
 void RestartPopup::Open(BookInformation* book) {
     _currentBook = book;
-    node().SetActive(true);
+    Show();
 }
 
-void RestartPopup::Close() {
-    Closed.Raise();
-    node().SetActive(false);
-}
-
-void RestartPopup::OnEnable() {
-    if (platform::Button* button = _closeButton.get()) _connections.push_back(button->onClick.Connect(this, &RestartPopup::Close));
-    if (platform::Button* button = _restartButton.get()) _connections.push_back(button->onClick.Connect(this, &RestartPopup::OnRestart));
-}
-
-void RestartPopup::OnDisable() {
-    _connections.clear();
-}
-
-void RestartPopup::OnRestart() {
+void RestartPopup::OnAction() {
     BookInformation* book = _currentBook;
     if (book) book->Restart();
     Close();

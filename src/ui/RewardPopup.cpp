@@ -8,24 +8,10 @@ namespace Velmora2::UI {
 void RewardPopup::Open(int reward) {
     Reward = reward;
     if (platform::Text* label = _rewardValue.get()) label->SetText(std::to_string(reward));
-    node().SetActive(true);
+    Show();
 }
 
-void RewardPopup::Close() {
-    Closed.Raise();
-    node().SetActive(false);
-}
-
-void RewardPopup::OnEnable() {
-    if (platform::Button* button = _closeButton.get()) _connections.push_back(button->onClick.Connect(this, &RewardPopup::Close));
-    if (platform::Button* button = _getRewardButton.get()) _connections.push_back(button->onClick.Connect(this, &RewardPopup::OnGetReward));
-}
-
-void RewardPopup::OnDisable() {
-    _connections.clear();
-}
-
-void RewardPopup::OnGetReward() {
+void RewardPopup::OnAction() {
     // Taken before paying: a second press in the same frame finds nothing left to pay.
     const int reward = std::exchange(Reward, 0);
     if (reward > 0)

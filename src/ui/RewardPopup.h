@@ -1,40 +1,28 @@
 #pragma once
-#include "platform/core/Button.h"
-#include "platform/core/Component.h"
-#include "platform/core/Event.h"
-#include "platform/core/Object.h"
 #include "platform/ui/Text.h"
+#include "ui/Popup.h"
 
 namespace Velmora2::UI {
 
 // A popup that hands crystals to the player: the get-reward button pays Reward into the wallet
 // with a fly-in from the reward label and closes; the close button closes without paying.
 // Wiring (before the node wakes): Wire(close, get reward, reward label).
-class RewardPopup : public platform::Component {
+class RewardPopup : public Popup {
 public:
-    platform::Event<> Closed;
     int Reward = 0;
 
     void Wire(platform::Button* closeButton, platform::Button* getRewardButton, platform::Text* rewardValue) {
-        _closeButton = closeButton;
-        _getRewardButton = getRewardButton;
+        WireButtons(closeButton, getRewardButton);
         _rewardValue = rewardValue;
     }
     virtual void Open(int reward);
-    void Close();
-    platform::Button* GetRewardButton() const { return _getRewardButton.get(); }
+    platform::Button* GetRewardButton() const { return ActionButton(); }
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    // Pays the reward.
+    void OnAction() override;
 
-    platform::Ref<platform::Button> _closeButton;
-    platform::Ref<platform::Button> _getRewardButton;
     platform::Ref<platform::Text> _rewardValue;
-
-private:
-    std::vector<platform::ScopedConnection> _connections;  // made in OnEnable, dropped in OnDisable
-    void OnGetReward();
 };
 
 }  // namespace Velmora2::UI

@@ -21,12 +21,7 @@ void RewardedAdsPopup::GetReward() {
 void RewardedAdsPopup::OnEnable() {
     RewardPopup::OnEnable();
     if (platform::Button* button = _showMoreAdsButton.get())
-        _connections.push_back(button->onClick.Connect(this, &RewardedAdsPopup::OnShowMoreAdsButtonClicked));
-}
-
-void RewardedAdsPopup::OnDisable() {
-    RewardPopup::OnDisable();
-    _connections.clear();
+        Listen(button->onClick.Connect(this, &RewardedAdsPopup::OnShowMoreAdsButtonClicked));
 }
 
 void RewardedAdsPopup::OnShowMoreAdsButtonClicked() {

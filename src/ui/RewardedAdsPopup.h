@@ -1,7 +1,4 @@
 #pragma once
-#include <vector>
-
-#include "platform/core/Event.h"
 #include "ads/IRewardedCallback.h"
 #include "economy/CrystalsDailyData.h"
 #include "ui/RewardPopup.h"
@@ -19,10 +16,8 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
-    std::vector<platform::ScopedConnection> _connections;  // made in OnEnable, dropped in OnDisable
     void OnShowMoreAdsButtonClicked();
     platform::Ref<platform::Button> _showMoreAdsButton;
     CrystalsDailyData* _rewardedData = nullptr;  // the run-long allowance

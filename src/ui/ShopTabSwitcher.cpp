@@ -48,4 +48,9 @@ void ShopTabSwitcher::SwitchTabs(ShopTabButton* closingView, ShopTabButton* open
     openingView->Render(_openedButtonSprite);
 }
 
+void ShopTabSwitcher::CheckWiring(WiringReport& report) const {
+    report.Need(*this, _crystalTabButton.Exists(), "crystals tab button");
+    report.Need(*this, _ticketsTabButton.Exists(), "tickets tab button");
+}
+
 }  // namespace Velmora2::UI

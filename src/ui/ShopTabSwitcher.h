@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "foundation/Wiring.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -12,8 +13,11 @@ class ShopTabButton;
 
 // The shop's two tabs: one content shown at a time, its button drawn over the other in the
 // opened look. Wiring (before the node wakes): Wire.
-class ShopTabSwitcher : public platform::Component {
+class ShopTabSwitcher : public platform::Component, public IWired {
 public:
+    // The parts its builder hands it that it lacks.
+    void CheckWiring(WiringReport& report) const override;
+
     void Wire(ShopTabButton* crystalTabButton, ShopTabButton* ticketsTabButton,
               std::shared_ptr<platform::Texture> openedButtonSprite,
               std::shared_ptr<platform::Texture> closedButtonSprite);

@@ -19,7 +19,6 @@ protected:
         service = std::make_shared<platform::FakeAdService>();
         platform::Services::SetAds(service);
         platform::Services::Attach(*engine);
-        RewardedAds::IsAvailable = false;
     }
     void TearDown() override {
         platform::Services::Detach(*engine);

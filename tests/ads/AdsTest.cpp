@@ -143,14 +143,14 @@ TEST_F(AdsTest, AvailabilityReachesTheListenersOfTheTime) {
     int heard = 0;
     platform::ScopedConnection listening = Ads::OnRewardedAvailabilityChanged.Connect([&] { ++heard; });
     std::thread([&] { service->FireAvailabilityChanged(true); }).join();
-    EXPECT_FALSE(RewardedAds::IsAvailable);
+    EXPECT_FALSE(RewardedAds::IsAvailable());
     Step();
-    EXPECT_TRUE(RewardedAds::IsAvailable);
+    EXPECT_TRUE(RewardedAds::IsAvailable());
     EXPECT_EQ(heard, 1);
     listening.Disconnect();
     service->FireAvailabilityChanged(false);
     Step();
-    EXPECT_FALSE(RewardedAds::IsAvailable);
+    EXPECT_FALSE(RewardedAds::IsAvailable());
     EXPECT_EQ(heard, 1);
 }
 

@@ -5,11 +5,7 @@
 #include <vector>
 
 #include "ads/Analytics.h"
-#include "ads/CrashlyticSetupButton.h"
-#include "platform/core/Button.h"
-#include "platform/core/Node.h"
 #include "platform/services/FakeAnalyticsService.h"
-#include "platform/services/FakeCrashReporter.h"
 #include "platform/services/Services.h"
 #include "support/EngineFixture.h"
 
@@ -80,23 +76,6 @@ TEST_F(AnalyticsTest, UnavailableServiceIsReportedAndEventsStillGo) {
     EXPECT_TRUE(log->Contains(LogLevel::Error, "Could not resolve all Firebase dependencies: NotWritable"));
     Analytics::FireEvent("after");
     EXPECT_EQ(service->eventNames(), std::vector<std::string>{"e_after"});
-}
-
-TEST_F(AnalyticsTest, CrashTestButtonRaisesAnErrorTheReporterRecords) {
-    FakeCrashReporter reporter;
-    ICrashReporter::Install(*engine, reporter);
-    Node* node = MakeNode("CrashTest");
-    auto* button = node->AddComponent<Button>();
-    node->AddComponent<CrashlyticSetupButton>();
-
-    button->Click();
-    button->Click();
-    Step();  // the game goes on
-    const auto reports = reporter.reports();
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_TRUE(reports[0].fatal);
-    EXPECT_EQ(reports[0].description, "std::runtime_error: test exception please ignore");
-    ICrashReporter::Uninstall(*engine);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "content/BookCatalogue.h"
 #include "books/ProgressSaver.h"
-#include "foundation/Singleton.h"
 #include "platform/core/RuntimeContext.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/PlayerPrefs.h"
@@ -94,8 +93,7 @@ TEST_F(BookProgressTest, RestartResetsCountersAndPositionButKeepsTheScene) {
 }
 
 TEST_F(BookProgressTest, AFreshInstallReadsEmptyPositionsWithErrors) {
-    auto* saver = Singleton<ProgressSaver>::Instance();
-    saver->SetData(saga->ProgressData());
+    auto* saver = MakeNode("Saver")->AddComponent<ProgressSaver>(saga->ProgressData());
     EXPECT_EQ(saver->ReadMusic(), "");
     EXPECT_TRUE(log->Contains(LogLevel::Info, "No saved music"));
     EXPECT_EQ(saver->ReadPart(), "");
@@ -146,9 +144,8 @@ TEST_F(BookProgressTest, ASavedChapterOutsideTheBookIsBroughtBackInside) {
     EXPECT_TRUE(log->ContainsSubstring("saved chapter -4 does not exist"));
 }
 
-TEST_F(BookProgressTest, ASaverTheLocatorHadToCreateReportsInsteadOfCrashing) {
-    auto* saver = Singleton<ProgressSaver>::Instance();
-    ASSERT_NE(saver, nullptr);
+TEST_F(BookProgressTest, ASaverWithNoBookProgressReportsInsteadOfCrashing) {
+    auto* saver = MakeNode("Saver")->AddComponent<ProgressSaver>();
     EXPECT_EQ(saver->ReadPart(), "");
     saver->SaveMusic("Lost");
     saver->Clear();

@@ -11,14 +11,13 @@
 #include "content/StoryContentLoader.h"
 #include "support/EngineFixture.h"
 
-// An engine with a scratch preferences store and a content root of its own, where a test can
-// write localization tables and content files.
+// An engine (with the engine fixture's preferences store, the one the game's code and the
+// frame's commit use) and a content root of its own, where a test can write localization tables
+// and content files.
 class StoryFixture : public EngineFixture {
 public:
     void SetUp() override {
         EngineFixture::SetUp();
-        store = platform::PreferencesStore::Open(tempDir / "prefs.db");
-        platform::PlayerPrefs::SetCurrent(store.get());
         std::filesystem::create_directories(tempDir / "content" / "Localization");
         platform::ContentRoot::Set(tempDir / "content");
     }
@@ -39,6 +38,4 @@ public:
         EXPECT_TRUE(result.ok()) << result.ErrorText();
         return result.content;
     }
-
-    std::unique_ptr<platform::PreferencesStore> store;
 };

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "economy/Timer.h"
-#include "economy/TimerView.h"
 #include "platform/core/Node.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
@@ -222,28 +221,6 @@ TEST(TimerFormat, DurationsAndTimesReadBack) {
     EXPECT_EQ(Timer::FormatUtc(t + milliseconds{900}), "2026-12-24T23:05:07Z");
     EXPECT_EQ(Timer::ParseUtc("2026-12-24T23:05:07Z"), t);
     EXPECT_FALSE(Timer::ParseUtc("2026-12-24 23:05:07"));
-}
-
-class TimerViewTest : public TimerTest {};
-
-TEST_F(TimerViewTest, HiddenWhileStoppedAndRefreshedAfterItsInterval) {
-    Node* viewNode = MakeNode("View");
-    auto* text = viewNode->AddComponent<Text>();
-    Node* backNode = MakeNode("Back");
-    auto* background = backNode->AddComponent<Image>();
-    auto* view = viewNode->AddComponent<Velmora2::UI::TimerView>();
-    view->Wire(timer, "hh\\:mm\\:ss", text, background);
-    text->SetText("--");
-    Step();
-    EXPECT_FALSE(text->enabled());
-    EXPECT_FALSE(background->enabled());
-    timer->TrySetup(120, 2);
-    Step(3);
-    EXPECT_TRUE(text->enabled());
-    EXPECT_TRUE(background->enabled());
-    EXPECT_EQ(text->text(), "--") << "the first refresh waits one interval";
-    StepSeconds(0.6);
-    EXPECT_EQ(text->text().substr(0, 6), "01:59:");
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include <climits>
 
-#include "economy/AddCrystalsButton.h"
-#include "economy/AddTicketsButton.h"
-#include "economy/RemoveTicketButton.h"
 #include "economy/WalletFixture.h"
 #include "platform/core/Button.h"
 
@@ -128,6 +125,33 @@ TEST_F(WalletTest, BalancesNeverGoBelowZeroNorOverflow) {
     EXPECT_EQ(wallet->TicketsForTools(), 2);
 }
 
+TEST_F(WalletTest, BothCurrenciesRefuseANegativeOrUncoveredPriceAlikeAndGrantNothing) {
+    Wallet* wallet = MakeWallet();
+    Step();
+    struct Case {
+        const char* currency;
+        bool (Wallet::*spend)(int, const std::function<void()>&);
+        int balance;
+        const char* shortEvent;
+    };
+    for (const Case& c : {Case{"crystals", &Wallet::TrySpendCrystals, 20, "no crystals"},
+                          Case{"tickets", &Wallet::TrySpendTickets, 2, "no tickets"}}) {
+        SCOPED_TRACE(c.currency);
+        events.clear();
+        bool granted = false;
+        const auto grant = [&] { granted = true; };
+        EXPECT_FALSE((wallet->*c.spend)(-1, grant));
+        EXPECT_TRUE(events.empty()) << "a refused price announces nothing";
+        EXPECT_TRUE(log->Contains(LogLevel::Error, std::string("Wallet: a price of -1 ") + c.currency + " is refused"));
+        EXPECT_FALSE((wallet->*c.spend)(c.balance + 1, grant));
+        EXPECT_EQ(events, Strings{c.shortEvent});
+        EXPECT_TRUE(log->Contains(LogLevel::Info, std::string("Not enough ") + c.currency + " for buying"));
+        EXPECT_FALSE(granted);
+    }
+    EXPECT_EQ(wallet->Crystals(), 20);
+    EXPECT_EQ(wallet->TicketsForTools(), 2);
+}
+
 TEST_F(WalletTest, APurchaseGrantRunsBetweenThePaymentAndItsAnnouncement) {
     Wallet* wallet = MakeWallet();
     Step();
@@ -156,25 +180,6 @@ TEST_F(WalletTest, ASecondWalletDestroysItselfAndTheFirstKeepsItsState) {
     EXPECT_FALSE(second.Exists());
     EXPECT_EQ(first->Crystals(), 25);
     EXPECT_EQ(PlayerPrefs::GetInt("Crystals_save_key", -1), 25);
-}
-
-TEST_F(WalletTest, DeveloperButtonsChangeTheBalances) {
-    Wallet* wallet = MakeWallet();
-    Step();
-    auto press = [&](auto* component) {
-        Node* node = MakeNode("Button");
-        node->SetActive(false);
-        auto* button = node->AddComponent<platform::Button>();
-        node->AddComponent<std::remove_pointer_t<decltype(component)>>();
-        node->SetActive(true);
-        button->Click();
-    };
-    press(static_cast<Velmora2::UI::AddCrystalsButton*>(nullptr));
-    press(static_cast<Velmora2::UI::AddTicketsButton*>(nullptr));
-    press(static_cast<Velmora2::UI::RemoveTicketButton*>(nullptr));
-    EXPECT_EQ(wallet->Crystals(), 520);
-    EXPECT_EQ(wallet->TicketsForTools(), 2);
-    EXPECT_EQ(events.back(), "tickets 2/2");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "foundation/GeneralBlock.h"
 #include "foundation/SimpleSingleton.h"
 #include "foundation/Singleton.h"
@@ -8,10 +11,7 @@
 using platform::LogLevel;
 
 class TestViewer : public platform::Component {};
-class TestSoundPlayer : public platform::Component {
-public:
-    int volume = 7;  // a constructed default
-};
+class TestSoundPlayer : public platform::Component {};
 namespace singleton_test {
 class Router : public platform::Component {};
 }  // namespace singleton_test
@@ -100,28 +100,33 @@ TEST_F(SingletonTest, SurplusComponentsAreDestroyedOnceAndTheFirstIsKept) {
     EXPECT_FALSE(second->IsDestroying()) << "only the component goes, not its node";
 }
 
-TEST_F(SingletonTest, MissingComponentIsCreatedOnANamedNodeWithDefaults) {
-    TestSoundPlayer* created = Singleton<TestSoundPlayer>::Instance();
-    ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created->node().name(), "(Singleton)TestSoundPlayer");
-    EXPECT_EQ(created->volume, 7);
-    EXPECT_TRUE(log->Contains(LogLevel::Warning,
-        "[Singleton <TestSoundPlayer>] An instance is needed in the scene and no exists"));
-    EXPECT_EQ(Singleton<TestSoundPlayer>::Instance(), created);
-    EXPECT_EQ(platform::FindObjectsOfType<TestSoundPlayer>().size(), 1u);
+// A missing component is a wiring slip: reported with its type, nothing made up in its place,
+// and nothing cached, so one added afterwards is found.
+TEST_F(SingletonTest, MissingComponentIsReportedByTypeAndNothingIsCreated) {
+    struct Case {
+        std::function<platform::Component*()> ask;
+        std::string typeName;
+    };
+    const Case cases[] = {
+        {[] { return Singleton<TestSoundPlayer>::Instance(); }, "TestSoundPlayer"},
+        {[] { return Singleton<singleton_test::Router>::Instance(); }, "singleton_test::Router"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeName);
+        EXPECT_EQ(c.ask(), nullptr);
+        EXPECT_TRUE(log->Contains(LogLevel::Error,
+            "[Singleton <" + c.typeName + ">] An instance is needed in the scene and no exists"));
+    }
+    EXPECT_EQ(scene->rootCount(), 0) << "no node was made for a missing component";
+
+    auto* added = MakeNode("Sound")->AddComponent<TestSoundPlayer>();
+    EXPECT_EQ(Singleton<TestSoundPlayer>::Instance(), added);
 }
 
-TEST_F(SingletonTest, NamespacedTypesAreNamedWithTheirNamespace) {
-    auto* router = Singleton<singleton_test::Router>::Instance();
-    ASSERT_NE(router, nullptr);
-    EXPECT_EQ(router->node().name(), "(Singleton)singleton_test::Router");
-}
-
-TEST_F(SingletonTest, ACreatedComponentAskingForItselfWhileWakingGetsItself) {
-    SelfSeeker* created = Singleton<SelfSeeker>::Instance();
-    ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created->seen, created);
-    EXPECT_EQ(platform::FindObjectsOfType<SelfSeeker>().size(), 1u);
+TEST_F(SingletonTest, AComponentAskingForItselfWhileWakingGetsItself) {
+    SelfSeeker* added = MakeNode("Seeker")->AddComponent<SelfSeeker>();
+    EXPECT_EQ(added->seen, added);
+    EXPECT_EQ(Singleton<SelfSeeker>::Instance(), added);
 }
 
 TEST_F(SingletonTest, CacheIsRefilledFromTheNextSceneAfterItsComponentIsUnloaded) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "integration/VelmoraRun.h"
+#include "foundation/StoredKeys.h"
 #include "platform/store/PreferencesStore.h"
 
 namespace fs = std::filesystem;
@@ -57,7 +58,7 @@ TEST_F(ChapterRewardRun, AFinishedBookReopenedPaysNothingAndAnOldStorePaysOnce) 
     // A store from before the mark: the same place, no mark.
     {
         auto store = platform::PreferencesStore::Open(data / "prefs.sqlite3");
-        store->DeleteKey("VelmoraBOOK_FINISHED");
+        store->DeleteKey(StoredKeys::BookFinished.For("Velmora"));
         ASSERT_TRUE(store->Commit());
     }
     EXPECT_EQ(AutoplayRewards().size(), 1u);

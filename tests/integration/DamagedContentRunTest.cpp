@@ -8,19 +8,14 @@
 #include <string>
 
 #include "integration/VelmoraRun.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
+using files::ReadFile;
+using files::WriteFile;
 
 struct RunCase {
     const char* name;

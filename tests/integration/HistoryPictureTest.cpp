@@ -77,6 +77,7 @@ TEST_P(HistoryPicture, HeadlessShotShowsTheLinesReadAndTheChoiceTaken) {
     EXPECT_GT(Share(img, 56, firstBandRow + 8, 260, firstBandRow + 40, IsGold), 0.05) << "\"your choice\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, HistoryPicture, ::testing::Values("RU", "EN", "ES"));
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, HistoryPicture, ::testing::Values("RU", "EN", "ES"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

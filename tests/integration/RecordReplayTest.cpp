@@ -17,22 +17,15 @@
 
 #include "integration/VelmoraRun.h"
 #include "platform/store/PreferencesStore.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 using platform::PreferencesStore;
 
 namespace {
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
+using files::ReadFile;
+using files::WriteFile;
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -134,7 +127,7 @@ TEST_P(AutoplayReplay, ARecordedRandomAutoplayReplaysToTheSameTranscriptAndSaves
     if (GetParam().savedProgress) {
         EXPECT_EQ(scenes[1].at(1), chapters[1].scene) << "the saves were played from";
     }
-    EXPECT_EQ(CountPrefix(ReadText(recording), "save "), GetParam().savedProgress ? 4u : 0u);
+    EXPECT_EQ(CountPrefix(ReadFile(recording), "save "), GetParam().savedProgress ? 4u : 0u);
 
     ExpectSameReplay(recording, played, data);
 }
@@ -153,7 +146,7 @@ TEST_F(RecordReplay, AWindowRunDrivenByPointerAndKeysReplaysHeadlessToTheSameTra
     const fs::path recording = scratch / "window.txt";
     const fs::path driver = scratch / "driver.sh";
     fs::create_directories(scratch);
-    WriteText(driver, R"(rec=")" + recording.string() + R"SH("
+    WriteFile(driver, R"(rec=")" + recording.string() + R"SH("
 frames() { n=$(grep -c '^f ' "$rec" 2>/dev/null); echo "${n:-0}"; }
 "$@" &
 game=$!
@@ -174,7 +167,7 @@ wait $game
                                    "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1400x24' sh " +
                                        driver.string());
     ASSERT_EQ(played.status, 0) << played.err;
-    const std::string text = ReadText(recording);
+    const std::string text = ReadFile(recording);
     EXPECT_NE(text.find("\nmode window\n"), std::string::npos);
     EXPECT_GE(CountPrefix(text, "down 0 "), 7u);
     EXPECT_GE(CountPrefix(text, "up 0 "), 7u);
@@ -205,12 +198,12 @@ TEST_F(RecordReplay, ARecordingCutShortByAKillReplaysUpToTheCut) {
                std::string(VELMORA_BINARY) + "' '" + std::string(VELMORA_CONTENT_DIR) + "' '" +
                (scratch / "killed-data").string() + "' '" + recording.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::string text = ReadText(recording);
+    std::string text = ReadFile(recording);
     ASSERT_EQ(CountPrefix(text, "end "), 0u) << "the run was killed before it ended";
     ASSERT_GE(CountPrefix(text, "f "), 400u);
     text += "f 0.0166";  // and a line the kill cut in half
 
-    WriteText(recording, text);
+    WriteFile(recording, text);
     VelmoraRun replay = RunVelmora({"--replay", recording.string(), "--transcript"}, scratch / "replay");
     EXPECT_EQ(replay.status, 0) << replay.err;
     EXPECT_EQ(replay.err, "");
@@ -296,11 +289,11 @@ TEST_P(DamagedRecording, IsRefusedWithOneLineNamingTheLine) {
                                       good.string()},
                                      scratch / "record");
     ASSERT_EQ(recorded.status, 0) << recorded.err;
-    std::vector<std::string> lines = SplitLines(ReadText(good));
+    std::vector<std::string> lines = SplitLines(ReadFile(good));
     const int line = GetParam().damage(lines);
     ASSERT_GE(line, 0) << "the damage found its place";
     const fs::path damaged = scratch / "damaged.txt";
-    WriteText(damaged, JoinLines(lines));
+    WriteFile(damaged, JoinLines(lines));
 
     const fs::path data = scratch / "data";
     VelmoraRun replay = RunVelmora({"--replay", damaged.string(), "--data-dir", data.string()}, scratch / "replay");

@@ -11,6 +11,7 @@
 
 #include "integration/VelmoraRun.h"
 #include "platform/render/PixelImage.h"
+#include "support/PixelShare.h"
 
 namespace fs = std::filesystem;
 using platform::PixelImage;
@@ -57,21 +58,8 @@ fs::path MakeContent(const fs::path& root) {
     return root;
 }
 
-bool Near(PixelImage::RGB a, int r, int g, int b, int tolerance) {
-    return std::abs(a.r - r) <= tolerance && std::abs(a.g - g) <= tolerance && std::abs(a.b - b) <= tolerance;
-}
-
-// Share of the points of a grid over [x0,x1)×[y0,y1) that pass `test`.
-template <typename Test>
-double Share(int x0, int y0, int x1, int y1, Test test) {
-    int passed = 0, total = 0;
-    for (int y = y0; y < y1; y += 4)
-        for (int x = x0; x < x1; x += 4) {
-            ++total;
-            if (test(x, y)) ++passed;
-        }
-    return total ? static_cast<double>(passed) / total : 0;
-}
+using pixels::Near;
+using pixels::GridShare;
 
 struct Box {
     int x0, y0, x1, y1;
@@ -106,11 +94,11 @@ void ExpectStoryScene(const fs::path& shot, const PixelImage& background, const 
         PixelImage::RGB a = img.At(x, y), b = background.At(x, y);
         return Near(a, b.r, b.g, b.b, 24);
     };
-    auto share = [&](const Box& box, auto test) { return Share(box.x0, box.y0, box.x1, box.y1, test); };
+    auto share = [&](const Box& box, auto test) { return GridShare(box.x0, box.y0, box.x1, box.y1, test); };
     // The background fills the stage above the heroine's head.
-    EXPECT_GT(Share(150, 160, 570, 400, sameAsBackground), 0.9);
+    EXPECT_GT(GridShare(150, 160, 570, 400, sameAsBackground), 0.9);
     // The heroine stands in front of it, above the bubble.
-    EXPECT_LT(Share(300, 760, 420, 900, sameAsBackground), 0.5);
+    EXPECT_LT(GridShare(300, 760, 420, 900, sameAsBackground), 0.5);
     // The speech bubble's paper across the bottom, with dark ink on it.
     auto paper = [&](int x, int y) { return Near(img.At(x, y), look.paper.r, look.paper.g, look.paper.b, 16); };
     auto ink = [&](int x, int y) { return Near(img.At(x, y), 46, 33, 60, 40); };

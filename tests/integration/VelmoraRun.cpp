@@ -1,4 +1,5 @@
 #include "integration/VelmoraRun.h"
+#include "support/Files.h"
 
 #include <sys/wait.h>
 
@@ -14,12 +15,7 @@ std::string Quote(const std::string& arg) {
     return quoted + "'";
 }
 
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using files::ReadFile;
 
 }  // namespace
 

@@ -9,15 +9,15 @@ using LocalizerTest = EngineFixture;
 
 TEST_F(LocalizerTest, TheFirstStaysForTheRunAndLaterCopiesRemoveTheirNode) {
     auto* first = MakeNode("Localizer")->AddComponent<Localizer>();
-    EXPECT_EQ(Localizer::instance.get(), first);
+    EXPECT_EQ(Localizer::Instance(), first);
     EXPECT_TRUE(first->node().scene()->isPersistent());
 
     scenes().Register("Home", "Home", [](platform::Scene& s) { s.CreateRoot("Localizer")->AddComponent<Localizer>(); });
     scenes().LoadScene("Home");
     Step();
 
-    ASSERT_TRUE(Localizer::instance.Exists());
-    EXPECT_EQ(Localizer::instance.get(), first);
+    ASSERT_NE(Localizer::Instance(), nullptr);
+    EXPECT_EQ(Localizer::Instance(), first);
     EXPECT_EQ(scenes().GetSceneByName("Home")->FindRoot("Localizer"), nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ChoiceKinds.h"
 #include "platform/core/Node.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/PixelImage.h"
@@ -154,3 +155,28 @@ TEST_F(ChoiceButtonTest, TheLongestShippedChoiceOfEachLanguageFitsItsButton) {
 }
 
 }  // namespace
+
+// Every kind of choice, from the chapter's own templates and from the plain fallback, gets a
+// button of its own kind: a kind added to the table without its button fails here.
+TEST_F(ChoiceButtonTest, EveryKindOfChoiceGetsAButtonOfItsKind) {
+    platform::Screen::SetSize(720, 1280);
+    scenes().Register("Chapter", "Scenes/Chapter", [this](platform::Scene& s) {
+        ChapterSceneBuilder::Build(s, content, content->Chapters().front().scene);
+    });
+    scenes().LoadScene("Chapter");
+    Step(2);
+    auto* chapterViewer = platform::FindObjectOfType<VariantViewer>();
+    ASSERT_NE(chapterViewer, nullptr);
+    auto* plainViewer = MakeNode("PlainChoices")->AddComponent<VariantViewer>();
+    for (VariantViewer* viewer : {chapterViewer, plainViewer})
+        for (const ChoiceKind& kind : ChoiceKinds::All) {
+            SCOPED_TRACE(std::string(kind.Name()) + (viewer == plainViewer ? " (plain)" : ""));
+            VariantButton* button = nullptr;
+            log->Clear();
+            viewer->AddVariant("A choice", 0, kind.value, button);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->Kind(), kind.value);
+            EXPECT_FALSE(log->ContainsSubstring("made no button of that kind"));
+            EXPECT_EQ(log->ContainsSubstring("no template"), viewer == plainViewer);
+        }
+}

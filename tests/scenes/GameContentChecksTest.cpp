@@ -16,20 +16,15 @@
 #include "platform/store/LocalizationTable.h"
 #include "scenes/GameContent.h"
 #include "support/EngineFixture.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
 
 namespace {
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
+using files::ReadFile;
+using files::WriteFile;
 
 // Replaces the first `from` in the file by `to`; the case fails if it is not there.
 void Replace(const fs::path& file, const std::string& from, const std::string& to) {
@@ -72,8 +67,7 @@ const fs::path kStory = "Localization/Story.csv";
 
 // The line a row appended to the shipped story table stands on.
 std::string AppendedStoryLine() {
-    std::ifstream in(fs::path(VELMORA_CONTENT_DIR) / kStory, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const std::string text = ReadFile(fs::path(VELMORA_CONTENT_DIR) / kStory);
     return "line " + std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
 }
 const std::string kAppendedLine = AppendedStoryLine();

@@ -17,6 +17,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/SceneNames.h"
 #include "stage/Fader.h"
+#include "support/PixelShare.h"
 
 using platform::PixelImage;
 
@@ -42,21 +43,8 @@ protected:
     std::shared_ptr<GameContent> content;
 };
 
-bool Near(PixelImage::RGB a, PixelImage::RGB b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-}
-
-// Share of the points of a grid over [x0,x1)×[y0,y1) that pass `test`.
-template <typename Test>
-double Share(int x0, int y0, int x1, int y1, Test test) {
-    int passed = 0, total = 0;
-    for (int y = y0; y < y1; y += 4)
-        for (int x = x0; x < x1; x += 4) {
-            ++total;
-            if (test(x, y)) ++passed;
-        }
-    return total ? static_cast<double>(passed) / total : 0;
-}
+using pixels::Near;
+using pixels::GridShare;
 
 TEST_F(LoadingPictureTest, AChapterOpenedFromHomeLoadsBehindTheBooksPicturesAtFullBrightness) {
     GameScenes::Register(scenes(), content);
@@ -79,15 +67,15 @@ TEST_F(LoadingPictureTest, AChapterOpenedFromHomeLoadsBehindTheBooksPicturesAtFu
     const PixelImage loading = PixelImage::LoadFile(VELMORA_CONTENT_DIR "/Books/Velmora_loading.png");
     ASSERT_EQ(loading.width, 720);
     const auto asDrawn = [&](int x, int y) { return Near(shot.At(x, y), loading.At(x, y), 10); };
-    EXPECT_GT(Share(0, 0, 720, 380, asDrawn), 0.95);
-    EXPECT_GT(Share(0, 600, 720, 1040, asDrawn), 0.95);
+    EXPECT_GT(GridShare(0, 0, 720, 380, asDrawn), 0.95);
+    EXPECT_GT(GridShare(0, 600, 720, 1040, asDrawn), 0.95);
 
     // The title's cream letters stand in its band, where the loading picture has none.
     const PixelImage::RGB cream{255, 248, 238};
     const auto letter = [&](int x, int y) { return Near(shot.At(x, y), cream, 10); };
     const auto letterInPicture = [&](int x, int y) { return Near(loading.At(x, y), cream, 10); };
-    EXPECT_GT(Share(72, 384, 648, 576, letter), 0.04);
-    EXPECT_LT(Share(72, 384, 648, 576, letterInPicture), 0.001);
+    EXPECT_GT(GridShare(72, 384, 648, 576, letter), 0.04);
+    EXPECT_LT(GridShare(72, 384, 648, 576, letterInPicture), 0.001);
 
     StepSeconds(2);  // the chapter comes in and the panel closes
     EXPECT_EQ(scenes().GetActiveScene()->name(), "Book_1_Chapter_1");

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "localization/ReadingComforts.h"
 #include "platform/core/Button.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "scenes/BackNavigator.h"
+#include "scenes/ChapterStage.h"
 #include "story/AutoReader.h"
-#include "story/ChapterStage.h"
 #include "story/ReadUnits.h"
+#include "story/ReadingComforts.h"
 #include "story/ReadingHistory.h"
 #include "ui/HistoryPanel.h"
 

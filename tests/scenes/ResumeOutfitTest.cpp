@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "customization/SkinInitializer.h"
-#include "localization/ReadingComforts.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Input.h"
@@ -19,6 +18,7 @@
 #include "stage/MusicPlayer.h"
 #include "story/Bubble.h"
 #include "story/PhraseViewer.h"
+#include "story/ReadingComforts.h"
 #include "story/StoryTeller.h"
 #include "story/UnitViewHandler.h"
 #include "story/VariantButton.h"

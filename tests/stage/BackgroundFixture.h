@@ -10,6 +10,7 @@
 #include "platform/store/ContentRoot.h"
 #include "stage/BackgroundViewer.h"
 #include "support/EngineFixture.h"
+#include "support/Files.h"
 
 // A content folder of its own with small pictures under Backgrounds/, and a background node.
 class BackgroundFixture : public EngineFixture {
@@ -32,7 +33,7 @@ protected:
 
     void WritePicture(const std::string& name) { WriteFile(name, R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="12"><rect width="8" height="12" fill="#a07040"/></svg>)"); }
     void WriteFile(const std::string& name, const std::string& text) {
-        std::ofstream(content / name, std::ios::binary) << text;
+        files::WriteFile(content / name, text);
     }
     std::string Shown() const {
         auto sprite = viewer->Sprite();

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "foundation/Singleton.h"
 #include "platform/audio/AudioFixture.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Node.h"
@@ -200,8 +199,7 @@ TEST_F(MusicPlayerTest, PrepareClipOfSomethingThatIsNotAudioPlaysSilence) {
 TEST_F(MusicPlayerTest, AnUnwiredPlayerPlaysOnSourcesOfItsOwn) {
     Destroy(&player->node());
     Step();
-    MusicPlayer* found = Singleton<MusicPlayer>::Instance();
-    ASSERT_NE(found, nullptr);
+    MusicPlayer* found = MakeNode("Bare")->AddComponent<MusicPlayer>();
     found->Play("A");
     EXPECT_TRUE(log->ContainsSubstring("has no music sources wired"));
     auto sources = found->node().GetComponents<AudioSource>();

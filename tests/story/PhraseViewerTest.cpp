@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "foundation/ConstantKeys.h"
-#include "foundation/Singleton.h"
 #include "platform/core/Node.h"
 #include "platform/render/Texture.h"
 #include "platform/store/Json.h"
@@ -152,8 +151,7 @@ TEST_F(PhraseViewerTest, NamelessSpeakerGetsAnEmptyPlate) {
 TEST_F(PhraseViewerTest, UnwiredViewerShowsNothingAndBreaksNothing) {
     Destroy(&viewer->node());
     Step();
-    PhraseViewer* bare = Singleton<PhraseViewer>::Instance();
-    ASSERT_NE(bare, nullptr);
+    PhraseViewer* bare = MakeNode("Bare")->AddComponent<PhraseViewer>();
     bare->ViewStandartUnit(P::Speech, "Hello?", C::Velmora);
     bare->ViewPushUp("Choose");
     bare->HideBubble();

@@ -12,19 +12,27 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// The path of a quoted #include on this line; nothing for any other line.
-std::optional<std::string_view> QuotedInclude(std::string_view line) {
+struct Include {
+    std::string_view path;
+    bool angled = false;  // <...> rather than "..."
+};
+
+// The #include on this line, if it is one.
+std::optional<Include> IncludeOn(std::string_view line) {
     line = Trim(line);
     if (line.empty() || line.front() != '#') return std::nullopt;
     line = Trim(line.substr(1));
     constexpr std::string_view kInclude = "include";
     if (line.substr(0, kInclude.size()) != kInclude) return std::nullopt;
     line = Trim(line.substr(kInclude.size()));
-    if (line.empty() || line.front() != '"') return std::nullopt;
-    const size_t end = line.find('"', 1);
+    if (line.empty() || (line.front() != '"' && line.front() != '<')) return std::nullopt;
+    const bool angled = line.front() == '<';
+    const size_t end = line.find(angled ? '>' : '"', 1);
     if (end == std::string_view::npos) return std::nullopt;
-    return line.substr(1, end - 1);
+    return Include{line.substr(1, end - 1), angled};
 }
+
+bool InEngine(std::string_view folder) { return folder.substr(0, 9) == "platform/"; }
 
 bool IsSource(const std::filesystem::path& p) {
     const std::string ext = p.extension().string();
@@ -34,10 +42,28 @@ bool IsSource(const std::filesystem::path& p) {
 }  // namespace
 
 std::string IncludeMatrix::Violation::ToString() const {
-    if (forbidden.empty())
-        return file + ":" + std::to_string(line) + ": the folder of this file is not in the layers";
-    return file + ":" + std::to_string(line) + ": includes \"" + included + "\", but " + folder +
-           " may not use " + forbidden;
+    const std::string where = file + ":" + std::to_string(line) + ": ";
+    switch (kind) {
+        case Kind::UnknownFolder: return where + "the folder of this file is not in the layers";
+        case Kind::Library:
+            return where + "includes " + included + ", a library's header: only platform/ includes libraries";
+        case Kind::UnusedLink: return where + folder + " declares " + forbidden + ", but none of its files includes it";
+        case Kind::Forbidden: break;
+    }
+    return where + "includes \"" + included + "\", but " + folder + " may not use " + forbidden;
+}
+
+bool IncludeMatrix::IsSystemHeader(std::string_view header) {
+    // The C++ library's own headers have bare names (<vector>, <cstdio>).
+    if (header.find_first_of("./") == std::string_view::npos) return true;
+    if (header.substr(0, 13) == "experimental/" || header.substr(0, 4) == "sys/") return true;
+    // The C library's and the POSIX interface's headers that the game uses.
+    static const std::set<std::string_view> kC = {
+        "assert.h", "ctype.h",  "dlfcn.h",  "errno.h",  "fcntl.h",    "float.h",  "limits.h",
+        "malloc.h", "math.h",   "signal.h", "spawn.h",  "stdarg.h",   "stddef.h", "stdint.h",
+        "stdio.h",  "stdlib.h", "string.h", "time.h",   "unistd.h",
+    };
+    return kC.count(header) > 0;
 }
 
 std::optional<IncludeMatrix> IncludeMatrix::Parse(std::string_view text, std::string& error) {
@@ -61,6 +87,7 @@ std::optional<IncludeMatrix> IncludeMatrix::Parse(std::string_view text, std::st
         std::set<std::string> allowed{folder};
         std::istringstream used{std::string(line.substr(colon + 1))};
         for (std::string dep; used >> dep;) {
+            matrix.declared_.push_back({folder, dep, lineNumber});
             auto found = matrix.allowed_.find(dep);
             if (found == matrix.allowed_.end()) {
                 error = "line " + std::to_string(lineNumber) + ": \"" + folder + "\" uses \"" + dep +
@@ -102,31 +129,70 @@ bool IncludeMatrix::MayUse(const std::string& folder, const std::string& used) c
     return found != allowed_.end() && found->second.count(used) > 0;
 }
 
-std::vector<IncludeMatrix::Violation> IncludeMatrix::Check(const std::filesystem::path& root) const {
+namespace {
+
+std::vector<std::filesystem::path> SourcesUnder(const std::filesystem::path& root) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         if (entry.is_regular_file() && IsSource(entry.path())) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
+    return files;
+}
 
+}  // namespace
+
+std::vector<IncludeMatrix::Violation> IncludeMatrix::Check(const std::filesystem::path& root) const {
+    using Kind = Violation::Kind;
     std::vector<Violation> out;
-    for (const auto& path : files) {
+    for (const auto& path : SourcesUnder(root)) {
         const std::string relative = std::filesystem::relative(path, root).generic_string();
         const std::string folder = FolderOf(relative);
         if (folder.empty()) {
-            out.push_back({relative, 1, {}, {}, {}});
+            out.push_back({Kind::UnknownFolder, relative, 1, {}, {}, {}});
             continue;
         }
         std::ifstream in(path);
         int lineNumber = 0;
         for (std::string line; std::getline(in, line);) {
             ++lineNumber;
-            const auto included = QuotedInclude(line);
-            if (!included) continue;
-            // Paths outside the folders (a neighbour by bare name, a library's own header) are not ours to judge.
-            const std::string used = FolderOf(*included);
-            if (used.empty() || MayUse(folder, used)) continue;
-            out.push_back({relative, lineNumber, std::string(*included), folder, used});
+            const auto include = IncludeOn(line);
+            if (!include) continue;
+            const std::string shown =
+                include->angled ? "<" + std::string(include->path) + ">" : "\"" + std::string(include->path) + "\"";
+            if (include->angled) {
+                if (!InEngine(folder) && !IsSystemHeader(include->path))
+                    out.push_back({Kind::Library, relative, lineNumber, shown, folder, {}});
+                continue;
+            }
+            const std::string used = FolderOf(include->path);
+            if (used.empty()) {
+                // The engine's files may name a library's header in quotes; the game's name ours only.
+                if (!InEngine(folder)) out.push_back({Kind::Library, relative, lineNumber, shown, folder, {}});
+                continue;
+            }
+            if (MayUse(folder, used)) continue;
+            out.push_back({Kind::Forbidden, relative, lineNumber, std::string(include->path), folder, used});
         }
     }
+    return out;
+}
+
+std::vector<IncludeMatrix::Violation> IncludeMatrix::UnusedLinks(const std::filesystem::path& root) const {
+    std::set<std::pair<std::string, std::string>> made;
+    for (const auto& path : SourcesUnder(root)) {
+        const std::string folder = FolderOf(std::filesystem::relative(path, root).generic_string());
+        if (folder.empty()) continue;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            const auto include = IncludeOn(line);
+            if (!include || include->angled) continue;
+            const std::string used = FolderOf(include->path);
+            if (!used.empty()) made.emplace(folder, used);
+        }
+    }
+    std::vector<Violation> out;
+    for (const Link& link : declared_)
+        if (!made.count({link.folder, link.used}))
+            out.push_back({Violation::Kind::UnusedLink, "layers.txt", link.line, {}, link.folder, link.used});
     return out;
 }

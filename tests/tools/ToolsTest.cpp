@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
 #include "tools/ToolCommands.h"
 
 namespace fs = std::filesystem;
@@ -56,10 +57,7 @@ public:
         std::ofstream(dir_ / file) << doc.dump(1);
     }
     void Replace(const std::string& file, const std::string& from, const std::string& to) const {
-        std::ifstream in(dir_ / file);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string s = text.str();
+        std::string s = files::ReadFile(dir_ / file);
         size_t at = s.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         for (; at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
@@ -81,8 +79,7 @@ const char* kChapter1 = "Story/Book_1_Chapter_1.json";
 
 // The line a row appended to the shipped story table stands on.
 std::string AppendedStoryLine() {
-    std::ifstream in(fs::path(VELMORA_CONTENT_DIR) / "Localization/Story.csv", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const std::string text = files::ReadFile(fs::path(VELMORA_CONTENT_DIR) / "Localization/Story.csv");
     return "line " + std::to_string(std::count(text.begin(), text.end(), '\n') + 1);
 }
 const char* kChapter2 = "Story/Book_1_Chapter_2.json";
@@ -254,11 +251,9 @@ TEST(GraphCommandTest, BookGraphHasItsPartsForksAndChoices) {
     Result picture = Velmora({"graph", "Book_1", "-o", svg.string()});
     ASSERT_EQ(picture.status, 0) << picture.err;
     if (picture.err.empty()) {
-        std::ifstream in(svg);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_NE(text.str().find("<svg"), std::string::npos);
-        EXPECT_NE(text.str().find("B1C2_End_Dimitriy"), std::string::npos);
+        const std::string text = files::ReadFile(svg);
+        EXPECT_NE(text.find("<svg"), std::string::npos);
+        EXPECT_NE(text.find("B1C2_End_Dimitriy"), std::string::npos);
     } else {
         // Without Graphviz the DOT text is left instead.
         EXPECT_NE(picture.err.find("Graphviz"), std::string::npos) << picture.err;
@@ -266,10 +261,7 @@ TEST(GraphCommandTest, BookGraphHasItsPartsForksAndChoices) {
     }
     const fs::path dotFile = fs::path(VELMORA_BINARY).parent_path() / "book.dot";
     ASSERT_EQ(Velmora({"graph", "Book_1", "-o", dotFile.string()}).status, 0);
-    std::ifstream dotIn(dotFile);
-    std::stringstream dotText;
-    dotText << dotIn.rdbuf();
-    EXPECT_EQ(dotText.str(), dot);
+    EXPECT_EQ(files::ReadFile(dotFile), dot);
     EXPECT_EQ(Velmora({"graph", "Book_9"}).status, 2);
 }
 
@@ -330,13 +322,11 @@ TEST(ExploreCommandTest, HandCountedFixtureMatchesCountsCostsAndUnreachedParts) 
     // One transcript per path; the eighth took the second option at every choice.
     ASSERT_TRUE(fs::exists(transcripts / "path_8.txt"));
     EXPECT_FALSE(fs::exists(transcripts / "path_9.txt"));
-    std::ifstream in(transcripts / "path_8.txt");
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = files::ReadFile(transcripts / "path_8.txt");
     for (const char* line : {"chapter\tBook_1_Chapter_1\t0\n", "choice\t1\tSearch the kitchen\npicked\t1\npart\tB1C1_Kitchen\n",
                              "fork\tB1C1_Morning\tVanessaKnowsAboutKey\tB1C1_Morning_Quiet\n",
                              "phrase\tSpeech\tDimitriy\tGood morning.", "finished\tBook_1_Chapter_2\nhome\n"})
-        EXPECT_NE(text.str().find(line), std::string::npos) << line << text.str();
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
 
     Result limited = Velmora({"explore", "Book_1", "--content", copy.path(), "--max-paths", "3"});
     EXPECT_NE(limited.out.find(": 3 paths (stopped at --max-paths; there are more)\n"), std::string::npos) << limited.out;
@@ -361,4 +351,40 @@ TEST(SaveCheckCommandTest, ReportsExactlyTheLossesOfARenamedPartAChangedSkinAndA
               "restarts the chapter\n"
               "saved part \"B1C1_End\" of chapter \"Book_1_Chapter_1\" is gone: a player there would restart the chapter\n"
               "skin GUID 5b0f6f2e-6a43-4c1e-9d0b-2f6a1c1e0a03 (\"hair/long\") is gone: an outfit saved with it is lost\n");
+}
+
+// A name that keys are made from, changed: the values saved under the old keys are lost.
+TEST(SaveCheckCommandTest, ReportsTheStoredKeysANameChangeLeavesUnread) {
+    struct Case {
+        const char* what;
+        std::function<void(const ContentCopy&)> edit;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"a book renamed",
+         [](const ContentCopy& c) { c.Replace("Books/Books.json", "\"_bookName\": \"Velmora\"", "\"_bookName\": \"Velmora_I\""); },
+         "stored key \"VelmoraBOOKSAVE\" (the book's current chapter) is no longer read: a value saved under it is lost\n"
+         "stored key \"VelmoraBOOK_BUYED_SAVE\" (the book's highest chapter bought) is no longer read: a value saved "
+         "under it is lost\n"
+         "stored key \"VelmoraBOOK_FINISHED\" (1 once the book's last chapter was read to its end) is no longer read: "
+         "a value saved under it is lost\n"},
+        {"a skin renamed",
+         [](const ContentCopy& c) {
+             c.Replace("Skins/SkinDataBase.json", "\"hair/short\"", "\"hair/cropped\"");
+             c.Replace("Skeletons/Velmora.json", "\"hair/short\"", "\"hair/cropped\"");
+         },
+         "stored key \"hair/shortpriceSaveKey\" (the skin's current price) is no longer read: a value saved under it "
+         "is lost\n"},
+        {"the outfit's key changed",
+         [](const ContentCopy& c) { c.Replace("Skins/SkinDataBase.json", "Velmora_saved_skins", "Velmora_outfit"); },
+         "stored key \"Velmora_saved_skins\" (the saved outfit) is no longer read: a value saved under it is lost\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentCopy copy("keys");
+        c.edit(copy);
+        Result r = Velmora({"save-check", VELMORA_CONTENT_DIR, copy.path()});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
 }

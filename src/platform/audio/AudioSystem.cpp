@@ -2,6 +2,9 @@
 
 #include <cassert>
 #include <system_error>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Compat.h"
@@ -20,6 +23,14 @@ AudioSystem* AudioSystem::CurrentOrNull() {
     auto* current = RuntimeContext::StateIfAny<CurrentAudio>();
     return current ? current->system : nullptr;
 }
+
+#ifdef __EMSCRIPTEN__
+// The page calls this from its handler of the player's first tap, click or key: a browser starts
+// sound made in such a handler, and some start no other.
+extern "C" EMSCRIPTEN_KEEPALIVE void velmora_audio_gesture() {
+    if (AudioSystem* audio = AudioSystem::CurrentOrNull()) audio->WaitForOutput();
+}
+#endif
 
 AudioSystem& AudioSystem::Current() {
     AudioSystem* system = CurrentOrNull();

@@ -12,7 +12,10 @@ namespace platform {
 // system-language source, the screen size, input and the interface's event system, the device
 // services, the audio source registry, the current renderer and audio system, the random
 // source, the picture and font caches (keyed by names under the content root), and from the
-// game the singletons' quitting flag and the settings menu's chosen language.
+// game everything class-level: the singletons' registrations, the locator caches and the
+// quitting flag, the class-level events (the wallet's, the ads', the shop requests, the
+// purchases), the ads' availability and application key, the daily crystal allowance, the
+// registered menu layer and localizer, and the settings menu's chosen language.
 //
 // The program (GameApp) and each test fixture create one before anything else and destroy it
 // after everything else; constructing one makes it current, destroying it makes the one before
@@ -68,7 +71,8 @@ public:
     }
 
 private:
-    static constexpr size_t kMaxSlots = 64;
+    // The game's class-level events and locator caches take one each, beside the engine's own.
+    static constexpr size_t kMaxSlots = 256;
     using Make = void* (*)();
     using Free = void (*)(void*);
     struct Slot {

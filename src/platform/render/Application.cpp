@@ -411,6 +411,10 @@ void BrowserFinished(void* finished) {
 }
 }  // namespace
 
+void Application::EndBrowserProgram(int status) {
+    emscripten_force_exit(status);
+}
+
 void Application::RunInBrowser(uint64_t frames, double seconds, std::function<void()> finished) {
     Impl& m = *impl_;
     if (!ok() || m.options.headless) {

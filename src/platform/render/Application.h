@@ -73,6 +73,8 @@ public:
     // has ended for one of Run's reasons, outside any frame, so it may destroy the application.
     // Headless (no window to show frames in) it ends before any frame.
     void RunInBrowser(uint64_t frames, double seconds, std::function<void()> finished);
+    // Ends a page's program with this status, which the page hears of through Module.onExit.
+    static void EndBrowserProgram(int status);
 #endif
     void RequestQuit();
     bool quitRequested() const;

@@ -252,6 +252,73 @@ PreferencesStore::LoadResult PreferencesStore::LoadReadOnly(std::string& problem
     return Load(false, true, problem);
 }
 
+void PreferencesStore::ReadRow(sqlite3_stmt* row, bool writable) {
+    // One bad value costs that value alone. It is removed at the next commit, so the same
+    // message does not come back at every start.
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+        Log::Error("Preferences: dropped a row of " + file_.string() + " whose key is not text");
+        return;
+    }
+    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+                    size_t(sqlite3_column_bytes(row, 0)));
+    auto drop = [&](const std::string& why) {
+        Log::Error("Preferences: dropped the value of \"" + Printable(key) + "\" in " + file_.string() +
+                   ": " + why);
+        if (writable) MarkChanged(key, std::nullopt);
+    };
+    if (sqlite3_column_type(row, 1) != SQLITE_TEXT) {
+        drop("its type is not text");
+        return;
+    }
+    std::string type(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
+                     size_t(sqlite3_column_bytes(row, 1)));
+    int kind = sqlite3_column_type(row, 2);
+    if (type == "int") {
+        if (kind != SQLITE_INTEGER) {
+            drop("int value is not an integer");
+            return;
+        }
+        sqlite3_int64 v = sqlite3_column_int64(row, 2);
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            // The nearest value a 32-bit number holds, rather than the default: a balance far
+            // beyond the top is not worth less than the top.
+            const int kept = v < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+            Log::Error("Preferences: the int value of \"" + Printable(key) + "\" in " + file_.string() +
+                       " is out of range (" + std::to_string(v) + "); it is read as " + std::to_string(kept));
+            if (writable) MarkChanged(key, kept);
+            values_.emplace(std::move(key), kept);
+            return;
+        }
+        values_.emplace(std::move(key), static_cast<int>(v));
+    } else if (type == "float") {
+        float f;
+        if (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER) {
+            double d = sqlite3_column_double(row, 2);
+            if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) {
+                drop("float value out of range");
+                return;
+            }
+            f = static_cast<float>(d);
+        } else if (kind == SQLITE_BLOB && sqlite3_column_bytes(row, 2) == 4) {
+            f = FloatFromBits(static_cast<const unsigned char*>(sqlite3_column_blob(row, 2)));
+        } else {
+            drop("float value is not a number");
+            return;
+        }
+        values_.emplace(std::move(key), f);
+    } else if (type == "string") {
+        if (kind != SQLITE_TEXT) {
+            drop("string value is not text");
+            return;
+        }
+        std::string v(reinterpret_cast<const char*>(sqlite3_column_text(row, 2)),
+                      size_t(sqlite3_column_bytes(row, 2)));
+        values_.emplace(std::move(key), std::move(v));
+    } else {
+        drop("unknown type \"" + Printable(type) + "\"");
+    }
+}
+
 PreferencesStore::LoadResult PreferencesStore::Load(bool writable, bool immutable, std::string& problem) {
     {
         // SQLite takes a file shorter than its header for a new, empty database: a store cut
@@ -371,72 +438,7 @@ PreferencesStore::LoadResult PreferencesStore::Load(bool writable, bool immutabl
         Statement s;
         rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &s.stmt, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "");
-        while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
-            // One bad value costs that value alone. It is removed at the next commit, so the same
-            // message does not come back at every start.
-            if (sqlite3_column_type(s.stmt, 0) != SQLITE_TEXT) {
-                Log::Error("Preferences: dropped a row of " + file_.string() + " whose key is not text");
-                continue;
-            }
-            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0)),
-                            size_t(sqlite3_column_bytes(s.stmt, 0)));
-            auto drop = [&](const std::string& why) {
-                Log::Error("Preferences: dropped the value of \"" + Printable(key) + "\" in " + file_.string() +
-                           ": " + why);
-                if (writable) MarkChanged(key, std::nullopt);
-            };
-            if (sqlite3_column_type(s.stmt, 1) != SQLITE_TEXT) {
-                drop("its type is not text");
-                continue;
-            }
-            std::string type(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1)),
-                             size_t(sqlite3_column_bytes(s.stmt, 1)));
-            int kind = sqlite3_column_type(s.stmt, 2);
-            if (type == "int") {
-                if (kind != SQLITE_INTEGER) {
-                    drop("int value is not an integer");
-                    continue;
-                }
-                sqlite3_int64 v = sqlite3_column_int64(s.stmt, 2);
-                if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-                    // The nearest value a 32-bit number holds, rather than the default: a
-                    // balance far beyond the top is not worth less than the top.
-                    const int kept = v < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-                    Log::Error("Preferences: the int value of \"" + Printable(key) + "\" in " + file_.string() +
-                               " is out of range (" + std::to_string(v) + "); it is read as " + std::to_string(kept));
-                    if (writable) MarkChanged(key, kept);
-                    values_.emplace(std::move(key), kept);
-                    continue;
-                }
-                values_.emplace(std::move(key), static_cast<int>(v));
-            } else if (type == "float") {
-                float f;
-                if (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER) {
-                    double d = sqlite3_column_double(s.stmt, 2);
-                    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) {
-                        drop("float value out of range");
-                        continue;
-                    }
-                    f = static_cast<float>(d);
-                } else if (kind == SQLITE_BLOB && sqlite3_column_bytes(s.stmt, 2) == 4) {
-                    f = FloatFromBits(static_cast<const unsigned char*>(sqlite3_column_blob(s.stmt, 2)));
-                } else {
-                    drop("float value is not a number");
-                    continue;
-                }
-                values_.emplace(std::move(key), f);
-            } else if (type == "string") {
-                if (kind != SQLITE_TEXT) {
-                    drop("string value is not text");
-                    continue;
-                }
-                std::string v(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 2)),
-                              size_t(sqlite3_column_bytes(s.stmt, 2)));
-                values_.emplace(std::move(key), std::move(v));
-            } else {
-                drop("unknown type \"" + Printable(type) + "\"");
-            }
-        }
+        while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) ReadRow(s.stmt, writable);
         if (rc != SQLITE_DONE) return fail(rc, "");
     }
     if (!writable) return LoadResult::Loaded;

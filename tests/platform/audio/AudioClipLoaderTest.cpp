@@ -102,7 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFile{"Missing", "", false, "not found"},
                       BadFile{"Noise.wav", std::string(600, '\x5a'), true, "cannot be decoded"},
                       BadFile{"Empty.ogg", "", true, "cannot be decoded"},
-                      BadFile{"Cut.wav", std::string("RIFF\x24\x10\0\0WAVEfmt ", 16), true, "cannot be decoded"}));
+                      BadFile{"Cut.wav", std::string("RIFF\x24\x10\0\0WAVEfmt ", 16), true, "cannot be decoded"}),
+    // "Noise.wav" -> "Noise_wav": a test's name has letters, digits and underscores only.
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (c == '.') c = '_';
+        return name;
+    });
 
 TEST_F(AudioClipLoaderTest, HostilePathsAreRefused) {
     WriteWav(tempDir / "Secret.wav", 8000, 1, 800);

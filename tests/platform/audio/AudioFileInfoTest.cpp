@@ -9,17 +9,13 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioFileInfo.h"
 #include "platform/audio/AudioSource.h"
+#include "support/Files.h"
 
 using namespace platform;
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using files::ReadFile;
 
 std::string U32(uint32_t v) {
     std::string s(4, '\0');
@@ -79,7 +75,7 @@ TEST(AudioFileInfo, ShippedOggLengthsComeFromTheLastPage) {
         EXPECT_GT(info.sampleRate, 0) << name;
     }
     // A file cut short plays what it has.
-    std::string bytes = ReadAll(audio / "morning_theme.ogg");
+    std::string bytes = ReadFile(audio / "morning_theme.ogg");
     std::string half = bytes.substr(0, bytes.size() / 2);
     AudioFileInfo cut = AudioFileInfo::Parse(half, half, half.size());
     ASSERT_TRUE(cut.ok()) << cut.error;

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/store/ContentRoot.h"
 #include "support/EngineFixture.h"
+#include "support/Files.h"
 
 // A headless engine with a headless audio system and a content root of its own (tempDir/content).
 class AudioFixture : public EngineFixture {
@@ -39,7 +40,7 @@ public:
     }
     void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
+        files::WriteFile(file, bytes);
     }
 
     std::filesystem::path content;

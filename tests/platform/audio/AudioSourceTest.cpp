@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <string>
 
 #include "AudioFixture.h"
 #include "platform/audio/AudioClip.h"
@@ -229,7 +231,16 @@ TEST_P(MixerDecibels, AppliedToEffectiveVolumeOfItsGroupOnly) {
 INSTANTIATE_TEST_SUITE_P(Table, MixerDecibels,
                          ::testing::Values(DecibelCase{0.0f, 1.0f}, DecibelCase{-6.02f, 0.5f},
                                            DecibelCase{-40.0f, 0.01f}, DecibelCase{-80.0f, 0.0f},
-                                           DecibelCase{-200.0f, 0.0f}));
+                                           DecibelCase{-200.0f, 0.0f}),
+                         // -6.02 dB -> "Minus6_02dB"
+                         [](const auto& info) {
+                             std::string name = std::to_string(std::fabs(info.param.decibels));
+                             name = name.substr(0, name.find_last_not_of('0') + 1);
+                             if (name.back() == '.') name.pop_back();
+                             for (char& c : name)
+                                 if (c == '.') c = '_';
+                             return (info.param.decibels < 0 ? "Minus" : "") + name + "dB";
+                         });
 
 TEST_F(AudioFixture, MixerRefusesUnknownParametersAndNonNumbers) {
     auto& mixer = audio->mixer();

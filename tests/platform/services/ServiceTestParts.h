@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/services/IAdPlaceholderView.h"
+#include "support/Files.h"
 
 // A component running a test's code in its Update.
 class UpdateProbe : public platform::Component {
@@ -37,7 +38,4 @@ private:
     std::vector<std::string>* calls_;
 };
 
-inline std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using files::ReadFile;

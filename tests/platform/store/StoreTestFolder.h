@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/Files.h"
+
 // A fresh folder under the system temp folder, removed with everything in it.
 class StoreTestFolder {
 public:
@@ -31,10 +33,7 @@ public:
         return file;
     }
 
-    static std::string Read(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string Read(const std::filesystem::path& file) { return files::ReadFile(file); }
 
 private:
     std::filesystem::path path_;

@@ -1,5 +1,0 @@
-#include "ads/CrashlyticSetupButton.h"
-
-#include <stdexcept>
-
-void CrashlyticSetupButton::OnButtonClicked() { throw std::runtime_error("test exception please ignore"); }

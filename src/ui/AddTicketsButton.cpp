@@ -1,0 +1,11 @@
+#include "ui/AddTicketsButton.h"
+
+#include "economy/Wallet.h"
+
+namespace Velmora2::UI {
+
+void AddTicketsButton::OnButtonClicked() {
+    if (Wallet* wallet = Wallet::Instance()) wallet->AddTickets(1);
+}
+
+}  // namespace Velmora2::UI

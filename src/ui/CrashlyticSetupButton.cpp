@@ -1,0 +1,5 @@
+#include "ui/CrashlyticSetupButton.h"
+
+#include <stdexcept>
+
+void CrashlyticSetupButton::OnButtonClicked() { throw std::runtime_error("test exception please ignore"); }

@@ -1,0 +1,25 @@
+#include "ui/Popup.h"
+
+#include "platform/core/Node.h"
+
+namespace Velmora2::UI {
+
+void Popup::Show() {
+    node().SetActive(true);
+}
+
+void Popup::Close() {
+    Closed.Raise();
+    node().SetActive(false);
+}
+
+void Popup::OnEnable() {
+    if (platform::Button* button = _closeButton.get()) Listen(button->onClick.Connect(this, &Popup::Close));
+    if (platform::Button* button = _actionButton.get()) Listen(button->onClick.Connect(this, &Popup::OnAction));
+}
+
+void Popup::OnDisable() {
+    _connections.clear();
+}
+
+}  // namespace Velmora2::UI

@@ -1,0 +1,11 @@
+#include "ui/RemoveTicketButton.h"
+
+#include "economy/Wallet.h"
+
+namespace Velmora2::UI {
+
+void RemoveTicketButton::OnButtonClicked() {
+    if (Wallet* wallet = Wallet::Instance()) wallet->TrySpendTickets(1);
+}
+
+}  // namespace Velmora2::UI

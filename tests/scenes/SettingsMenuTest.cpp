@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "scenes/MenuLayer.h"
+#include "story/ReadingComforts.h"
+#include "platform/core/Button.h"
+#include "platform/core/Node.h"
+#include "platform/core/RuntimeContext.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/store/LocalizationTable.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "scenes/MenuScreens.h"
+#include "support/EngineFixture.h"
+#include "ui/SettingsMenu.h"
+
+using namespace Velmora2::UI;
+using platform::AudioGroup;
+using platform::LocalizationTable;
+using platform::PlayerPrefs;
+
+namespace {
+
+// The menu layer as the game builds it, over a headless mixer and a small interface table.
+class SettingsMenuTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        audio = std::make_unique<platform::AudioSystem>(platform::AudioMode::Headless);
+        std::filesystem::create_directories(tempDir / "Localization");
+        std::ofstream(tempDir / "Localization/Menus.csv") << "Key,RU,EN,ES\nUI_025,Громкость,Volume,Volumen\n";
+        LocalizationTable::SetSystemLanguageProvider([this] { return deviceLanguage; });
+    }
+    void TearDown() override {
+        LocalizationTable::SetSystemLanguageProvider(nullptr);
+        audio.reset();
+        EngineFixture::TearDown();
+    }
+    // Builds the layer and runs its first frame, in which the menu loads and closes.
+    void Start() {
+        menus = MenuLayer::Build(tempDir);
+        Step();
+    }
+    platform::Node& Screen() const { return menus.settings->node(); }
+    platform::Slider* Slider(const char* name) const {
+        return Screen().FindChild(name)->GetComponent<platform::Slider>();
+    }
+    std::string Label(const char* name) const { return Screen().FindChild(name)->GetComponent<platform::Text>()->text(); }
+    platform::Toggle* Toggle(const char* code) const {
+        return Screen()
+            .FindChild("Languages")
+            ->FindChild(std::string(MenuScreens::LanguageTogglePrefix) + code)
+            ->GetComponent<platform::Toggle>();
+    }
+    float Decibels(AudioGroup group) const { return audio->mixer().decibels(group); }
+
+    std::string deviceLanguage = "en";
+    std::unique_ptr<platform::AudioSystem> audio;
+    MenuLayer menus;
+};
+
+class SettingsFirstStart : public SettingsMenuTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SettingsFirstStart, AppliesAndSavesTheDefaultsInTheDevicesLanguage) {
+    deviceLanguage = GetParam();
+    Start();
+    const std::string code = deviceLanguage == "ru" ? "RU" : "EN";
+    EXPECT_FALSE(menus.Shown(menus.settings));
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("MusicVolume", -1), 10);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("EffectsVolume", -1), 10);
+    EXPECT_EQ(PlayerPrefs::GetString("Language_save_key"), code);
+    EXPECT_EQ(LocalizationTable::CurrentLanguage(), code);
+    EXPECT_EQ(ConstantKeys::NameOf(SettingsMenu::CurrentLanguage()), code);
+    EXPECT_FLOAT_EQ(Decibels(AudioGroup::Music), 0);
+    EXPECT_FLOAT_EQ(Decibels(AudioGroup::Effects), 0);
+    EXPECT_TRUE(Toggle(code.c_str())->isOn());
+    EXPECT_FALSE(Toggle("ES")->isOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SettingsFirstStart, ::testing::Values("en", "ru", "fr"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(SettingsMenuTest, SlidersSetTheMixerAndTheirLabelAtOnceAndAreSavedOnClose) {
+    Start();
+    menus.settings->Open();
+    struct Case {
+        float value;
+        float decibels;
+        const char* label;
+    };
+    for (Case c : {Case{3, -56, "Volume 30%"}, Case{0, -80, "Volume 0%"}, Case{10, 0, "Volume 100%"},
+                   Case{5, -40, "Volume 50%"}}) {
+        SCOPED_TRACE(c.value);
+        Slider(MenuScreens::MusicSlider)->SetValue(c.value);
+        EXPECT_FLOAT_EQ(Decibels(AudioGroup::Music), c.decibels);
+        EXPECT_EQ(Label("MusicValue"), c.label);
+    }
+    Slider(MenuScreens::EffectsSlider)->SetValue(3);
+    EXPECT_FLOAT_EQ(Decibels(AudioGroup::Effects), -56);
+    EXPECT_EQ(Label("EffectsValue"), "Volume 30%");
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("MusicVolume", -1), 10) << "saved only when the menu closes";
+
+    menus.settings->Close();
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("MusicVolume", -1), 5);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("EffectsVolume", -1), 3);
+}
+
+TEST_F(SettingsMenuTest, SavedSettingsAreAppliedOnStartAndAnEarlyCloseKeepsThem) {
+    PlayerPrefs::SetFloat("MusicVolume", 3);
+    PlayerPrefs::SetFloat("EffectsVolume", 7);
+    PlayerPrefs::SetString("Language_save_key", "ES");
+    menus = MenuLayer::Build(tempDir);
+    // The router closes every menu before the menu's first frame: nothing is lost.
+    menus.router->CloseAllMenus();
+    Step();
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("MusicVolume", -1), 3);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("EffectsVolume", -1), 7);
+    EXPECT_EQ(LocalizationTable::CurrentLanguage(), "ES");
+    EXPECT_FLOAT_EQ(Decibels(AudioGroup::Music), -56);
+    EXPECT_FLOAT_EQ(Decibels(AudioGroup::Effects), -24);
+    EXPECT_EQ(Label("MusicValue"), "Volumen 30%");
+    EXPECT_FLOAT_EQ(Slider(MenuScreens::MusicSlider)->value(), 3);
+    EXPECT_TRUE(Toggle("ES")->isOn());
+}
+
+TEST_F(SettingsMenuTest, ALanguageChosenIsShownAtOnceAndKeptOnlyWhenTheMenuCloses) {
+    Start();
+    menus.settings->Open();
+    Toggle("ES")->SetIsOn(true);
+    EXPECT_EQ(LocalizationTable::CurrentLanguage(), "ES");
+    EXPECT_EQ(SettingsMenu::CurrentLanguage(), ConstantKeys::Languages::ES);
+    EXPECT_EQ(Label("MusicValue"), "Volumen 100%");
+    EXPECT_FALSE(Toggle("EN")->isOn());
+    EXPECT_EQ(PlayerPrefs::GetString("Language_save_key"), "EN") << "quitting now loses the choice";
+    menus.ClickCorner();  // back from the settings closes them
+    EXPECT_FALSE(menus.Shown(menus.settings));
+    EXPECT_EQ(PlayerPrefs::GetString("Language_save_key"), "ES");
+}
+
+TEST_F(SettingsMenuTest, ALanguageForOneRunLeavesTheSavedOneUnlessThePlayerChoosesAnother) {
+    PlayerPrefs::SetString("Language_save_key", "ES");
+    SettingsMenu::SetLanguageForThisRun("RU");
+    Start();
+    EXPECT_EQ(LocalizationTable::CurrentLanguage(), "RU");
+    EXPECT_TRUE(Toggle("RU")->isOn());
+    menus.settings->Open();
+    menus.settings->Close();
+    EXPECT_EQ(PlayerPrefs::GetString("Language_save_key"), "ES");
+
+    menus.settings->Open();
+    Toggle("EN")->SetIsOn(true);
+    menus.settings->Close();
+    EXPECT_EQ(PlayerPrefs::GetString("Language_save_key"), "EN");
+}
+
+TEST_F(SettingsMenuTest, ASavedLanguageTheGameDoesNotHaveFallsBackToTheDevicesOne) {
+    PlayerPrefs::SetString("Language_save_key", "DE");
+    Start();
+    EXPECT_EQ(LocalizationTable::CurrentLanguage(), "EN");
+    EXPECT_EQ(PlayerPrefs::GetString("Language_save_key"), "EN");
+}
+
+// The reader's comforts on the settings' reading page: each row changes this run at once and is
+// saved with the other settings, each under its own key, once the player chose it.
+class ComfortRows : public SettingsMenuTest {
+protected:
+    platform::Node& Page() const { return *Screen().FindChild(MenuScreens::ComfortPage); }
+    platform::Toggle* Row(const char* name) const { return Page().FindChild(name)->GetComponent<platform::Toggle>(); }
+    platform::Toggle* Choice(const char* row, int index) const {
+        return Page().FindChild(row)->FindChild("Choice_" + std::to_string(index))->GetComponent<platform::Toggle>();
+    }
+    static bool Saved(const char* key) { return PlayerPrefs::HasKey(key); }
+};
+
+TEST_F(ComfortRows, ARowChangesTheRunAtOnceAndOnlyTheChosenKeysAreSavedOnClose) {
+    ReadingComforts::Current() = ReadingComforts::PlayerDefaults();
+    Start();
+    menus.settings->Open();
+    EXPECT_FALSE(Page().activeSelf()) << "the menu opens on its first page";
+    Screen().FindChild(MenuScreens::ReadingButton)->GetComponent<platform::Button>()->Click();
+    EXPECT_TRUE(Page().activeSelf());
+    EXPECT_TRUE(Row("TapCue")->isOn());
+    EXPECT_TRUE(Choice("TextSpeed", 2)->isOn()) << "Normal";
+
+    Choice("TextSize", 2)->SetIsOn(true);
+    Row("TapCue")->SetIsOn(false);
+    Choice("TextSpeed", 0)->SetIsOn(true);
+    EXPECT_EQ(ReadingComforts::Current().textSize, ReadingComforts::TextSize::Large);
+    EXPECT_FALSE(ReadingComforts::Current().tapCue);
+    EXPECT_EQ(ReadingComforts::Current().textSpeed, ReadingComforts::TextSpeed::Instant);
+    EXPECT_FALSE(Choice("TextSpeed", 2)->isOn());
+    EXPECT_FALSE(Saved("Comfort_text_size")) << "saved only when the menu closes";
+
+    menus.settings->Close();
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_text_size", -1), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_tap_cue", -1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_text_speed", -1), 0);
+    for (const char* never : {"Comfort_resume_at_line", "Comfort_history", "Comfort_auto_and_skip"})
+        EXPECT_FALSE(Saved(never)) << never;
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("MusicVolume", -1), 10) << "the other settings as before";
+    menus.settings->Open();
+    EXPECT_FALSE(Page().activeSelf()) << "reopened on its first page";
+}
+
+TEST_F(ComfortRows, SavedChoicesReplaceTheRunsValuesBeforeAnyChapterAndOthersKeepThem) {
+    // As a later start finds them: two choices, a value that is no choice, a key of text.
+    PlayerPrefs::SetInt("Comfort_text_speed", 3);
+    PlayerPrefs::SetInt("Comfort_history", 0);
+    PlayerPrefs::SetInt("Comfort_text_size", 7);
+    PlayerPrefs::SetString("Comfort_tap_cue", "yes");
+    ReadingComforts::Current() = ReadingComforts::PlayerDefaults();
+    menus = MenuLayer::Build(tempDir);
+    // Already loaded when the menu is built, before the first frame of a chapter beside it.
+    ReadingComforts expected = ReadingComforts::PlayerDefaults();
+    expected.textSpeed = ReadingComforts::TextSpeed::Fast;
+    expected.history = false;
+    EXPECT_TRUE(ReadingComforts::Current() == expected);
+    Step();
+    EXPECT_TRUE(menus.settings->Comforts() == expected);
+    EXPECT_TRUE(Choice("TextSpeed", 3)->isOn());
+    EXPECT_FALSE(Row("History")->isOn());
+    EXPECT_TRUE(Row("ResumeAtLine")->isOn());
+    EXPECT_TRUE(Choice("TextSize", 1)->isOn());
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_text_speed", -1), 3) << "a saved choice is saved again";
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_text_size", -1), 7) << "a value that is no choice is left alone";
+    EXPECT_FALSE(Saved("Comfort_resume_at_line"));
+}
+
+TEST_F(ComfortRows, ARunPlayedAsDesignedShowsAndSavesThePlayersChoicesWithoutTakingThem) {
+    PlayerPrefs::SetInt("Comfort_text_speed", 1);
+    ReadingComforts::OffForThisRun() = true;
+    Start();
+    EXPECT_TRUE(ReadingComforts::Current() == ReadingComforts::AsDesigned());
+    EXPECT_TRUE(Choice("TextSpeed", 1)->isOn()) << "the saved choice";
+    EXPECT_TRUE(Row("TapCue")->isOn()) << "what the player has without a choice";
+    menus.settings->Open();
+    Choice("TextSize", 0)->SetIsOn(true);
+    Row("History")->SetIsOn(false);
+    menus.settings->Close();
+    EXPECT_TRUE(ReadingComforts::Current() == ReadingComforts::AsDesigned());
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_text_speed", -1), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_text_size", -1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("Comfort_history", -1), 0);
+    EXPECT_FALSE(Saved("Comfort_tap_cue"));
+}
+
+TEST(SettingsMenuLanguage, IsRussianBeforeAnySettingsWereLoaded) {
+    platform::RuntimeContext run;
+    EXPECT_EQ(Velmora2::UI::SettingsMenu::CurrentLanguage(), ConstantKeys::Languages::RU);
+}
+
+}  // namespace
