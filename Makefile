@@ -6,7 +6,12 @@
 BUILD ?= build
 WEB_BUILD ?= build-web
 WERROR ?= OFF
-.PHONY: deps configure build game test run clean web web-run
+# `soak` plays at random at scale (tools/soak.py): TAPS and KILLS set its size, the sanitizer
+# build in $(ASAN_BUILD) takes part.
+TAPS ?= 1000000
+KILLS ?= 1000
+ASAN_BUILD ?= build-asan
+.PHONY: deps configure build game test run clean web web-run soak
 deps:
 	bash tools/install-deps.sh
 configure:
@@ -21,6 +26,10 @@ run: game
 	$(BUILD)/velmora $(ARGS)
 clean:
 	rm -rf $(BUILD)
+soak: game
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
+	cmake --build $(ASAN_BUILD) --target velmora
+	python3 tools/soak.py --taps $(TAPS) --kills $(KILLS) --build $(BUILD) --asan-build $(ASAN_BUILD)
 web:
 	bash tools/web/install-deps.sh
 	deps=$$(bash tools/web/build-deps.sh) && \

@@ -50,7 +50,8 @@ void RewardedAds::RewardedVideoAvailabilityChangedEvent(bool isAvailable) {
 }
 
 void RewardedAds::RewardedVideoAdShowFailedEvent(const std::string& error) {
-    _awaitingReward->store(false);
+    // The requester stays waiting: a service may still report the reward after a failure, and
+    // that one pays it, once.
     platform::Log::Warning("Rewarded video failed to show: " + error);
 }
 

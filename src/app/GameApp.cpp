@@ -34,6 +34,7 @@
 #include "platform/render/InputRecording.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/services/DesktopAnalyticsService.h"
+#include "platform/services/FakeDevice.h"
 #include "platform/services/Services.h"
 #include "platform/store/ContentRoot.h"
 #include "platform/store/DataFolder.h"
@@ -592,6 +593,8 @@ bool GameApp::SetUpPlatform() {
 #else
     AdPlaceholderPanel::AttachTo(*Services::UseDesktop(dataFolder_, ads));
 #endif
+    // A headless or replayed run never opens the player's browser: the addresses only go to the log.
+    if (options_.headless || replayer_) Services::SetDevice(std::make_shared<FakeDevice>());
     Services::Attach(*engine_);
     Velmora2::UI::DebugMenu::SetAskedForThisRun(options_.debug || options_.at == "debug");
     if (dataFolder_) Velmora2::UI::ShareButton::SetCacheFolder(*dataFolder_ / "cache");

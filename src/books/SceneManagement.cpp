@@ -76,6 +76,7 @@ void SceneManagement::LoadCurrentBookChapter(BookInformation* book) {
         return;
     }
     _currentBook = book;
+    _leftForHome = false;
     StartCoroutine(LoadChapterSceneAsync(book->CurrentChapterScene(), LoadSprite(book->LoadingSprite()),
                                          LoadSprite(book->BookLabelSprite()), book->LabelYAnchor()));
     if (IMenuLayer* router = Router()) router->CloseAllMenus();
@@ -131,14 +132,22 @@ Routine SceneManagement::LoadSceneAsync(SceneReference targetScene, std::functio
 }
 
 void SceneManagement::LoadHomeChapterFinished() {
-    if (_currentBook) _currentBook->UpdateChapterLevel();
-    StartCoroutine(LoadSceneAsync(_homeScene, [] {
-        if (IMenuLayer* router = Router()) router->OpenFinishedChapter(ConstantKeys::GlobalKeys::ChapterReward);
+    // One reward per reading: ending a finished book's last chapter again pays nothing, and
+    // neither does an ending that comes after the home button let go of the book (its chapter
+    // does not advance, so the same reading would pay again).
+    const bool earned = _currentBook ? _currentBook->UpdateChapterLevel() : !_leftForHome;
+    if (!earned)
+        Log::Info(_currentBook ? "The book was already finished; this ending earns no reward"
+                               : "The chapter was left for home; this ending earns no reward");
+    const int reward = earned ? ConstantKeys::GlobalKeys::ChapterReward : 0;
+    StartCoroutine(LoadSceneAsync(_homeScene, [reward] {
+        if (IMenuLayer* router = Router()) router->OpenFinishedChapter(reward);
     }));
 }
 
 void SceneManagement::LoadHomeScene() {
     _currentBook = nullptr;
+    _leftForHome = true;
     Log::Info("testLoadHome");
     StartCoroutine(LoadSceneAsync(_homeScene, [] {
         if (IMenuLayer* router = Router()) router->OpenHome();

@@ -76,6 +76,7 @@ private:
     platform::Ref<LoadingPanel> _loadingPanel;
     platform::Ref<Fader> _fader;
     BookInformation* _currentBook = nullptr;
+    bool _leftForHome = false;  // the home button let go of the book since its chapter was opened
     // Forgotten as soon as they unload, so no freed Scene is ever touched.
     platform::Scene* _bufferedScene = nullptr;
     platform::Scene* _currentScene = nullptr;

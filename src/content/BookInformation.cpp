@@ -10,6 +10,7 @@ using platform::PlayerPrefs;
 
 std::string BookInformation::CurrentKey() const { return _bookName + std::string(SAVE_KEY); }
 std::string BookInformation::BuyedKey() const { return _bookName + std::string(SAVE_BUYED_KEY); }
+std::string BookInformation::FinishedKey() const { return _bookName + std::string(SAVE_FINISHED_KEY); }
 
 std::string BookInformation::BookName() const {
     return platform::LocalizationTable::Localize(_nameKey);
@@ -46,6 +47,7 @@ std::string BookInformation::CurrentChapterScene() const {
 void BookInformation::LoadProgress() {
     _currentChapterNumber = PlayerPrefs::GetInt(CurrentKey(), 0);
     _buyedChapterNumber = PlayerPrefs::GetInt(BuyedKey(), _startBuyedChapterNumber);
+    _finished = PlayerPrefs::GetInt(FinishedKey(), 0) != 0;
     // A saved chapter outside the book (a damaged store, or a book that lost chapters) would
     // open nothing; the player goes on from the nearest chapter that exists.
     const int last = TotalChapterCount() - 1;
@@ -63,11 +65,19 @@ void BookInformation::SaveProgress() const {
     PlayerPrefs::SetInt(BuyedKey(), _buyedChapterNumber);
 }
 
-void BookInformation::UpdateChapterLevel() {
+bool BookInformation::UpdateChapterLevel() {
     if (_currentChapterNumber + 1 < TotalChapterCount()) {
         ++_currentChapterNumber;
         SaveProgress();
+        return true;
     }
+    // The last chapter stays the current one, and its saved place stays at its end: without the
+    // mark, every reopening would end it again and pay for it again.
+    if (_finished) return false;
+    _finished = true;
+    PlayerPrefs::SetInt(FinishedKey(), 1);
+    PlayerPrefs::Save();
+    return true;
 }
 
 void BookInformation::BuyNextChapter() {
@@ -78,6 +88,8 @@ void BookInformation::BuyNextChapter() {
 void BookInformation::Restart() {
     _currentChapterNumber = 0;
     _buyedChapterNumber = -1;
+    _finished = false;
+    PlayerPrefs::DeleteKey(FinishedKey());
     SaveProgress();
     if (_bookProgressData)
         _bookProgressData->Clear();

@@ -15,6 +15,8 @@ class BookInformation {
 public:
     static constexpr std::string_view SAVE_KEY = StoredKeys::BookChapter.name;
     static constexpr std::string_view SAVE_BUYED_KEY = StoredKeys::BookBought.name;
+    // Set when the last chapter was read to its end; only a restart clears it.
+    static constexpr std::string_view SAVE_FINISHED_KEY = StoredKeys::BookFinished.name;
 
     // The texts in the current language.
     std::string BookName() const;
@@ -37,8 +39,10 @@ public:
 
     void LoadProgress();
     void SaveProgress() const;
-    // Moves on to the next chapter, unless this is the last one.
-    void UpdateChapterLevel();
+    // Moves on to the next chapter, unless this is the last one; the end of the last one marks
+    // the book finished. False when the book already was finished: that ending earns nothing.
+    bool UpdateChapterLevel();
+    bool IsFinished() const { return _finished; }
     void BuyNextChapter();
     // Back to chapter 0 with nothing bought, and the in-chapter position reset.
     void Restart();
@@ -57,6 +61,7 @@ private:
     friend class BookCatalogue;
     std::string CurrentKey() const;
     std::string BuyedKey() const;
+    std::string FinishedKey() const;
 
     std::string _bookName;
     std::string _bookDescription;
@@ -75,4 +80,5 @@ private:
 
     int _currentChapterNumber = 0;
     int _buyedChapterNumber = 0;
+    bool _finished = false;
 };

@@ -90,8 +90,10 @@ bool SavedSkins::TryLoad() {
     std::vector<std::string> loaded;
     std::string error;
     if (!ParseSaved(platform::PlayerPrefs::GetString(key), loaded, error)) {
+        // Dropped from the store, so the next start does not find it (and say so) again.
         platform::Log::Error("Saved outfit " + key + " is damaged (" + error +
-                             "); the default outfit is used");
+                             "); it is dropped and the default outfit is used");
+        platform::PlayerPrefs::DeleteKey(key);
         return false;
     }
     _savedGuid = std::move(loaded);

@@ -25,9 +25,37 @@ std::string TwoDigits(int64_t v) {
 }
 }  // namespace
 
-TimePoint Timer::Now() {
+std::string Timer::FormatSpan(int64_t seconds) {
+    // Whole days are written out: a span of ten years is not twelve hours.
+    const int64_t whole = seconds < 0 ? -seconds : seconds;
+    const int64_t days = whole / kSecondsPerDay, rest = whole % kSecondsPerDay;
+    return std::string(seconds < 0 ? "-" : "") + (days > 0 ? std::to_string(days) + "d " : "") +
+           TwoDigits(rest / 3600) + ":" + TwoDigits(rest / 60 % 60) + ":" + TwoDigits(rest % 60);
+}
+
+TimePoint Timer::WallNow() {
     platform::Engine* engine = platform::Engine::CurrentOrNull();
     return engine ? engine->wallClock().UtcNow() : std::chrono::system_clock::now();
+}
+
+TimePoint Timer::Now() {
+    TimePoint now = WallNow();
+    const double real = platform::Time::unscaledTime();
+    if (_seen) {
+        const auto run = std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(real - _seenAt));
+        now = std::max(now, *_seen + run);
+    }
+    if (std::optional<TimePoint> stored = ParseUtc(PlayerPrefs::GetString(SEEN_KEY))) now = std::max(now, *stored);
+    RaiseSeen(now);
+    return now;
+}
+
+void Timer::RaiseSeen(TimePoint moment) {
+    _seen = moment;
+    _seenAt = platform::Time::unscaledTime();
+    const std::string text = FormatUtc(moment);
+    const std::optional<TimePoint> stored = ParseUtc(PlayerPrefs::GetString(SEEN_KEY));
+    if (!stored || *stored < std::chrono::floor<std::chrono::seconds>(moment)) PlayerPrefs::SetString(SEEN_KEY, text);
 }
 
 std::string Timer::KeyName() const { return StoredKeys::RunningTimer.For(ConstantKeys::NameOf(_timerKey)); }
@@ -177,23 +205,23 @@ void Timer::SetupNew(int minutes, int maxOfflineCompletedCount) {
 void Timer::CalculatePastedTime() {
     if (!_runningTimerData) return;
     TimerData& data = *_runningTimerData;
-    const TimePoint started = ParseUtc(data.StartedTime).value_or(Now());
-    const int64_t elapsed = std::chrono::duration_cast<std::chrono::seconds>(Now() - started).count();
+    const TimePoint now = Now();
+    const TimePoint started = ParseUtc(data.StartedTime).value_or(now);
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started).count();
     const int64_t period = int64_t(data.MinutesToComplete) * 60;
     const int64_t completed = period == 0 ? 0 : elapsed / period;
-    const int64_t shown = std::llabs(elapsed) % kSecondsPerDay;
-    platform::Log::Info(KeyName() + " loading offline past time " + (elapsed < 0 ? "-" : "") +
-                        TwoDigits(shown / 3600) + ":" + TwoDigits(shown / 60 % 60) + ":" + TwoDigits(shown % 60) +
+    platform::Log::Info(KeyName() + " loading offline past time " + FormatSpan(elapsed) +
                         " offline completed times: " + std::to_string(completed));
     if (completed > 0) {
         Complete(static_cast<int>(std::clamp<int64_t>(completed, 0, data.MaxOfflineCompletedCount)));
         return;
     }
     if (elapsed < 0) {
-        // The clock went back: the period restarts now rather than lasting longer than itself.
-        data.StartedTime = FormatUtc(Now());
+        // The start lies ahead (a record from before the clock went back): the clock has been
+        // there, so time counts on from the start, and the period runs out no sooner than it.
+        RaiseSeen(started);
+        PlayerPrefs::Save();
         _remainingSeconds = double(period);
-        Save();
         return;
     }
     _remainingSeconds = double(period - elapsed);

@@ -7,6 +7,7 @@
 #include "foundation/ConstantKeys.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "foundation/StoredKeys.h"
 #include "platform/core/WallClock.h"
 
 // A countdown of whole periods that survives restarts: its start moment (UTC, from the engine's
@@ -15,8 +16,9 @@
 // raises Completed with the number of periods that completed at once, after the timer stopped.
 //
 // A stored record that cannot be read is logged once, dropped, and treated as nothing stored.
-// A clock set back (the stored start lies in the future) starts the period afresh from now, so
-// the countdown is never longer than one period and the store agrees with what is shown.
+// Time never goes back for a timer: a clock set back counts as standing still until it passes
+// the latest moment seen again, so setting it back and forward never pays early. A clock set
+// forward and back again likewise holds the countdowns until real time catches up.
 //
 // Wiring: SetTimerKey before TrySetup.
 class Timer : public platform::Component {
@@ -28,6 +30,8 @@ public:
     };
 
     platform::Event<int> Completed;
+
+    static constexpr std::string_view SEEN_KEY = StoredKeys::TimersClockSeen.name;
 
     void SetTimerKey(ConstantKeys::TimerKeys key) { _timerKey = key; }
     ConstantKeys::TimerKeys TimerKey() const { return _timerKey; }
@@ -52,6 +56,8 @@ public:
     static std::string FormatUtc(platform::IWallClock::TimePoint time);
     static std::optional<platform::IWallClock::TimePoint> ParseUtc(std::string_view text);
     static std::string FormatDuration(double seconds, std::string_view format);
+    // A signed span of whole seconds as [-][Nd ]hh:mm:ss.
+    static std::string FormatSpan(int64_t seconds);
 
 protected:
     void OnEnable() override;
@@ -64,11 +70,18 @@ private:
     void CalculatePastedTime();
     void Complete(int completedTimes);
     void Save();
-    static platform::IWallClock::TimePoint Now();
+    static platform::IWallClock::TimePoint WallNow();
+    // The wall clock, but never earlier than the latest moment any timer saw (kept in the store
+    // under SEEN_KEY) plus the real time run since: a clock set back does not move time back,
+    // so no countdown pays faster than real time allows.
+    platform::IWallClock::TimePoint Now();
+    void RaiseSeen(platform::IWallClock::TimePoint moment);
 
     ConstantKeys::TimerKeys _timerKey = ConstantKeys::TimerKeys::TicketsTimer;
     std::optional<TimerData> _runningTimerData;
     bool _isRunning = false;
     // Kept in double: a float loses seconds over hours of frame-sized steps.
     double _remainingSeconds = -1;
+    std::optional<platform::IWallClock::TimePoint> _seen;  // the latest moment this run knows of
+    double _seenAt = 0;                                    // the real time of this run it was taken at
 };

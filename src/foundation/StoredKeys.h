@@ -46,6 +46,8 @@ inline constexpr StoredKey BookChapter{"BOOKSAVE", From::BookName, Type::Int, "B
                                        "the book's current chapter"};
 inline constexpr StoredKey BookBought{"BOOK_BUYED_SAVE", From::BookName, Type::Int, "BookInformation",
                                       "the book's highest chapter bought"};
+inline constexpr StoredKey BookFinished{"BOOK_FINISHED", From::BookName, Type::Int, "BookInformation",
+                                        "1 once the book's last chapter was read to its end"};
 inline constexpr StoredKey SlotPart{"", From::ProgressSlot, Type::Text, "BookProgressData",
                                     "the story part the slot's chapter is in"};
 inline constexpr StoredKey SlotScene{"_scene", From::ProgressSlot, Type::Text, "BookProgressData",
@@ -68,6 +70,8 @@ inline constexpr StoredKey Crystals{"Crystals_save_key", From::Nothing, Type::In
 inline constexpr StoredKey Tickets{"Tickets_save_key", From::Nothing, Type::Int, "Wallet",
                                    "the ticket balance (2 for a new player)"};
 inline constexpr StoredKey RunningTimer{"", From::TimerKey, Type::Json, "Timer", "a running countdown"};
+inline constexpr StoredKey TimersClockSeen{"TimersClockSeen", From::Nothing, Type::Text, "Timer",
+                                           "the latest UTC moment any countdown saw"};
 inline constexpr StoredKey DailyCrystals{"DailyCrystalsKey", From::Nothing, Type::Int, "CrystalsDailyData",
                                          "the rewarded-crystal grants left"};
 inline constexpr StoredKey InterstitialTicks{"InterstitialTickKey", From::Nothing, Type::Int, "InterstitialAds",
@@ -104,9 +108,9 @@ inline constexpr StoredKey ComfortTapCue{"Comfort_tap_cue", From::Nothing, Type:
                                          "the tap cue, 0 or 1"};
 
 inline constexpr std::array All{
-    &BookChapter,       &BookBought,     &SlotPart,         &SlotScene,          &SlotMusic,
+    &BookChapter,       &BookBought,     &BookFinished,     &SlotPart,         &SlotScene,          &SlotMusic,
     &SlotLine,          &SlotPaid,       &ChapterHistory,   &ChapterReadUnits,   &ForkValue,
-    &Crystals,          &Tickets,        &RunningTimer,     &DailyCrystals,      &InterstitialTicks,
+    &Crystals,          &Tickets,        &RunningTimer,     &TimersClockSeen,  &DailyCrystals,      &InterstitialTicks,
     &Outfit,            &SkinPrice,      &TutorialPassed,   &MusicVolume,        &EffectsVolume,
     &Language,          &WideScreen,     &ComfortResumeAtLine, &ComfortHistory,  &ComfortAutoAndSkip,
     &ComfortTextSpeed,  &ComfortTextSize, &ComfortTapCue,

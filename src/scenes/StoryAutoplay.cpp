@@ -220,6 +220,11 @@ bool StoryAutoplay::HandleHome() {
         return false;
     }
     if (auto* panel = FindObjectOfType<BookPanel>()) {
+        if (const BookInformation* book = panel->CurrentBook(); book && book->IsFinished() && !_sawStory) {
+            Log::Info("Autoplay: the book is finished, nothing is left to read");
+            Finish(true);
+            return false;
+        }
         Button* open = panel->ShowsFinishedLayout() ? panel->OpenNextChapterButton() : panel->OpenBookButton();
         return Clickable(open) && open->Click();
     }

@@ -26,11 +26,11 @@ Record Read(const std::string& key) {
     Record record;
     if (key.empty() || !PlayerPrefs::HasKey(key)) return record;
     platform::Json json = platform::Json::parse(PlayerPrefs::GetString(key), nullptr, false);
-    const bool ok = json.is_object() && json.contains("part") && json["part"].is_string() && json.contains("paid") &&
-                    json["paid"].is_array();
+    bool ok = json.is_object() && json.contains("part") && json["part"].is_string() && json.contains("paid") &&
+              json["paid"].is_array();
     if (ok)
         for (const auto& entry : json["paid"])
-            if (!entry.is_string()) return Record{};
+            if (!entry.is_string()) ok = false;
     if (!ok) {
         platform::Log::Error("Paid choices under " + key + " cannot be read; they are dropped");
         PlayerPrefs::DeleteKey(key);

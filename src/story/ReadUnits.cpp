@@ -15,7 +15,8 @@ void ReadUnits::SetChapter(std::string chapter) {
     if (saved.empty()) return;
     const platform::Json record = platform::Json::parse(saved, nullptr, false);
     if (!record.is_object()) {
-        platform::Log::Warning("The read phrases of " + _chapter + " are damaged; they are counted from none");
+        platform::Log::Warning("The read phrases of " + _chapter + " are damaged; they are dropped and counted from none");
+        platform::PlayerPrefs::DeleteKey(KeyFor(_chapter));
         return;
     }
     for (const auto& [unit, count] : record.items())

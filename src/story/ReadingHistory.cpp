@@ -100,7 +100,8 @@ void ReadingHistory::SetChapter(std::string chapter, const std::vector<const Sto
     const platform::Json record = platform::Json::parse(saved, nullptr, false);
     const auto* lines = record.is_object() && record.contains("lines") ? &record["lines"] : nullptr;
     if (!lines || !lines->is_array() || !record.value("at", platform::Json()).is_number_unsigned()) {
-        platform::Log::Warning("The history of " + _chapter + " is damaged; it starts empty");
+        platform::Log::Warning("The history of " + _chapter + " is damaged; it is dropped and starts empty");
+        platform::PlayerPrefs::DeleteKey(key);
         return;
     }
     const auto units = UnitsByName(parts);

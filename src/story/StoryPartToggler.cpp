@@ -281,7 +281,8 @@ std::optional<StoryPartToggler::Resume> StoryPartToggler::FindResume(const std::
     std::optional<ResumeLine> line = ResumeLine::Parse(text, problem);
     if (!line) {
         Log::Warning("The phrase kept under " + saver->LineKey() + " cannot be read (" + problem +
-                     "); the chapter resumes at the start of its saved part");
+                     "); it is dropped and the chapter resumes at the start of its saved part");
+        PlayerPrefs::DeleteKey(saver->LineKey());
         return std::nullopt;
     }
     auto stale = [&](const std::string& why) -> std::optional<Resume> {

@@ -66,6 +66,11 @@ void BookPanel::RenderMain() {
 
 void BookPanel::OpenDefault(BookInformation* book) {
     _currentBook = book;
+    if (book && book->IsFinished()) {
+        // Nothing is left to read: the finished layout, with the restart and without a next chapter.
+        OpenFinished();
+        return;
+    }
     RenderMain();
     if (platform::Node* layout = _defaultLayout.get()) layout->SetActive(true);
     if (platform::CanvasGroup* group = _additionalGroup.get()) {
@@ -82,6 +87,8 @@ void BookPanel::OpenDefault(BookInformation* book) {
 
 void BookPanel::OpenFinished() {
     RenderMain();
+    if (platform::Button* next = _openNextChapterButton.get())
+        next->node().SetActive(!(_currentBook && _currentBook->IsFinished()));
     if (platform::Node* layout = _finishedChapterLayout.get()) layout->SetActive(true);
     if (platform::CanvasGroup* group = _additionalGroup.get()) {
         group->SetAlpha(0);

@@ -93,6 +93,7 @@ void MainUIRouter::OpenRewardedPopup(CrystalsDailyData& rewardedData) {
 void MainUIRouter::OpenFinishedChapter(int chapterCrystalsReward) {
     if (auto* overlay = Need(_topOverlayCanvas, "top overlay")) overlay->Open();
     if (auto* mainMenu = Need(_mainMenu, "home menu")) mainMenu->OpenFinishedBookPanel();
+    if (chapterCrystalsReward <= 0) return;  // an ending that earned nothing offers nothing
     if (auto* popups = Need(_popupsMenu, "popups menu")) popups->OpenChapterFinish(chapterCrystalsReward);
 }
 

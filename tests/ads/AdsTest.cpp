@@ -93,18 +93,20 @@ TEST_F(AdsTest, ARequesterGoneBeforeThePayoutIsNotCalled) {
     EXPECT_EQ(next->rewards, 0) << "the old notification was consumed, not saved for the next requester";
 }
 
-TEST_F(AdsTest, AFailedVideoPaysNothing) {
+TEST_F(AdsTest, AFailedVideoPaysNothingUntilTheServiceStillRewardsItThenOnce) {
     Ads* ads = MakeAds();
     Step();
     Requester* requester = MakeRequester("Requester");
     service->rewardedAvailable = true;
     ASSERT_TRUE(ads->TryRequestRewarded("rew_choose", requester));
     service->FireShowFailed({509, "no ad to show"});
-    Step();
-    service->FireRewarded("a_rew_choose");
-    Step();
+    Step(3);
     EXPECT_EQ(requester->rewards, 0);
     EXPECT_TRUE(log->ContainsSubstring("no ad to show"));
+    service->FireRewarded("a_rew_choose");
+    service->FireRewarded("a_rew_choose");
+    Step(3);
+    EXPECT_EQ(requester->rewards, 1);
 }
 
 TEST_F(AdsTest, InterstitialsShowWhenReadyAndTheNextLoadsAfterEachClose) {

@@ -164,6 +164,7 @@ TEST_F(SavedSkinsTest, ADamagedSavedOutfitFallsBackToTheDefault) {
         SavedSkins saved = Current();
         EXPECT_EQ(Names(saved.Data()), (std::vector<std::string>{"body", "face", "hair/long", "dress/red"})) << text;
         EXPECT_TRUE(log->ContainsSubstring("Saved outfit Outfit is damaged")) << text;
+        EXPECT_FALSE(PlayerPrefs::HasKey("Outfit")) << "left in the store, it is reported at every start: " << text;
     }
 }
 

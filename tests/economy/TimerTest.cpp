@@ -82,20 +82,22 @@ TEST_F(TimerTest, TheStoredPeriodAndCapWinOverTheArguments) {
 
 TEST_F(TimerTest, AClockSetBackNeverLeavesMoreThanOnePeriodAndTheStoreAgrees) {
     Store(-minutes(45));  // started "in the future": the clock went back 45 minutes
+    const std::string record = PlayerPrefs::GetString("TicketsTimer");
     timer->TrySetup(120, 2);
     EXPECT_TRUE(completions.empty());
-    EXPECT_LE(timer->RemainingSeconds(), 7200.0f);
     EXPECT_FLOAT_EQ(timer->RemainingSeconds(), 7200);
-    std::string problem;
-    auto stored = Timer::FromJson(PlayerPrefs::GetString("TicketsTimer"), problem);
-    ASSERT_TRUE(stored) << problem;
-    EXPECT_EQ(stored->StartedTime, Timer::FormatUtc(clock->UtcNow()));
+    // The start is kept: moving it to the earlier clock would pay that much sooner later.
+    EXPECT_EQ(PlayerPrefs::GetString("TicketsTimer"), record);
 
-    // Stored and shown agree over a restart: a new timer reading the record sees the same time left.
+    // Stored and shown agree over a restart: time counts only from the start the clock reached.
     clock->Advance(minutes(20));
     Timer* again = MakeNode("Again")->AddComponent<Timer>();
     again->TrySetup(120, 2);
-    EXPECT_FLOAT_EQ(again->RemainingSeconds(), 6000);
+    EXPECT_FLOAT_EQ(again->RemainingSeconds(), 7200);
+    clock->Advance(minutes(45));
+    Timer* later = MakeNode("Later")->AddComponent<Timer>();
+    later->TrySetup(120, 2);
+    EXPECT_FLOAT_EQ(later->RemainingSeconds(), 7200 - 20 * 60);
 }
 
 TEST_F(TimerTest, AnUnreadableRecordIsLoggedOnceDroppedAndReplaced) {
@@ -153,6 +155,62 @@ TEST_F(TimerTest, EnablingAgainCatchesUpFromTheStoredStart) {
     node->SetActive(true);
     EXPECT_EQ(completions, std::vector<int>{1});
     EXPECT_FALSE(timer->IsRunning());
+}
+
+// Each run of the game has a timer of its own; the store and the clock carry over.
+class TimerClockTest : public TimerTest {
+protected:
+    Timer* NextRun() {
+        Destroy(node);
+        Step();
+        node = MakeNode("Timer");
+        timer = node->AddComponent<Timer>();
+        timer->SetTimerKey(ConstantKeys::TimerKeys::TicketsTimer);
+        timer->Completed.Add([this](int times) { completions.push_back(times); });
+        return timer;
+    }
+};
+
+TEST_F(TimerClockTest, AClockSetBackAndForwardAgainNeverPaysFasterThanRealTime) {
+    struct Case {
+        const char* name;
+        minutes runFor, back, forwardAgain;
+        float remainingAtEnd;  // seconds, after the clock is right again
+    };
+    for (const Case& c : {Case{"back two days", minutes(0), hours(48), hours(48) + minutes(1), 7200 - 60},
+                          Case{"back an hour", minutes(8), hours(1), minutes(61), 7200 - 9 * 60}}) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteAll();
+        completions.clear();
+        NextRun()->TrySetup(120, 2);
+        clock->Advance(c.runFor);
+        clock->Advance(-c.back);
+        NextRun()->TrySetup(120, 2);
+        EXPECT_TRUE(completions.empty());
+        EXPECT_LE(timer->RemainingSeconds(), 7200);
+        clock->Advance(c.forwardAgain);
+        NextRun()->TrySetup(120, 2);
+        EXPECT_TRUE(completions.empty()) << "paid for time the clock jumped over";
+        EXPECT_FLOAT_EQ(timer->RemainingSeconds(), c.remainingAtEnd);
+    }
+}
+
+TEST_F(TimerTest, TheOfflineSpanIsLoggedWithItsDays) {
+    struct Case {
+        minutes ago;
+        const char* shown;
+    };
+    for (const Case& c : {Case{minutes(3650 * 1440 + 727), "past time 3650d 12:07:00 "},
+                          Case{minutes(90), "past time 01:30:00 "},
+                          Case{-minutes(1440 + 1432), "past time -1d 23:52:00 "}}) {
+        SCOPED_TRACE(c.shown);
+        PlayerPrefs::DeleteAll();
+        log->Clear();
+        timer->EndTimer();
+        Store(c.ago);
+        timer->TrySetup(120, 2);
+        EXPECT_TRUE(log->ContainsSubstring(c.shown));
+    }
 }
 
 TEST(TimerFormat, DurationsAndTimesReadBack) {

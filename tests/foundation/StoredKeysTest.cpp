@@ -25,6 +25,7 @@ struct Frozen {
 const Frozen kFrozen[] = {
     {&StoredKeys::BookChapter, "Velmora", "VelmoraBOOKSAVE", Type::Int, "BookInformation"},
     {&StoredKeys::BookBought, "Velmora", "VelmoraBOOK_BUYED_SAVE", Type::Int, "BookInformation"},
+    {&StoredKeys::BookFinished, "Velmora", "VelmoraBOOK_FINISHED", Type::Int, "BookInformation"},
     {&StoredKeys::SlotPart, "Book_1", "Book_1", Type::Text, "BookProgressData"},
     {&StoredKeys::SlotScene, "Book_1", "Book_1_scene", Type::Text, "BookProgressData"},
     {&StoredKeys::SlotMusic, "Book_2", "Book_2_music", Type::Text, "BookProgressData"},
@@ -36,6 +37,7 @@ const Frozen kFrozen[] = {
     {&StoredKeys::Crystals, "", "Crystals_save_key", Type::Int, "Wallet"},
     {&StoredKeys::Tickets, "", "Tickets_save_key", Type::Int, "Wallet"},
     {&StoredKeys::RunningTimer, "TicketsTimer", "TicketsTimer", Type::Json, "Timer"},
+    {&StoredKeys::TimersClockSeen, "", "TimersClockSeen", Type::Text, "Timer"},
     {&StoredKeys::DailyCrystals, "", "DailyCrystalsKey", Type::Int, "CrystalsDailyData"},
     {&StoredKeys::InterstitialTicks, "", "InterstitialTickKey", Type::Int, "InterstitialAds"},
     {&StoredKeys::Outfit, "VelmoraSkins", "VelmoraSkins", Type::Json, "SavedSkins, StoryPartToggler"},

@@ -88,3 +88,50 @@ TEST_F(ConsoleTest, AWindowWithoutASoundCardKeepsTheSoundLibrarysComplaintsOffTh
 }
 
 }  // namespace
+
+namespace {
+
+// A headless run taps the two outside addresses of the settings; so does its replay. Neither
+// may start the player's browser: the fake device only logs what it would have opened.
+TEST_F(ConsoleTest, HeadlessAndReplayedRunsOpenNoBrowserAndSayWhatWouldHaveOpened) {
+    const fs::path header = scratch / "header.txt";
+    const VelmoraRun start = RunVelmora({"--headless", "--at", "settings", "--frames", "1", "--data-dir",
+                                         (scratch / "first").string(), "--record", header.string()},
+                                        scratch / "run-header");
+    ASSERT_EQ(start.status, 0) << start.err;
+    std::string recording;
+    {
+        std::istringstream lines(ReadFile(header));
+        for (std::string line; std::getline(lines, line) && line.rfind("f ", 0) != 0;) recording += line + "\n";
+    }
+    int frames = 0;
+    auto idle = [&](int n) {
+        for (int i = 0; i < n; ++i) recording += "f 0.016666668 " + std::to_string(++frames * 16667) + "\n";
+    };
+    auto tap = [&](int x, int y) {
+        idle(1);
+        recording += "down 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        idle(1);
+        recording += "up 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        idle(30);
+    };
+    idle(180);         // the settings have opened
+    tap(360, 920);     // privacy policy
+    tap(360, 1050);    // the other game
+    recording += "end " + std::to_string(frames) + "\n";
+    const fs::path file = scratch / "settings.txt";
+    std::ofstream(file) << recording;
+
+    const VelmoraRun replay = RunVelmora({"--replay", file.string(), "--data-dir", data.string()}, scratch / "run");
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.out, "");
+    EXPECT_EQ(replay.err, "");
+    const std::string log = ReadFile(data / "velmora.log");
+    size_t opened = 0;
+    for (size_t at = log.find("Device: would open https://"); at != std::string::npos;
+         at = log.find("Device: would open https://", at + 1))
+        ++opened;
+    EXPECT_EQ(opened, 2u) << log;
+}
+
+}  // namespace

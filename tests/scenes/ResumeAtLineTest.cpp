@@ -120,6 +120,24 @@ TEST_F(ResumeAtLineTest, InsideAPaidAlternativeTheStoryGoesOnWithoutTheChoiceOrA
     EXPECT_FALSE(PaidChoices::IsPaid(PaidChoices::Kind::Crystals, 1)) << "spent once the story moved on";
 }
 
+// A record of the paid choices that cannot be read is dropped from the store and said once.
+TEST_F(ResumeAtLineTest, AnUnreadablePaidRecordIsDroppedAndSaidOnce) {
+    ASSERT_NO_FATAL_FAILURE(PayAndPlayTo("Two"));
+    const std::string key = "Book_1_paid";
+    ASSERT_TRUE(PlayerPrefs::HasKey(key));
+    for (const std::string& text : {R"({"part":")" + SavedPart() + R"(","paid":[3]})", std::string("not json")}) {
+        SCOPED_TRACE(text);
+        PlayerPrefs::SetString(key, text);
+        log->Clear();
+        EXPECT_FALSE(PaidChoices::IsPaid(PaidChoices::Kind::Crystals, 1));
+        EXPECT_FALSE(PaidChoices::IsPaid(PaidChoices::Kind::Crystals, 1));
+        size_t said = 0;
+        for (const LogEntry& entry : log->entries()) said += entry.text.find("cannot be read") != std::string::npos;
+        EXPECT_EQ(said, 1u);
+        EXPECT_FALSE(PlayerPrefs::HasKey(key));
+    }
+}
+
 // Left after the tap that ends a part but before the next part's first phrase showed: the next
 // part is already saved, and the story is still taken up at the phrase last seen.
 TEST_F(ResumeAtLineTest, LeftBetweenTwoPartsItResumesAtTheLastPhraseOfTheFirst) {

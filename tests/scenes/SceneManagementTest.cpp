@@ -20,6 +20,7 @@
 #include "platform/render/PixelImage.h"
 #include "platform/render/Texture.h"
 #include "platform/store/ContentRoot.h"
+#include "platform/store/PlayerPrefs.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -251,6 +252,51 @@ TEST_F(SceneManagementTest, FinishedChapterAdvancesTheBookAndOpensTheRewardWhile
         EXPECT_EQ(menus.popups->OfferedChapterReward(), 6);
         EXPECT_EQ(menus.BottomHeight(), 480);
     }
+}
+
+// The last chapter's saved place stays at its end, so reopening it and tapping once ends it
+// again: that ending must not pay a second time, and the reopened book shows itself finished.
+TEST_F(SceneManagementTest, TheLastChapterPaysOncePerReadingAndAFinishedBookOpensFinished) {
+    auto endLastChapter = [&] {
+        OpenChapter(2);
+        menus.router->CloseAllMenus();
+        flow->LoadHomeChapterFinished();
+        UntilClear();
+        const bool offered = menus.chapterFinishPopup->activeInHierarchy();
+        menus.router->CloseAllMenus();
+        menus.chapterFinishPopup->SetActive(false);
+        return offered;
+    };
+    // The home button lets go of the book; an ending that comes after it advances nothing and
+    // so pays nothing, or the same reading would pay again.
+    OpenChapter(0);
+    flow->LoadHomeScene();
+    flow->LoadHomeChapterFinished();
+    Step(300);  // both switches run to their end
+    ASSERT_EQ(Active(), "Home");
+    EXPECT_FALSE(menus.chapterFinishPopup->activeInHierarchy());
+    EXPECT_EQ(saga->CurrentChapterNumber(), 0);
+
+    EXPECT_TRUE(endLastChapter());
+    EXPECT_TRUE(saga->IsFinished());
+    EXPECT_FALSE(endLastChapter()) << "a finished book ended again pays again";
+
+
+    // Read again from the store, as the next start does; the carousel opens it finished.
+    BookInformation* reopened = saga;
+    reopened->LoadProgress();
+    ASSERT_TRUE(reopened->IsFinished());
+    menus.bookPanel->OpenDefault(reopened);
+    EXPECT_TRUE(menus.bookPanel->ShowsFinishedLayout());
+    EXPECT_FALSE(menus.bookPanel->OpenNextChapterButton()->node().activeSelf());
+
+    // A restart begins a new reading, which earns its reward again.
+    reopened->Restart();
+    EXPECT_FALSE(reopened->IsFinished());
+    EXPECT_FALSE(platform::PlayerPrefs::HasKey(StoredKeys::BookFinished.For("Saga")));
+    menus.bookPanel->OpenDefault(reopened);
+    EXPECT_FALSE(menus.bookPanel->ShowsFinishedLayout());
+    EXPECT_TRUE(endLastChapter());
 }
 
 TEST_F(SceneManagementTest, DebugFinishEndsTheChapterAsARealEndDoesAndTheLastChapterKeepsItsNumber) {

@@ -406,7 +406,9 @@ TEST(SaveCheckCommandTest, ReportsTheStoredKeysANameChangeLeavesUnread) {
          [](const ContentCopy& c) { c.Replace("Books/Books.json", "\"_bookName\": \"Velmora\"", "\"_bookName\": \"Velmora_I\""); },
          "stored key \"VelmoraBOOKSAVE\" (the book's current chapter) is no longer read: a value saved under it is lost\n"
          "stored key \"VelmoraBOOK_BUYED_SAVE\" (the book's highest chapter bought) is no longer read: a value saved "
-         "under it is lost\n"},
+         "under it is lost\n"
+         "stored key \"VelmoraBOOK_FINISHED\" (1 once the book's last chapter was read to its end) is no longer read: "
+         "a value saved under it is lost\n"},
         {"a skin renamed",
          [](const ContentCopy& c) {
              c.Replace("Skins/SkinDataBase.json", "\"hair/short\"", "\"hair/cropped\"");

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -164,7 +166,9 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::
         return store;
     }
 
-    // Damaged: keep the file (and its journal) for inspection under a free name, then start over.
+    // Damaged: keep the file (and its journal) for inspection under a free name, then start over
+    // from what can still be read of it.
+    const std::string problem0 = problem;
     std::filesystem::path aside;
     for (int n = 1;; ++n) {
         aside = WithSuffix(file, ".damaged-" + std::to_string(n));
@@ -180,9 +184,6 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::
         std::filesystem::path from = WithSuffix(file, journal);
         if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, WithSuffix(aside, journal), ec);
     }
-    Log::Error("Preferences: " + file.string() + " is damaged (" + problem + "); moved aside to " +
-               aside.string() + " and started a fresh store");
-
     problem.clear();
     if (store->Load(true, false, problem) != LoadResult::Loaded) {
         store->CloseDatabase();
@@ -190,7 +191,50 @@ std::unique_ptr<PreferencesStore> PreferencesStore::Open(const std::filesystem::
         Log::Error("Preferences: cannot create " + file.string() + ": " + problem +
                    "; values are kept in memory only");
     }
+    const size_t saved = store->Salvage(aside);
+    Log::Error("Preferences: " + file.string() + " is damaged (" + problem0 + "); moved aside to " +
+               aside.string() + " and started a fresh store" +
+               (saved > 0 ? " from the " + std::to_string(saved) + " values that could be read" : std::string()));
     return store;
+}
+
+size_t PreferencesStore::Salvage(const std::filesystem::path& damaged) {
+    sqlite3* db = nullptr;
+    size_t taken = 0;
+    if (sqlite3_open_v2(FileUri(damaged, true).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        Statement s;
+        // Read the table itself, not through its index, which may be what is damaged.
+        if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs NOT INDEXED", -1, &s.stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(s.stmt) == SQLITE_ROW) {
+                if (sqlite3_column_type(s.stmt, 0) != SQLITE_TEXT || sqlite3_column_type(s.stmt, 1) != SQLITE_TEXT)
+                    continue;
+                std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0)),
+                                size_t(sqlite3_column_bytes(s.stmt, 0)));
+                const std::string type(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1)),
+                                       size_t(sqlite3_column_bytes(s.stmt, 1)));
+                const int kind = sqlite3_column_type(s.stmt, 2);
+                std::optional<Value> value;
+                if (type == "int" && kind == SQLITE_INTEGER) {
+                    const sqlite3_int64 v = sqlite3_column_int64(s.stmt, 2);
+                    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) value = int(v);
+                } else if (type == "float" && (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER)) {
+                    const double d = sqlite3_column_double(s.stmt, 2);
+                    if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) value = float(d);
+                } else if (type == "float" && kind == SQLITE_BLOB && sqlite3_column_bytes(s.stmt, 2) == 4) {
+                    value = FloatFromBits(static_cast<const unsigned char*>(sqlite3_column_blob(s.stmt, 2)));
+                } else if (type == "string" && kind == SQLITE_TEXT) {
+                    value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 2)),
+                                        size_t(sqlite3_column_bytes(s.stmt, 2)));
+                }
+                if (!value || values_.count(key)) continue;
+                MarkChanged(key, *value);
+                values_.emplace(std::move(key), std::move(*value));
+                ++taken;
+            }
+        }
+    }
+    sqlite3_close(db);
+    return taken;
 }
 
 PreferencesStore::LoadResult PreferencesStore::LoadReadOnly(std::string& problem) {
@@ -208,9 +252,9 @@ PreferencesStore::LoadResult PreferencesStore::LoadReadOnly(std::string& problem
     return Load(false, true, problem);
 }
 
-void PreferencesStore::ReadRow(sqlite3_stmt* row) {
-    // One bad value costs that value alone; it stays in the file until the game writes
-    // the key again.
+void PreferencesStore::ReadRow(sqlite3_stmt* row, bool writable) {
+    // One bad value costs that value alone. It is removed at the next commit, so the same
+    // message does not come back at every start.
     if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
         Log::Error("Preferences: dropped a row of " + file_.string() + " whose key is not text");
         return;
@@ -220,6 +264,7 @@ void PreferencesStore::ReadRow(sqlite3_stmt* row) {
     auto drop = [&](const std::string& why) {
         Log::Error("Preferences: dropped the value of \"" + Printable(key) + "\" in " + file_.string() +
                    ": " + why);
+        if (writable) MarkChanged(key, std::nullopt);
     };
     if (sqlite3_column_type(row, 1) != SQLITE_TEXT) {
         drop("its type is not text");
@@ -235,7 +280,13 @@ void PreferencesStore::ReadRow(sqlite3_stmt* row) {
         }
         sqlite3_int64 v = sqlite3_column_int64(row, 2);
         if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            drop("int value out of range");
+            // The nearest value a 32-bit number holds, rather than the default: a balance far
+            // beyond the top is not worth less than the top.
+            const int kept = v < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+            Log::Error("Preferences: the int value of \"" + Printable(key) + "\" in " + file_.string() +
+                       " is out of range (" + std::to_string(v) + "); it is read as " + std::to_string(kept));
+            if (writable) MarkChanged(key, kept);
+            values_.emplace(std::move(key), kept);
             return;
         }
         values_.emplace(std::move(key), static_cast<int>(v));
@@ -269,6 +320,25 @@ void PreferencesStore::ReadRow(sqlite3_stmt* row) {
 }
 
 PreferencesStore::LoadResult PreferencesStore::Load(bool writable, bool immutable, std::string& problem) {
+    {
+        // SQLite takes a file shorter than its header for a new, empty database: a store cut
+        // short would start over silently. Only an empty file is new; anything else must begin
+        // with the header, unless a journal beside it still holds the first page.
+        std::error_code ec;
+        const auto size = std::filesystem::is_regular_file(file_, ec) ? std::filesystem::file_size(file_, ec) : 0;
+        const auto wal = std::filesystem::exists(WithSuffix(file_, "-wal"), ec)
+                             ? std::filesystem::file_size(WithSuffix(file_, "-wal"), ec)
+                             : 0;
+        if (size > 0 && wal == 0) {
+            char head[16] = {};
+            std::ifstream in(file_, std::ios::binary);
+            in.read(head, sizeof head);
+            if (in.gcount() < std::streamsize(sizeof head) || std::memcmp(head, "SQLite format 3", 16) != 0) {
+                problem = size < 100 ? "cut short to " + std::to_string(size) + " bytes" : "no database header";
+                return LoadResult::Damaged;
+            }
+        }
+    }
     const int flags = SQLITE_OPEN_URI | (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY);
     int rc = sqlite3_open_v2(FileUri(file_, immutable).c_str(), &db_, flags, nullptr);
     auto fail = [&](int code, const std::string& what) {
@@ -283,7 +353,9 @@ PreferencesStore::LoadResult PreferencesStore::Load(bool writable, bool immutabl
     // Everything is checked before the first write, so a damaged file is moved aside unchanged.
     {
         Statement s;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s.stmt, nullptr);
+        // The full check: the quick one does not compare the index with the table, and a
+        // damaged index answers lookups wrongly while everything else looks fine.
+        rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &s.stmt, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "");
         rc = sqlite3_step(s.stmt);
         if (rc != SQLITE_ROW) return fail(rc, "");
@@ -366,7 +438,7 @@ PreferencesStore::LoadResult PreferencesStore::Load(bool writable, bool immutabl
         Statement s;
         rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &s.stmt, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "");
-        while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) ReadRow(s.stmt);
+        while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) ReadRow(s.stmt, writable);
         if (rc != SQLITE_DONE) return fail(rc, "");
     }
     if (!writable) return LoadResult::Loaded;

@@ -65,8 +65,12 @@ private:
     enum class LoadResult { Loaded, Damaged, Unavailable };
     LoadResult Load(bool writable, bool immutable, std::string& problem);
     LoadResult LoadReadOnly(std::string& problem);
-    // One row of the prefs table into values_; a row that cannot be read is logged and dropped.
-    void ReadRow(sqlite3_stmt* row);
+    // One row of the prefs table into values_; a row that cannot be read is logged and dropped
+    // (removed at the next commit when `writable`).
+    void ReadRow(sqlite3_stmt* row, bool writable);
+    // The rows of a damaged file that still read as values of their type; they join this store
+    // and are written at the next commit. The count of rows taken.
+    size_t Salvage(const std::filesystem::path& damaged);
     bool Create(std::string& problem);
     void CloseDatabase();
     void MarkChanged(std::string_view key, std::optional<Value> value);

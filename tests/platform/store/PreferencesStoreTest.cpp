@@ -267,6 +267,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::filesystem::path& f) { RawSql(f, "CREATE TABLE prefs (a, b); INSERT INTO prefs VALUES (1, 2)"); }},
         DamageCase{"KeyNotPrimary",
                    [](const std::filesystem::path& f) { RawSql(f, "CREATE TABLE prefs (key TEXT, type TEXT, value)"); }},
+        DamageCase{"CutToOneByte",
+                   [](const std::filesystem::path& f) {
+                       PreferencesStore::Open(f)->SetInt("a", 1);
+                       std::filesystem::resize_file(f, 1);
+                   }},
         DamageCase{"OtherTablesOnly", [](const std::filesystem::path& f) { RawSql(f, "CREATE TABLE saves (x)"); }},
         DamageCase{"CorruptPage",
                    [](const std::filesystem::path& f) {
@@ -282,6 +287,42 @@ INSTANTIATE_TEST_SUITE_P(
                        std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes;
                    }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+// Two bytes of the key index changed: every row of the table still reads, but lookups by key
+// go wrong. The damage is seen, the file moved aside, and the fresh store starts with every value.
+TEST_F(PreferencesStoreTest, ADamagedIndexIsSeenAndEveryValueOfTheTableIsKept) {
+    {
+        auto store = PreferencesStore::Open(file);
+        for (int i = 0; i < 20; ++i) store->SetInt("Key" + std::to_string(100 + i), i);
+    }
+    int root = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type='index'", -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW) root = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(root, 0);
+    std::string bytes = StoreTestFolder::Read(file);
+    const size_t page = 4096, from = size_t(root - 1) * page;
+    ASSERT_GE(bytes.size(), from + page);
+    const size_t at = bytes.find("Key105", from);
+    ASSERT_LT(at, from + page);
+    bytes[at + 4] = '9';  // "Key195": the index now names a key no row has
+    bytes[at + 5] = '9';
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    LogCapture log;
+    auto store = PreferencesStore::Open(file);
+    EXPECT_TRUE(log.ContainsSubstring("is damaged"));
+    EXPECT_TRUE(log.ContainsSubstring("from the 20 values that could be read"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "prefs.sqlite3.damaged-1"));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(store->GetInt("Key" + std::to_string(100 + i), -1), i);
+    EXPECT_FALSE(store->HasKey("Key199"));
+}
 
 struct BadValueCase {
     const char* name;
@@ -311,7 +352,15 @@ TEST_P(PreferencesStoreBadValueTest, OnlyThatValueIsDroppedAndEveryOtherStays) {
         EXPECT_EQ(store->GetString("Book_1", ""), "Part_7");
         EXPECT_EQ(store->GetInt("Crystals_save_key", 20), 35);
         EXPECT_EQ(store->GetFloat("MusicVolume", 10.f), 2.5f);
-        store->SetInt("bad", 4);  // the game's own write replaces the bad row
+        ASSERT_TRUE(store->Commit());
+    }
+    {
+        // Gone from the file with the first commit: the next start says nothing of it.
+        LogCapture log;
+        auto store = PreferencesStore::Open(file);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+        EXPECT_FALSE(store->HasKey("bad"));
+        store->SetInt("bad", 4);
     }
     LogCapture log;
     auto store = PreferencesStore::Open(file);
@@ -320,10 +369,36 @@ TEST_P(PreferencesStoreBadValueTest, OnlyThatValueIsDroppedAndEveryOtherStays) {
     EXPECT_EQ(store->GetInt("Crystals_save_key", 20), 35);
 }
 
+// A balance beyond what 32 bits hold is read as the nearest one they do, said once, and
+// written back so.
+TEST_F(PreferencesStoreTest, AnIntBeyondThirtyTwoBitsIsClampedNamedAndWrittenBack) {
+    struct Case {
+        long long stored;
+        int read;
+    };
+    for (const Case c : {Case{3000000000LL, 2147483647}, Case{-5000000000LL, -2147483647 - 1}}) {
+        SCOPED_TRACE(c.stored);
+        std::filesystem::remove(file);
+        RawSql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)");
+        RawSql(file, ("INSERT INTO prefs VALUES ('Tickets_save_key', 'int', " + std::to_string(c.stored) + ")").c_str());
+        {
+            LogCapture log;
+            auto store = PreferencesStore::Open(file);
+            EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+            EXPECT_TRUE(log.ContainsSubstring("\"Tickets_save_key\""));
+            EXPECT_EQ(store->GetInt("Tickets_save_key", 2), c.read);
+            ASSERT_TRUE(store->Commit());
+        }
+        LogCapture log;
+        auto store = PreferencesStore::Open(file);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+        EXPECT_EQ(store->GetInt("Tickets_save_key", 2), c.read);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreferencesStoreBadValueTest,
     ::testing::Values(BadValueCase{"IntThatIsText", "('bad', 'int', 'abc')", "not an integer"},
-                      BadValueCase{"IntOutOfRange", "('bad', 'int', 1099511627776)", "out of range"},
                       BadValueCase{"FloatThatIsText", "('bad', 'float', 'x')", "not a number"},
                       BadValueCase{"FloatOutOfRange", "('bad', 'float', 1e300)", "out of range"},
                       BadValueCase{"StringThatIsBlob", "('bad', 'string', x'00ff')", "not text"},
