@@ -1,4 +1,6 @@
 #pragma once
+#include "books/SceneManagement.h"
+#include "foundation/Singleton.h"
 #include "platform/core/Button.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -45,6 +47,8 @@ public:
     platform::Event<> Closed;
 
     void Wire(const Parts& parts);
+    // The scene flow a chapter opens through (without it, the one the locator finds).
+    void SetSceneFlow(SceneManagement* flow) { _flow.Set(flow); }
 
     // Shows `book` in the default layout.
     void OpenDefault(BookInformation* book);
@@ -84,6 +88,7 @@ private:
     platform::Ref<platform::Button> _openNextChapterButton;
     platform::Ref<platform::Button> _restartButton;
     platform::Ref<PopupsMenu> _popupsPanel;
+    Handed<SceneManagement> _flow;
     BookInformation* _currentBook = nullptr;  // owned by the content
     platform::ScopedConnection _languageChanged;  // for the panel's whole life
 };

@@ -1,6 +1,9 @@
 #pragma once
 #include <vector>
 
+#include "books/SceneManagement.h"
+#include "economy/Wallet.h"
+#include "foundation/Singleton.h"
 #include "platform/core/Button.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -17,7 +20,16 @@ public:
 
     void Close();
 
+    // Before the node wakes: the wallet and the scene flow a popup pays with and loads through
+    // (without them, the ones the locators find).
+    void Hand(Wallet* wallet, SceneManagement* flow) {
+        _wallet.Set(wallet);
+        _flow.Set(flow);
+    }
+
 protected:
+    Wallet* HandedWallet() const { return _wallet.get(); }
+    SceneManagement* SceneFlow() const { return _flow.get(); }
     // Before the node wakes.
     void WireButtons(platform::Button* closeButton, platform::Button* actionButton) {
         _closeButton = closeButton;
@@ -39,6 +51,8 @@ private:
     std::vector<platform::ScopedConnection> _connections;  // made in OnEnable, dropped in OnDisable
     platform::Ref<platform::Button> _closeButton;
     platform::Ref<platform::Button> _actionButton;
+    Handed<Wallet> _wallet;
+    Handed<SceneManagement> _flow;
 };
 
 }  // namespace Velmora2::UI
