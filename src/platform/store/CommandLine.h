@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -47,5 +48,9 @@ inline constexpr const char* kPlayChangingFlags[] = {"lang", "chapter", "comfort
 std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* argv, std::string& error,
                                                 bool& helpShown);
 std::string LaunchHelpText();
+
+// The screen names --at takes, in the order the help lists them. The game gives them before any
+// parse (the engine knows no screen); with none given, --at takes no name.
+void SetLaunchScreens(std::vector<std::string> names);
 
 }  // namespace platform
