@@ -46,6 +46,7 @@
 #include "platform/store/Random.h"
 #include "foundation/ConstantKeys.h"
 #include "story/ReadingComforts.h"
+#include "scenes/AtScreens.h"
 #include "scenes/BackNavigator.h"
 #include "scenes/GameContent.h"
 #include "ui/DebugMenu.h"
@@ -186,14 +187,14 @@ int GameApp::Start() {
         return 2;
     }
 
-    // The in-game menu is looked at over the first chapter unless another one is named.
-    if ((options_.at == "ingame-menu" || options_.at == "history") && options_.chapter.empty() &&
-        !content_->Chapters().empty())
+    // A screen of a chapter is looked at over the first fitting one unless another one is named.
+    const AtScreen* at = AtScreens::Find(options_.at);
+    if (at && at->over == AtScreen::Over::FirstChapter && options_.chapter.empty() && !content_->Chapters().empty())
         options_.chapter = content_->Chapters().front().scene;
-    if (options_.at == "outfit-choice" && options_.chapter.empty()) {
+    if (at && at->over == AtScreen::Over::FirstOutfitChoiceChapter && options_.chapter.empty()) {
         options_.chapter = FirstChapterWithOutfitChoice();
         if (options_.chapter.empty()) {
-            std::cerr << "velmora: --at outfit-choice: no chapter offers an outfit choice\n";
+            std::cerr << "velmora: --at " << at->name << ": no chapter offers an outfit choice\n";
             TearDown();
             return 2;
         }

@@ -8,6 +8,7 @@
 #include "platform/render/Application.h"
 #include "platform/store/CommandLine.h"
 #include "platform/store/ContentRoot.h"
+#include "scenes/AtScreens.h"
 #include "tools/ToolCommands.h"
 
 #if defined(__GLIBC__)
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
 #endif
     std::string error;
     bool helpShown = false;
+    AtScreens::GiveToCommandLine();
     auto options = platform::ParseLaunchOptions(argc, argv, error, helpShown);
     if (helpShown) {
         std::cout << platform::LaunchHelpText() << "\n" << ToolCommands::HelpText();

@@ -10,20 +10,28 @@
 
 using platform::PlayerPrefs;
 
+std::string EarnedVideoReward::KeyOf(std::string_view offer) {
+    for (const Offer& known : Offers)
+        if (known.name == offer) return known.key->For();
+    // Held under a key Take never reads, the crystals would be lost on the next start.
+    platform::Log::Error("Wallet: no stored key for the video offer \"" + std::string(offer) + "\"");
+    return {};
+}
+
 void EarnedVideoReward::Hold(std::string_view offer, int crystals) {
-    if (crystals > 0) PlayerPrefs::SetInt(KeyOf(offer), crystals);
-    else Forget(offer);
+    if (crystals <= 0) return Forget(offer);
+    if (const std::string key = KeyOf(offer); !key.empty()) PlayerPrefs::SetInt(key, crystals);
 }
 
 void EarnedVideoReward::Forget(std::string_view offer) {
     const std::string key = KeyOf(offer);
-    if (PlayerPrefs::HasKey(key)) PlayerPrefs::DeleteKey(key);
+    if (!key.empty() && PlayerPrefs::HasKey(key)) PlayerPrefs::DeleteKey(key);
 }
 
 int EarnedVideoReward::Take() {
     int64_t total = 0;
-    for (std::string_view offer : Offers) {
-        const std::string key = KeyOf(offer);
+    for (const Offer& offer : Offers) {
+        const std::string key = offer.key->For();
         if (!PlayerPrefs::HasKey(key)) continue;
         const int stored = PlayerPrefs::GetInt(key, 0);
         PlayerPrefs::DeleteKey(key);
@@ -32,7 +40,7 @@ int EarnedVideoReward::Take() {
             continue;
         }
         platform::Log::Info("Wallet: " + std::to_string(stored) + " crystals a watched video earned (" +
-                            std::string(offer) + ") are paid");
+                            std::string(offer.name) + ") are paid");
         total += stored;
     }
     return static_cast<int>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));

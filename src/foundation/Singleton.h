@@ -98,7 +98,7 @@ private:
     };
 };
 
-// A scene component its builder hands to a user, else the one the locator finds (for scenes
+// A scene or run-wide component its builder hands to a user, else the one the locator finds (for scenes
 // assembled by hand, as tests do): the user then names it in one place and never searches for a
 // part the builder gave it.
 template <class T>
@@ -106,7 +106,12 @@ class Handed {
 public:
     void Set(T* component) { _component = component; }
     bool IsHanded() const { return _component.Exists(); }
-    T* get() const { return _component.Exists() ? _component.get() : Singleton<T>::Instance(); }
+    T* get() const {
+        if (_component.Exists()) return _component.get();
+        // A run-wide component (SimpleSingleton) has its own locator.
+        if constexpr (requires { T::Instance(); }) return T::Instance();
+        else return Singleton<T>::Instance();
+    }
 
 private:
     platform::Ref<T> _component;

@@ -76,6 +76,11 @@ inline constexpr StoredKey DailyCrystals{"DailyCrystalsKey", From::Nothing, Type
                                          "the rewarded-crystal grants left"};
 inline constexpr StoredKey InterstitialTicks{"InterstitialTickKey", From::Nothing, Type::Int, "InterstitialAds",
                                              "the interstitial tick counter"};
+inline constexpr StoredKey HeldDoubleReward{"EarnedVideoRewardKey_rew_x2", From::Nothing, Type::Int, "EarnedVideoReward",
+                                            "crystals the chapter's doubling video earned, not yet collected"};
+inline constexpr StoredKey HeldRewardedCrystals{"EarnedVideoRewardKey_rew_crystall", From::Nothing, Type::Int,
+                                                "EarnedVideoReward",
+                                                "crystals a rewarded crystals video earned, not yet collected"};
 
 // The heroine's look.
 inline constexpr StoredKey Outfit{"", From::CatalogueKey, Type::Json, "SavedSkins, StoryPartToggler",
@@ -111,6 +116,7 @@ inline constexpr std::array All{
     &BookChapter,       &BookBought,     &BookFinished,     &SlotPart,         &SlotScene,          &SlotMusic,
     &SlotLine,          &SlotPaid,       &ChapterHistory,   &ChapterReadUnits,   &ForkValue,
     &Crystals,          &Tickets,        &RunningTimer,     &TimersClockSeen,  &DailyCrystals,      &InterstitialTicks,
+    &HeldDoubleReward,  &HeldRewardedCrystals,
     &Outfit,            &SkinPrice,      &TutorialPassed,   &MusicVolume,        &EffectsVolume,
     &Language,          &WideScreen,     &ComfortResumeAtLine, &ComfortHistory,  &ComfortAutoAndSkip,
     &ComfortTextSpeed,  &ComfortTextSize, &ComfortTapCue,

@@ -294,7 +294,7 @@ void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu, Timer* r
     switcher->OpenCrystalTab();
 }
 
-DebugMenu* MenuScreens::BuildDebug(Node& menusRoot) {
+DebugMenu* MenuScreens::BuildDebug(Node& menusRoot, Wallet* wallet, SceneManagement* flow) {
     Node* layer = menusRoot.CreateChild(DebugNode);
     UiKit::Stretch(*layer);
     // Top centre: the corners hold the chapter's home button and menus.
@@ -323,18 +323,21 @@ DebugMenu* MenuScreens::BuildDebug(Node& menusRoot) {
     titleText->SetKey("SCN_DEBUG_TITLE");
     const Vec2 size{460, 92};
     Button* finish = LocalizedButton(*panel, "FinishChapter", "SCN_DEBUG_FINISH", {0.5f, 0.24f}, size);
-    finish->node().AddComponent<Velmora2::UI::DebugFinishChapterButton>();
+    finish->node().AddComponent<Velmora2::UI::DebugFinishChapterButton>()->SetSceneFlow(flow);
     // The menu gets out of the way of the home screen the finish leads to.
     finish->onClick.Add(*menu, [menu] { menu->Close(); });
     LocalizedButton(*panel, "AddCrystals", "SCN_DEBUG_CRYSTALS", {0.5f, 0.41f}, size)
         ->node()
-        .AddComponent<Velmora2::UI::AddCrystalsButton>();
+        .AddComponent<Velmora2::UI::AddCrystalsButton>()
+        ->SetWallet(wallet);
     LocalizedButton(*panel, "AddTicket", "SCN_DEBUG_TICKETS", {0.5f, 0.58f}, size)
         ->node()
-        .AddComponent<Velmora2::UI::AddTicketsButton>();
+        .AddComponent<Velmora2::UI::AddTicketsButton>()
+        ->SetWallet(wallet);
     LocalizedButton(*panel, "RemoveTicket", "SCN_DEBUG_NO_TICKET", {0.5f, 0.75f}, size)
         ->node()
-        .AddComponent<Velmora2::UI::RemoveTicketButton>();
+        .AddComponent<Velmora2::UI::RemoveTicketButton>()
+        ->SetWallet(wallet);
     Button* close = LocalizedButton(*panel, "Close", "SCN_DEBUG_CLOSE", {0.5f, 0.91f}, {300, UiKit::FingerSide});
     close->onClick.Add(*menu, [menu] { menu->Close(); });
     menu->SetDebugPanel(panel);

@@ -15,7 +15,9 @@ class ShopMenu;
 }
 
 // The controls of the screens of the menu layer, built under the screen's own node.
+class SceneManagement;
 class Timer;
+class Wallet;
 
 class MenuScreens {
 public:
@@ -51,7 +53,9 @@ public:
     static platform::Node* BuildWalletRow(platform::Node& parent, platform::Vec2 corner, Timer* recovery);
     // The developer layer as child "Debug" of `menusRoot`: a small open button at the top
     // centre and the debug menu (closed) with its panel of shortcuts.
-    static Velmora2::UI::DebugMenu* BuildDebug(platform::Node& menusRoot);
+    // The wallet and scene flow are handed to its buttons (none: they find the run's own).
+    static Velmora2::UI::DebugMenu* BuildDebug(platform::Node& menusRoot, Wallet* wallet = nullptr,
+                                              SceneManagement* flow = nullptr);
     static constexpr const char* DebugNode = "Debug";
     // The in-game menu in the top-right corner of `parent`: the toggle "IngameMenuButton" and,
     // below it, "ShareButton", "SettingsButton" and "WardrobeButton". The share leaves these and

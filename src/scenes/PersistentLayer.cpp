@@ -300,10 +300,11 @@ void BuildBookFinished(Node& bookNode, BookPanel::Parts& book) {
 }
 
 // The panel of the book tapped on; wired once the popups it opens are built.
-BookPanel* BuildBookPanel(Node& menu, BookPanel::Parts& book) {
+BookPanel* BuildBookPanel(Node& menu, BookPanel::Parts& book, SceneManagement* flow) {
     Node* bookNode = menu.CreateChild("BookPanel");
     UiKit::Band(*bookNode, 0.06f, 0.2f, 0.94f, 0.7f);
     auto* bookPanel = bookNode->AddComponent<BookPanel>();
+    bookPanel->SetSceneFlow(flow);
     book.backgroundImage = UiKit::AddPanel(*bookNode, UiKit::Panel);
     BuildBookDefault(*bookNode, book);
     BuildBookFinished(*bookNode, book);
@@ -343,7 +344,7 @@ struct HomeScreen {
     Node* finishedLayout = nullptr;
 };
 
-HomeScreen BuildHome(Node& root, const BookCatalogue* catalogue, Timer* recovery) {
+HomeScreen BuildHome(Node& root, const BookCatalogue* catalogue, Timer* recovery, SceneManagement* flow) {
     HomeScreen home;
     home.node = root.CreateChild("MainMenu");
     UiKit::Stretch(*home.node);
@@ -352,7 +353,7 @@ HomeScreen BuildHome(Node& root, const BookCatalogue* catalogue, Timer* recovery
     UiKit::Stretch(*backdrop);
     UiKit::AddPanel(*backdrop, UiKit::Night);
     home.mainPanel = BuildMainPanel(*home.node, catalogue, home.entries);
-    home.bookPanel = BuildBookPanel(*home.node, home.book);
+    home.bookPanel = BuildBookPanel(*home.node, home.book, flow);
     home.bottomPanel = BuildBottomPanel(*home.node, home.bookPanel, home.defaultLayout, home.finishedLayout);
     home.mainMenu->Wire(home.mainPanel, home.bookPanel, home.bottomPanel);
     // The balances in the top-left corner, clear of the corner button and the developer one.
@@ -412,9 +413,16 @@ Text* PopupRewardLine(Node& popup) {
     return value;
 }
 
-Node* BuildChapterFinishPopup(Node& popups) {
+// What the popups pay with and load through.
+struct PopupServices {
+    Wallet* wallet = nullptr;
+    SceneManagement* flow = nullptr;
+};
+
+Node* BuildChapterFinishPopup(Node& popups, PopupServices services) {
     Node* finish = PopupFrame(popups, "ChapterFinishPopup", "SCN_FINISH_TITLE");
     auto* finishPopup = finish->AddComponent<ChapterFinishPopup>();
+    finishPopup->Hand(services.wallet, services.flow);
     Text* finishReward = PopupRewardLine(*finish);
     Button* take = PopupButton(*finish, "Take", "SCN_FINISH_TAKE", {0.27f, 0.8f}, {260, 96});
     Button* twice = PopupButton(*finish, "Double", "SCN_FINISH_DOUBLE", {0.73f, 0.8f}, {260, 96});
@@ -427,9 +435,10 @@ Node* BuildChapterFinishPopup(Node& popups) {
     return finish;
 }
 
-Node* BuildRewardedPopup(Node& popups) {
+Node* BuildRewardedPopup(Node& popups, PopupServices services) {
     Node* rewarded = PopupFrame(popups, "RewardedPopup", "SCN_REWARDED_TITLE");
     auto* rewardedPopup = rewarded->AddComponent<RewardedAdsPopup>();
+    rewardedPopup->Hand(services.wallet, services.flow);
     Text* rewardedValue = PopupRewardLine(*rewarded);
     Button* collect = PopupButton(*rewarded, "Take", "SCN_FINISH_TAKE", {0.27f, 0.8f}, {260, 96});
     Button* more = PopupButton(*rewarded, "More", "SCN_REWARDED_MORE", {0.73f, 0.8f}, {260, 96});
@@ -439,19 +448,21 @@ Node* BuildRewardedPopup(Node& popups) {
     return rewarded;
 }
 
-Node* BuildBuyChapterPopup(Node& popups) {
+Node* BuildBuyChapterPopup(Node& popups, PopupServices services) {
     Node* buy = PopupFrame(popups, "BuyChapterPopup", "SCN_BUY_TITLE");
     auto* price = AddLocalized(*buy, "Price", "SCN_BUY_PRICE", 40, UiKit::Parchment, 0, true);
     UiKit::Band(price->node(), 0.05f, 0.35f, 0.95f, 0.6f);
     auto* buyPopup = buy->AddComponent<BuyChapterPopup>();
+    buyPopup->Hand(services.wallet, services.flow);
     buyPopup->Wire(PopupCloseButton(*buy), PopupButton(*buy, "Buy", "SCN_BUY_BUTTON", {0.5f, 0.8f}, {360, 96}));
     buy->SetActive(false);
     return buy;
 }
 
-Node* BuildRestartPopup(Node& popups, BookPanel* bookPanel) {
+Node* BuildRestartPopup(Node& popups, BookPanel* bookPanel, PopupServices services) {
     Node* restart = PopupFrame(popups, "RestartPopup", "SCN_RESTART_TITLE");
     auto* restartPopup = restart->AddComponent<RestartPopup>();
+    restartPopup->Hand(services.wallet, services.flow);
     restartPopup->Wire(PopupCloseButton(*restart),
                        PopupButton(*restart, "Restart", "SCN_RESTART_BUTTON", {0.5f, 0.8f}, {360, 96}), bookPanel);
     restart->SetActive(false);
@@ -466,7 +477,7 @@ struct PopupsScreen {
     Node* rewarded = nullptr;
 };
 
-PopupsScreen BuildPopups(Node& root, BookPanel* bookPanel) {
+PopupsScreen BuildPopups(Node& root, BookPanel* bookPanel, PopupServices services) {
     PopupsScreen screen;
     Node* popupsNode = root.CreateChild("PopupsMenu");
     UiKit::Stretch(*popupsNode);
@@ -474,10 +485,10 @@ PopupsScreen BuildPopups(Node& root, BookPanel* bookPanel) {
     Node* dim = popupsNode->CreateChild("Dim");
     UiKit::Stretch(*dim);
     UiKit::AddPanel(*dim, {0.05f, 0.03f, 0.08f, 0.6f});
-    screen.chapterFinish = BuildChapterFinishPopup(*popupsNode);
-    screen.rewarded = BuildRewardedPopup(*popupsNode);
-    Node* buy = BuildBuyChapterPopup(*popupsNode);
-    Node* restart = BuildRestartPopup(*popupsNode, bookPanel);
+    screen.chapterFinish = BuildChapterFinishPopup(*popupsNode, services);
+    screen.rewarded = BuildRewardedPopup(*popupsNode, services);
+    Node* buy = BuildBuyChapterPopup(*popupsNode, services);
+    Node* restart = BuildRestartPopup(*popupsNode, bookPanel, services);
     screen.popups->SetChapterFinishPopup(screen.chapterFinish);
     screen.popups->SetRewardedPopup(screen.rewarded);
     screen.popups->SetBuyChapterPopup(buy);
@@ -527,18 +538,21 @@ OverlayScreen BuildOverlay(Node& root, MainPanel* mainPanel, BookPanel* bookPane
 }  // namespace
 
 PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatalogue* catalogue, bool homeShown) {
-    // The wallet is built first, as a root of the same scene (none in a layer built alone).
+    // The wallet and the scene flow are built first, as roots of the same scene (none in a layer
+    // built alone, whose users then find the run's own).
+    PopupServices services;
     Timer* recovery = nullptr;
     if (Node* walletNode = scene.FindRoot("Wallet"))
-        if (const Wallet* wallet = walletNode->GetComponent<Wallet>()) recovery = wallet->TicketRecoveryTimer();
+        if ((services.wallet = walletNode->GetComponent<Wallet>())) recovery = services.wallet->TicketRecoveryTimer();
+    if (Node* flowNode = scene.FindRoot(SceneFlowNode)) services.flow = flowNode->GetComponent<SceneManagement>();
     Node* root = SleepingRoot(scene, "Menus");
     root->AddComponent<Canvas>()->SetSortingOrder(MenusOrder);
     auto* router = root->AddComponent<MainUIRouter>();
 
-    HomeScreen home = BuildHome(*root, catalogue, recovery);
+    HomeScreen home = BuildHome(*root, catalogue, recovery, services.flow);
     ShopMenu* shop = BuildShopScreen(*root, recovery);
     SettingsMenu* settings = BuildSettingsScreen(*root);
-    const PopupsScreen popups = BuildPopups(*root, home.bookPanel);
+    const PopupsScreen popups = BuildPopups(*root, home.bookPanel, services);
     home.book.popupsPanel = popups.popups;
     home.bookPanel->Wire(home.book);
     for (HomeBookEntry* entry : home.entries) entry->SetBookPanel(home.bookPanel);
@@ -548,7 +562,7 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     home.node->SetActive(homeShown);
 
     Menus menus;
-    if (DebugMenu::ShownInThisRun()) menus.debug = MenuScreens::BuildDebug(*root);
+    if (DebugMenu::ShownInThisRun()) menus.debug = MenuScreens::BuildDebug(*root, services.wallet, services.flow);
 
     router->WireScreens(home.mainMenu, shop, settings, overlay.overlay, popups.popups, overlay.corner);
     root->SetActive(true);

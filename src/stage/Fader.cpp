@@ -49,11 +49,7 @@ Fader* Fader::CreateLayer(int sortingOrder, std::string name) {
     Node* root = CreateNode(name + " Canvas");
     root->AddComponent<Canvas>()->SetSortingOrder(sortingOrder);
     Node* cover = root->CreateChild(std::move(name));
-    RectLayout& r = cover->rect();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {0, 0};
-    r.anchoredPosition = {0, 0};
+    cover->rect() = RectLayout::Stretched();
     cover->AddComponent<Image>()->SetColor(Color::Black());
     Fader* fader = cover->AddComponent<Fader>();
     if (Instance() != fader) {

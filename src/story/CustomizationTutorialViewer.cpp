@@ -46,10 +46,7 @@ Canvas* CustomizationTutorialViewer::BuildTutorialCanvas(int sortingOrder) {
     canvas->SetSortingOrder(sortingOrder);
 
     Node* dim = root->CreateChild("Dim");
-    RectLayout& full = dim->rect();
-    full.anchorMin = {0, 0};
-    full.anchorMax = {1, 1};
-    full.sizeDelta = {0, 0};
+    dim->rect() = RectLayout::Stretched();
     dim->AddComponent<Image>()->SetColor({0.05f, 0.04f, 0.09f, 0.72f});
     // The whole screen closes it, so a player who does not find the card is never stuck.
     auto* close = dim->AddComponent<Button>();
@@ -61,9 +58,7 @@ Canvas* CustomizationTutorialViewer::BuildTutorialCanvas(int sortingOrder) {
     });
 
     Node* card = root->CreateChild("Card");
-    RectLayout& r = card->rect();
-    r.anchorMin = r.anchorMax = {0.5f, 0.5f};
-    r.sizeDelta = {600, 800};
+    card->rect() = RectLayout::Centred({600, 800});
     auto* picture = card->AddComponent<Image>();
     picture->SetSprite(Texture::Load(TutorialPicture));
     picture->SetPreserveAspect(true);

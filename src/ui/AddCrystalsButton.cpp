@@ -5,7 +5,7 @@
 namespace Velmora2::UI {
 
 void AddCrystalsButton::OnButtonClicked() {
-    if (Wallet* wallet = Wallet::Instance()) wallet->AddCrystals(500);
+    if (Wallet* wallet = _wallet.get()) wallet->AddCrystals(500);
 }
 
 }  // namespace Velmora2::UI

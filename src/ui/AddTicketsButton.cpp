@@ -5,7 +5,7 @@
 namespace Velmora2::UI {
 
 void AddTicketsButton::OnButtonClicked() {
-    if (Wallet* wallet = Wallet::Instance()) wallet->AddTickets(1);
+    if (Wallet* wallet = _wallet.get()) wallet->AddTickets(1);
 }
 
 }  // namespace Velmora2::UI

@@ -120,7 +120,7 @@ void BookPanel::OnOpenBookButtonClick() {
     }
     if (book->CurrentChapterNumber() >= 2)
         if (Ads* ads = Ads::Instance()) ads->ShowInterstitial("int_def");
-    if (SceneManagement* flow = SceneManagement::Instance()) flow->LoadCurrentBookChapter(book);
+    if (SceneManagement* flow = _flow.get()) flow->LoadCurrentBookChapter(book);
 }
 
 void BookPanel::OnRestartButtonClick() {

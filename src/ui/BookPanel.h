@@ -1,4 +1,7 @@
 #pragma once
+#include "books/SceneManagement.h"
+#include "foundation/Singleton.h"
+#include "foundation/Wiring.h"
 #include "platform/core/Button.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -20,7 +23,7 @@ class PopupsMenu;
 // chapter (after the buy-chapter popup when it is not bought yet, with an interstitial from
 // the third chapter on); its restart button asks the restart popup.
 // Wiring (before the node wakes): Wire(parts); every part may be absent.
-class BookPanel : public platform::Component {
+class BookPanel : public platform::Component, public IWired {
 public:
     struct Parts {
         platform::Image* bookImage = nullptr;
@@ -45,6 +48,9 @@ public:
     platform::Event<> Closed;
 
     void Wire(const Parts& parts);
+    // The scene flow a chapter opens through (without it, the one the locator finds).
+    void SetSceneFlow(SceneManagement* flow) { _flow.Set(flow); }
+    void CheckWiring(WiringReport& report) const override { report.Need(*this, _flow.IsHanded(), "scene flow"); }
 
     // Shows `book` in the default layout.
     void OpenDefault(BookInformation* book);
@@ -84,6 +90,7 @@ private:
     platform::Ref<platform::Button> _openNextChapterButton;
     platform::Ref<platform::Button> _restartButton;
     platform::Ref<PopupsMenu> _popupsPanel;
+    Handed<SceneManagement> _flow;
     BookInformation* _currentBook = nullptr;  // owned by the content
     platform::ScopedConnection _languageChanged;  // for the panel's whole life
 };

@@ -15,7 +15,7 @@ void BuyChapterPopup::Open(BookInformation* book) {
 
 void BuyChapterPopup::OnAction() {
     BookInformation* book = _currentBook;
-    Wallet* wallet = Wallet::Instance();
+    Wallet* wallet = HandedWallet();
     if (!book) {
         Close();
         return;
@@ -23,7 +23,7 @@ void BuyChapterPopup::OnAction() {
     if (wallet && wallet->TrySpendTickets(ChapterPrice, [book] { book->BuyNextChapter(); })) {
         ChapterBought.Raise(*book);
         if (Ads* ads = Ads::Instance()) ads->ShowInterstitial("int_def");
-        if (SceneManagement* flow = SceneManagement::Instance()) flow->LoadCurrentBookChapter(book);
+        if (SceneManagement* flow = SceneFlow()) flow->LoadCurrentBookChapter(book);
         Close();
         return;
     }

@@ -26,6 +26,8 @@ public:
 protected:
     // Buys the chapter.
     void OnAction() override;
+    bool PaysFromWallet() const override { return true; }
+    bool LoadsScenes() const override { return true; }
 
 private:
     BookInformation* _currentBook = nullptr;  // owned by the content

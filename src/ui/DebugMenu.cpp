@@ -68,7 +68,7 @@ void OpenDebugMenuButton::OnButtonClicked() {
 }
 
 void DebugFinishChapterButton::OnButtonClicked() {
-    if (SceneManagement* flow = SceneManagement::Instance()) flow->LoadHomeChapterFinished();
+    if (SceneManagement* flow = _flow.get()) flow->LoadHomeChapterFinished();
 }
 
 }  // namespace Velmora2::UI

@@ -1,5 +1,7 @@
 #pragma once
+#include "books/SceneManagement.h"
 #include "foundation/BaseButton.h"
+#include "foundation/Singleton.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -37,8 +39,14 @@ protected:
 
 // Ends the running chapter as its last phrase would.
 class DebugFinishChapterButton : public BaseButton {
+public:
+    void SetSceneFlow(SceneManagement* flow) { _flow.Set(flow); }
+
 protected:
     void OnButtonClicked() override;
+
+private:
+    Handed<SceneManagement> _flow;
 };
 
 }  // namespace Velmora2::UI

@@ -5,7 +5,7 @@
 namespace Velmora2::UI {
 
 void HomeButton::OnButtonClicked() {
-    if (SceneManagement* flow = SceneManagement::Instance()) flow->LoadHomeScene();
+    if (SceneManagement* flow = _flow.get()) flow->LoadHomeScene();
 }
 
 }  // namespace Velmora2::UI

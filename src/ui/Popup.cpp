@@ -8,6 +8,11 @@ void Popup::Show() {
     node().SetActive(true);
 }
 
+void Popup::CheckWiring(WiringReport& report) const {
+    if (PaysFromWallet()) report.Need(*this, _wallet.IsHanded(), "wallet");
+    if (LoadsScenes()) report.Need(*this, _flow.IsHanded(), "scene flow");
+}
+
 void Popup::Close() {
     OnClosing();
     Closed.Raise();

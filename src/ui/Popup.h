@@ -1,6 +1,10 @@
 #pragma once
 #include <vector>
 
+#include "books/SceneManagement.h"
+#include "economy/Wallet.h"
+#include "foundation/Singleton.h"
+#include "foundation/Wiring.h"
 #include "platform/core/Button.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -11,13 +15,26 @@ namespace Velmora2::UI {
 // What every popup of the menu layer does alike: it shows its node to open and hides it to
 // close, raising Closed; its close button and its one action button are heard only while it
 // is open. A popup with more buttons listens to them through Listen in its OnEnable.
-class Popup : public platform::Component {
+class Popup : public platform::Component, public IWired {
 public:
     platform::Event<> Closed;
 
     void Close();
 
+    // Before the node wakes: the wallet and the scene flow a popup pays with and loads through
+    // (without them, the ones the locators find).
+    void Hand(Wallet* wallet, SceneManagement* flow) {
+        _wallet.Set(wallet);
+        _flow.Set(flow);
+    }
+    void CheckWiring(WiringReport& report) const override;
+
 protected:
+    Wallet* HandedWallet() const { return _wallet.get(); }
+    SceneManagement* SceneFlow() const { return _flow.get(); }
+    // What the popup uses of them, for the wiring check.
+    virtual bool PaysFromWallet() const { return false; }
+    virtual bool LoadsScenes() const { return false; }
     // Before the node wakes.
     void WireButtons(platform::Button* closeButton, platform::Button* actionButton) {
         _closeButton = closeButton;
@@ -39,6 +56,8 @@ private:
     std::vector<platform::ScopedConnection> _connections;  // made in OnEnable, dropped in OnDisable
     platform::Ref<platform::Button> _closeButton;
     platform::Ref<platform::Button> _actionButton;
+    Handed<Wallet> _wallet;
+    Handed<SceneManagement> _flow;
 };
 
 }  // namespace Velmora2::UI

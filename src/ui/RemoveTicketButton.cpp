@@ -5,7 +5,7 @@
 namespace Velmora2::UI {
 
 void RemoveTicketButton::OnButtonClicked() {
-    if (Wallet* wallet = Wallet::Instance()) wallet->TrySpendTickets(1);
+    if (Wallet* wallet = _wallet.get()) wallet->TrySpendTickets(1);
 }
 
 }  // namespace Velmora2::UI

@@ -21,7 +21,7 @@ void RewardPopup::OnAction() {
     // Taken before paying: a second press in the same frame finds nothing left to pay.
     const int reward = std::exchange(Reward, 0);
     if (reward > 0)
-        if (Wallet* wallet = Wallet::Instance()) {
+        if (Wallet* wallet = HandedWallet()) {
             const platform::Vec3 from = _rewardValue ? _rewardValue->node().position() : node().position();
             wallet->AddCrystals(reward, from);
         }

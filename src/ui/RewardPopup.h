@@ -24,6 +24,7 @@ protected:
     // Pays the reward.
     void OnAction() override;
     void OnClosing() override;
+    bool PaysFromWallet() const override { return true; }
 
     platform::Ref<platform::Text> _rewardValue;
     // The placement base whose watched videos this popup pays; what they earned is held until

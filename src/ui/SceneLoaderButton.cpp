@@ -9,7 +9,7 @@ void SceneLoaderButton::OnButtonClicked() { LoadScene(); }
 
 void SceneLoaderButton::LoadScene() {
     if (MainUIRouter* router = MainUIRouter::Instance()) router->CloseAllMenus();
-    if (SceneManagement* flow = SceneManagement::Instance())
+    if (SceneManagement* flow = _flow.get())
         flow->StartCoroutine(flow->LoadSceneAsync(_targetScene, nullptr));
 }
 

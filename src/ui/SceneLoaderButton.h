@@ -2,7 +2,9 @@
 #include <utility>
 
 #include "books/SceneReference.h"
+#include "books/SceneManagement.h"
 #include "foundation/BaseButton.h"
+#include "foundation/Singleton.h"
 
 namespace Velmora2::UI {
 
@@ -11,6 +13,7 @@ namespace Velmora2::UI {
 class SceneLoaderButton : public BaseButton {
 public:
     void SetTargetScene(SceneReference targetScene) { _targetScene = std::move(targetScene); }
+    void SetSceneFlow(SceneManagement* flow) { _flow.Set(flow); }
     void LoadScene();
 
 protected:
@@ -18,6 +21,7 @@ protected:
 
 private:
     SceneReference _targetScene;
+    Handed<SceneManagement> _flow;
 };
 
 }  // namespace Velmora2::UI

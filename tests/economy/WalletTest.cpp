@@ -191,11 +191,22 @@ TEST_F(WalletTest, TheNextWalletPaysWhatAWatchedVideoEarnedAndWasNotCollected) {
         EXPECT_EQ(wallet->Crystals(), c.crystals);
         EXPECT_EQ(events.front(), "crystals " + std::to_string(c.crystals));
         EXPECT_EQ(prefs->GetInt("Crystals_save_key", 20), c.crystals) << "committed with the first frame";
-        for (std::string_view offer : EarnedVideoReward::Offers)
-            EXPECT_FALSE(prefs->HasKey(EarnedVideoReward::KeyOf(offer))) << "paid once";
+        for (const EarnedVideoReward::Offer& offer : EarnedVideoReward::Offers)
+            EXPECT_FALSE(prefs->HasKey(offer.key->For())) << "paid once";
         Destroy(&wallet->node());
         Step();
     }
+}
+
+// Held under a key Take never reads, the crystals would be lost: an offer the game has no key
+// for stores nothing and says so.
+TEST_F(WalletTest, AVideoOfferWithoutAStoredKeyHoldsNothing) {
+    PlayerPrefs::DeleteAll();
+    EarnedVideoReward::Hold("rew_unknown", 9);
+    EXPECT_FALSE(prefs->HasKey("EarnedVideoRewardKey_rew_unknown"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "Wallet: no stored key for the video offer \"rew_unknown\""));
+    EarnedVideoReward::Hold("rew_x2", 9);
+    EXPECT_EQ(prefs->GetInt("EarnedVideoRewardKey_rew_x2", 0), 9);
 }
 
 TEST_F(WalletTest, ASecondWalletDestroysItselfAndTheFirstKeepsItsState) {

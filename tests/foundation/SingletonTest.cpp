@@ -168,3 +168,23 @@ TEST_F(SingletonTest, SimpleSingletonFindsAnUnregisteredOneOrReportsNone) {
     EXPECT_EQ(GeneralBlock::Instance(), block);
     EXPECT_TRUE(block->node().scene()->isPersistent());
 }
+
+// A handed part is the one used; unhanded, or gone, the user falls back to the locator of its
+// kind: the scene locator for a scene component, the run's registration for a run-wide one.
+TEST_F(SingletonTest, AHandedPartIsUsedAndWithoutOneTheLocatorOfItsKindAnswers) {
+    auto* wallet = MakeNode("Wallet")->AddComponent<TestWallet>();
+    Handed<TestWallet> unhandedWallet;
+    EXPECT_FALSE(unhandedWallet.IsHanded());
+    EXPECT_EQ(unhandedWallet.get(), wallet);
+
+    auto* found = MakeNode("Viewer")->AddComponent<TestViewer>();
+    auto* handedViewer = MakeNode("Other viewer")->AddComponent<TestViewer>();
+    Handed<TestViewer> viewer;
+    viewer.Set(handedViewer);
+    EXPECT_TRUE(viewer.IsHanded());
+    EXPECT_EQ(viewer.get(), handedViewer);
+    platform::Destroy(&handedViewer->node());
+    Step();
+    EXPECT_FALSE(viewer.IsHanded());
+    EXPECT_EQ(viewer.get(), found);
+}

@@ -40,6 +40,8 @@ const Frozen kFrozen[] = {
     {&StoredKeys::TimersClockSeen, "", "TimersClockSeen", Type::Text, "Timer"},
     {&StoredKeys::DailyCrystals, "", "DailyCrystalsKey", Type::Int, "CrystalsDailyData"},
     {&StoredKeys::InterstitialTicks, "", "InterstitialTickKey", Type::Int, "InterstitialAds"},
+    {&StoredKeys::HeldDoubleReward, "", "EarnedVideoRewardKey_rew_x2", Type::Int, "EarnedVideoReward"},
+    {&StoredKeys::HeldRewardedCrystals, "", "EarnedVideoRewardKey_rew_crystall", Type::Int, "EarnedVideoReward"},
     {&StoredKeys::Outfit, "VelmoraSkins", "VelmoraSkins", Type::Json, "SavedSkins, StoryPartToggler"},
     {&StoredKeys::SkinPrice, "hair/long", "hair/longpriceSaveKey", Type::Int, "SkinData"},
     {&StoredKeys::TutorialPassed, "", "Tutorial_passed", Type::Int, "CustomizationTutorialViewer"},

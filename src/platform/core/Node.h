@@ -28,6 +28,11 @@ struct RectLayout {
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0, 0};
     Vec2 sizeDelta{100, 100};
+
+    // The whole of the parent's rectangle.
+    static RectLayout Stretched() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+    // `size` pixels, centred on the parent's rectangle.
+    static RectLayout Centred(Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size}; }
 };
 
 // A scene node: a name, an active flag, ordered children, a 2D transform (and, for interface

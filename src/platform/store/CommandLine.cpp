@@ -8,12 +8,30 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Compat.h"
 
 namespace platform {
 
 namespace {
+
+// Given once by the game at start, the same for every run of the process.
+std::vector<std::string>& LaunchScreens() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+// "a, b or c"
+std::string OneOf(const std::vector<std::string>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i) text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
+    }
+    return text;
+}
 
 // Numbers are taken as text and checked here, so every bad value gets the same kind of message.
 struct RawValues {
@@ -54,8 +72,9 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
     app->add_option("--clock-offset", raw.clockOffset, "Move the game's wall clock by HOURS (the system clock "
                                                         "is not touched)")
         ->type_name("HOURS");
-    app->add_option("--at", o.at, "Open this screen once home is shown (with --screenshot, to look at it): "
-                                  "home, settings, reading, shop, ingame-menu, debug, wardrobe, outfit-choice, history")
+    std::string screens;
+    for (const std::string& name : LaunchScreens()) screens += (screens.empty() ? "" : ", ") + name;
+    app->add_option("--at", o.at, "Open this screen once home is shown (with --screenshot, to look at it): " + screens)
         ->type_name("SCREEN");
     app->add_flag("--debug", o.debug, "Show the developer menu");
     app->add_option("--comforts", o.comforts, "off: no reading comforts this run (the saved choices are kept)")
@@ -184,9 +203,10 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
         o.clockOffsetHours = hours;
     }
     if (app->count("--at")) {
-        static constexpr const char* kScreens[] = {"home", "settings", "reading", "shop", "ingame-menu", "debug", "wardrobe", "outfit-choice", "history"};
-        if (std::find(std::begin(kScreens), std::end(kScreens), o.at) == std::end(kScreens))
-            return bad("--at: expected home, settings, reading, shop, ingame-menu, debug, wardrobe, outfit-choice or history, got \"" + o.at + "\"");
+        const std::vector<std::string>& screens = LaunchScreens();
+        if (screens.empty()) return bad("--at: this program opens no screen by name");
+        if (std::find(screens.begin(), screens.end(), o.at) == screens.end())
+            return bad("--at: expected " + OneOf(screens) + ", got \"" + o.at + "\"");
     }
     std::error_code ec;
     if (app->count("--content") && !std::filesystem::is_directory(o.content, ec))
@@ -208,6 +228,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
     }
     return o;
 }
+
+void SetLaunchScreens(std::vector<std::string> names) { LaunchScreens() = std::move(names); }
 
 std::string LaunchHelpText() {
     LaunchOptions o;

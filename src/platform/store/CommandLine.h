@@ -53,4 +53,8 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
                                                 bool& helpShown);
 std::string LaunchHelpText();
 
+// The screen names --at takes, in the order the help lists them. The game gives them before any
+// parse (the engine knows no screen); with none given, --at takes no name.
+void SetLaunchScreens(std::vector<std::string> names);
+
 }  // namespace platform

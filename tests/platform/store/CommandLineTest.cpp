@@ -164,3 +164,36 @@ TEST(CommandLineTest, HelpIsShownNotAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine knows no screen: --at takes the names the game gives, and its help lists them.
+TEST(CommandLineTest, AtTakesOnlyTheScreensTheGameGives) {
+    struct Case {
+        std::vector<std::string> screens;
+        std::string at;
+        std::string error;  // "" when taken
+    };
+    const Case cases[] = {
+        {{"home", "shop", "book"}, "book", ""},
+        {{"home", "shop", "book"}, "Shop", "--at: expected home, shop or book, got \"Shop\""},
+        {{"home"}, "shop", "--at: expected home, got \"shop\""},
+        {{}, "home", "--at: this program opens no screen by name"},
+    };
+    for (const Case& c : cases) {
+        platform::SetLaunchScreens(c.screens);
+        std::string error;
+        bool help = false;
+        const auto options = Parse({"--at", c.at}, error, help);
+        EXPECT_EQ(error, c.error) << c.at;
+        if (c.error.empty()) {
+            ASSERT_TRUE(options) << c.at;
+            EXPECT_EQ(options->at, c.at);
+        }
+    }
+    platform::SetLaunchScreens({"home", "wardrobe"});
+    EXPECT_NE(platform::LaunchHelpText().find("home, wardrobe"), std::string::npos);
+    platform::SetLaunchScreens({});
+}
+
+}  // namespace
