@@ -8,6 +8,7 @@
 #include "economy/CrystalsRewarded.h"
 #include "economy/Timer.h"
 #include "platform/audio/AudioClip.h"
+#include "scenes/MenuClips.h"
 #include "platform/render/Texture.h"
 #include "ui/AddCrystalsButton.h"
 #include "ui/AddTicketsButton.h"
@@ -163,7 +164,7 @@ Node* MenuScreens::BuildWalletRow(Node& parent, Vec2 corner, Timer* recovery) {
     Text* crystals = CounterPill(*row, "Crystals", CrystalGlyph, UiKit::Accent, 0, 120, Height);
     Node* crystalsNode = crystals->node().parent();
     auto* crystalsView = crystalsNode->AddComponent<Velmora2::UI::CrystalsWalletView>();
-    crystalsView->Wire(PieceTemplate(CrystalGlyph, UiKit::Accent), crystals, AudioClip::Load("Audio/chime.ogg"));
+    crystalsView->Wire(PieceTemplate(CrystalGlyph, UiKit::Accent), crystals, MenuClips::Load(MenuClips::Landing));
 
     Text* tickets = CounterPill(*row, "Tickets", TicketGlyph, UiKit::Gold, 130, 130, Height);
     Node* ticketsNode = tickets->node().parent();
@@ -279,7 +280,7 @@ void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu, Timer* r
 
     const ShopPage crystals = BuildShopPage(*page, CrystalsContent, "SCN_SHOP_CRYSTALS_TEXT", CrystalGlyph, UiKit::Accent);
     crystals.balance->AddComponent<CrystalsWalletView>()->Wire(PieceTemplate(CrystalGlyph, UiKit::Accent),
-                                                               crystals.count, AudioClip::Load("Audio/chime.ogg"));
+                                                               crystals.count, MenuClips::Load(MenuClips::Landing));
     BuildDailyCrystals(*crystals.node);
 
     const ShopPage tickets = BuildShopPage(*page, TicketsContent, "SCN_SHOP_TICKETS_TEXT", TicketGlyph, UiKit::Gold);

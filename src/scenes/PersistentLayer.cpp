@@ -43,7 +43,9 @@
 #include "ui/DebugMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/MainPanel.h"
+#include "scenes/MenuClips.h"
 #include "ui/MainUIRouter.h"
+#include "ui/OpenBookButton_sound.h"
 #include "ui/MorfedButton.h"
 #include "ui/PopupsMenu.h"
 #include "ui/SettingsMenu.h"
@@ -219,6 +221,7 @@ HomeBookEntry* BuildBookEntry(Node& panel, BookInformation* book, float top, flo
     auto* chapter = UiKit::AddLabel(*words, "Chapter", "", 32, UiKit::Gold, 0, TextAnchor::LowerLeft);
     UiKit::Band(chapter->node(), 0, 0.6f, 1, 1);
     auto* button = entry->AddComponent<HomeBookEntry>();
+    entry->AddComponent<Velmora2::UI::OpenBookButton_sound>()->SetOpenBookClip(MenuClips::Load(MenuClips::OpenBook));
     button->SetBook(book);
     button->SetLabels(name, chapter);
     button->SetCover(coverImage);
@@ -375,6 +378,8 @@ SettingsMenu* BuildSettingsScreen(Node& root) {
     UiKit::Stretch(*settingsNode);
     UiKit::AddPanel(*settingsNode, UiKit::Night);
     auto* settings = settingsNode->AddComponent<SettingsMenu>();
+    settings->SetOpenClip(MenuClips::Load(MenuClips::Open));
+    settings->SetClips(MenuClips::Load(MenuClips::Tick), MenuClips::Load(MenuClips::Tick));
     MenuScreens::BuildSettings(*settingsNode, *settings);
     // Left awake: its first frame loads and applies the saved settings, then closes it.
     return settings;
@@ -520,6 +525,7 @@ OverlayScreen BuildOverlay(Node& root, MainPanel* mainPanel, BookPanel* bookPane
     screen.corner = corner->AddComponent<MorfedButton>();
     screen.corner->WireScreens(mainPanel, bookPanel, shop, settings);
     screen.corner->SetSprites(settingsIcon, homeIcon, backIcon);
+    screen.corner->SetBackClip(MenuClips::Load(MenuClips::Back));
     screen.cornerIcon = corner->GetComponent<Image>();
     return screen;
 }
@@ -534,6 +540,7 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     Node* root = SleepingRoot(scene, "Menus");
     root->AddComponent<Canvas>()->SetSortingOrder(MenusOrder);
     auto* router = root->AddComponent<MainUIRouter>();
+    router->SetClips(MenuClips::Load(MenuClips::Open), MenuClips::Load(MenuClips::Open));
 
     HomeScreen home = BuildHome(*root, catalogue, recovery);
     ShopMenu* shop = BuildShopScreen(*root, recovery);

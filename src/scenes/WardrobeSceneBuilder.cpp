@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/GameContent.h"
 #include "scenes/PersistentLayer.h"
+#include "scenes/MenuClips.h"
 #include "scenes/UiKit.h"
 #include "stage/CameraZoomer.h"
 #include "ui/IngameMenu.h"
@@ -113,7 +114,7 @@ void WardrobeSceneBuilder::Build(Scene& scene, const std::shared_ptr<GameContent
     UiKit::Band(price->node(), 0.62f, 0, 0.96f, 1);
     price->SetRaycastTarget(false);
     auto* buy = buyNode->AddComponent<PurchuaseSkinButton>();
-    buy->Wire(nullptr, price);
+    buy->Wire(MenuClips::Load(MenuClips::Buy), price);
     buyNode->SetActive(false);
 
     // One tab and one panel of tiles per category.
