@@ -16,6 +16,8 @@ public:
     platform::Event<> Closed;
 
     void Close();
+    // What the close button does (and Escape on the popup): closing, unless a popup has more to do.
+    void Dismiss() { OnCloseButton(); }
 
 protected:
     // Before the node wakes.
@@ -26,6 +28,7 @@ protected:
     void Show();
     // The action button was pressed.
     virtual void OnAction() = 0;
+    virtual void OnCloseButton() { Close(); }
     // Closing, before Closed is raised.
     virtual void OnClosing() {}
     platform::Button* ActionButton() const { return _actionButton.get(); }
