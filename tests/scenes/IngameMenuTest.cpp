@@ -13,6 +13,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/render/RenderFixture.h"
+#include "scenes/BackNavigator.h"
 #include "scenes/MenuScreens.h"
 #include "stage/CameraZoomer.h"
 #include "ui/IngameMenu.h"
@@ -71,6 +72,19 @@ TEST_F(IngameMenuTest, UnfoldsStaggeredAndFoldingDisablesTheButtonsAtOnce) {
     for (const char* name : names) EXPECT_FALSE(Of(name)->interactable()) << name;
     StepSeconds(1.5);
     for (const char* name : names) EXPECT_EQ(Of(name)->node().localScale.x, 0) << name;
+}
+
+// Escape in a chapter (no popup, no menu over it) unfolds the in-game menu and folds it again.
+TEST_F(IngameMenuTest, EscapeOpensAndClosesTheMenu) {
+    auto* toggle = menu->GetComponent<OpenIngameAdditionalMenuButton>();
+    ASSERT_NE(toggle, nullptr);
+    for (bool opened : {true, false, true}) {
+        SCOPED_TRACE(opened ? "opens" : "closes");
+        EXPECT_TRUE(BackNavigator::GoBack());
+        EXPECT_EQ(toggle->IsOpened(), opened);
+        EXPECT_EQ(Of("SettingsButton")->interactable(), opened);
+        StepSeconds(0.1);
+    }
 }
 
 TEST_F(IngameMenuTest, ShareWritesThePictureWithoutTheControlsAndHandsItToTheSheetOnce) {
