@@ -452,8 +452,10 @@ Toggle* ComfortSwitch(Node& page, std::string name, std::string_view key, float 
 }
 
 // A row of choices of which one is on: its heading, then one button per choice.
+// `slots`: where each choice stands from the left (by default in the order of `keys`).
 std::vector<Toggle*> ComfortChoices(Node& page, std::string name, std::string_view heading,
-                                    std::vector<std::string_view> keys, float top, float bottom) {
+                                    std::vector<std::string_view> keys, float top, float bottom,
+                                    std::vector<size_t> slots = {}) {
     Heading(page, name + "Heading", heading, top, top + 0.05f, 34);
     Node* row = page.CreateChild(std::move(name));
     UiKit::Band(*row, 0.04f, top + 0.055f, 0.96f, bottom);
@@ -462,7 +464,7 @@ std::vector<Toggle*> ComfortChoices(Node& page, std::string name, std::string_vi
     const float share = 1.0f / static_cast<float>(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         Node* node = row->CreateChild("Choice_" + std::to_string(i));
-        const float left = static_cast<float>(i) * share;
+        const float left = static_cast<float>(slots.empty() ? i : slots[i]) * share;
         UiKit::Band(*node, left + 0.006f, 0, left + share - 0.006f, 1);
         UiKit::AddPanel(*node, UiKit::Panel);
         UiKit::ReachAtLeast(*node, {0, (bottom - top - 0.055f) * 1280});
@@ -506,7 +508,8 @@ void MenuScreens::BuildComfortPage(Node& screen, SettingsMenu& menu) {
     controls.tapCue = ComfortSwitch(*page, "TapCue", "CMF_SET_TAP_CUE", 0.40f, 0.47f);
     controls.textSpeed = ComfortChoices(
         *page, "TextSpeed", "CMF_SET_TEXT_SPEED",
-        {"CMF_SET_SPEED_INSTANT", "CMF_SET_SPEED_SLOW", "CMF_SET_SPEED_NORMAL", "CMF_SET_SPEED_FAST"}, 0.50f, 0.62f);
+        {"CMF_SET_SPEED_INSTANT", "CMF_SET_SPEED_SLOW", "CMF_SET_SPEED_NORMAL", "CMF_SET_SPEED_FAST"}, 0.50f, 0.62f,
+        {3, 0, 1, 2});  // read from slow to fast, instant last
     controls.textSize = ComfortChoices(*page, "TextSize", "CMF_SET_TEXT_SIZE",
                                        {"CMF_SET_SIZE_SMALL", "CMF_SET_SIZE_MEDIUM", "CMF_SET_SIZE_LARGE"}, 0.65f,
                                        0.77f);

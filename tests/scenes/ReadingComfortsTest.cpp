@@ -264,7 +264,10 @@ TEST_F(ReadingComfortsTest, BackClosesTheHistoryAndReadsNothing) {
     EXPECT_FALSE(panel->IsOpen());
     EXPECT_EQ(reads, std::vector<std::string>{"One"});
     EXPECT_TRUE(teller->ClickAvailable()) << "the story waits for a tap as before";
-    EXPECT_FALSE(BackNavigator::GoBack()) << "with the history closed, Back has nothing more to close here";
+    // With the history closed, Back goes on to the in-game menu, still reading nothing.
+    EXPECT_TRUE(BackNavigator::GoBack());
+    Step();
+    EXPECT_EQ(reads, std::vector<std::string>{"One"});
 }
 
 TEST(AutoReaderDelay, GrowsByTheLetterNotByTheByte) {

@@ -258,6 +258,22 @@ protected:
     static bool Saved(const char* key) { return PlayerPrefs::HasKey(key); }
 };
 
+// The text-speed segments stand from slow to fast, instant last, whatever their stored values.
+TEST_F(ComfortRows, TextSpeedsReadFromSlowToFast) {
+    Start();
+    menus.settings->Open();
+    Page().SetActive(true);
+    Step();
+    using S = ReadingComforts::TextSpeed;
+    float left = -1;
+    for (S speed : {S::Slow, S::Normal, S::Fast, S::Instant}) {
+        SCOPED_TRACE(static_cast<int>(speed));
+        const platform::Rect r = platform::RectLayoutMath::ScreenRect(Choice("TextSpeed", static_cast<int>(speed))->node());
+        EXPECT_GT(r.x, left);
+        left = r.x;
+    }
+}
+
 TEST_F(ComfortRows, ARowChangesTheRunAtOnceAndOnlyTheChosenKeysAreSavedOnClose) {
     ReadingComforts::Current() = ReadingComforts::PlayerDefaults();
     Start();
