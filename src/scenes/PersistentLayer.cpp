@@ -46,6 +46,7 @@
 #include "scenes/MenuClips.h"
 #include "ui/MainUIRouter.h"
 #include "ui/OpenBookButton_sound.h"
+#include "ui/ToastView.h"
 #include "ui/MorfedButton.h"
 #include "ui/PopupsMenu.h"
 #include "ui/SettingsMenu.h"
@@ -532,6 +533,28 @@ OverlayScreen BuildOverlay(Node& root, MainPanel* mainPanel, BookPanel* bookPane
 
 }  // namespace
 
+namespace {
+
+// Last under the menus' root, so it stands over every screen; it takes no presses.
+Velmora2::UI::ToastView* BuildToast(Node& root) {
+    Node* holder = root.CreateChild("Toast");
+    UiKit::Stretch(*holder);
+    Node* panel = holder->CreateChild("Panel");
+    UiKit::Place(*panel, {0.5f, 0.78f}, {640, 110});
+    UiKit::AddPanel(*panel, UiKit::Night)->SetRaycastTarget(false);
+    auto* group = panel->AddComponent<CanvasGroup>();
+    group->SetBlocksRaycasts(false);
+    group->SetInteractable(false);
+    Text* label = UiKit::AddLabel(*panel, "Label", "", 32, UiKit::Parchment, 16, TextAnchor::MiddleCenter, true);
+    label->SetWrap(true);
+    label->SetRaycastTarget(false);
+    auto* toast = holder->AddComponent<Velmora2::UI::ToastView>();
+    toast->Wire(group, label);
+    return toast;
+}
+
+}  // namespace
+
 PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatalogue* catalogue, bool homeShown) {
     // The wallet is built first, as a root of the same scene (none in a layer built alone).
     Timer* recovery = nullptr;
@@ -556,6 +579,7 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
 
     Menus menus;
     if (DebugMenu::ShownInThisRun()) menus.debug = MenuScreens::BuildDebug(*root);
+    menus.toast = BuildToast(*root);
 
     router->WireScreens(home.mainMenu, shop, settings, overlay.overlay, popups.popups, overlay.corner);
     root->SetActive(true);
