@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "foundation/Toasts.h"
 #include "platform/core/Button.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
@@ -117,6 +118,31 @@ TEST_F(IngameMenuTest, ShareWritesThePictureWithoutTheControlsAndHandsItToTheShe
     Step();
     EXPECT_EQ(sheet->requests.size(), 2u);
     EXPECT_GT(std::filesystem::file_size(file), 1u);
+}
+
+// The player is told what became of the picture; a cancelled sheet says nothing.
+TEST_F(IngameMenuTest, AShareSaysWhatBecameOfThePicture) {
+    std::vector<std::string> toasts;
+    ScopedConnection heard = Toasts::Shown.Connect([&](const std::string& key, int) { toasts.push_back(key); });
+    const struct {
+        ShareResult result;
+        const char* target;
+        std::vector<std::string> toasts;
+    } cases[] = {{ShareResult::Success, "mail", {"SCN_TOAST_SHARED"}},
+                 {ShareResult::Success, "desktop-folder", {"SCN_TOAST_SAVED"}},
+                 {ShareResult::Success, "download", {"SCN_TOAST_SAVED"}},
+                 {ShareResult::Failure, "", {"SCN_TOAST_SHARE_FAILED"}},
+                 {ShareResult::Cancelled, "mail", {}}};
+    menu->GetComponent<Button>()->Click();
+    StepSeconds(1.5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(ShareResultName(c.result)) + " " + c.target);
+        toasts.clear();
+        Of("ShareButton")->Click();
+        Step();
+        ASSERT_TRUE(sheet->Complete(c.result, c.target));
+        EXPECT_EQ(toasts, c.toasts);
+    }
 }
 
 TEST_F(IngameMenuTest, PreviewZoomsTheCameraAndLeavingRestoresItAndTheInterface) {
