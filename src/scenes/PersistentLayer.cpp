@@ -540,8 +540,8 @@ Velmora2::UI::ToastView* BuildToast(Node& root) {
     Node* holder = root.CreateChild("Toast");
     UiKit::Stretch(*holder);
     Node* panel = holder->CreateChild("Panel");
-    UiKit::Place(*panel, {0.5f, 0.78f}, {640, 110});
-    UiKit::AddPanel(*panel, UiKit::Night)->SetRaycastTarget(false);
+    UiKit::Place(*panel, {0.5f, 0.9f}, {640, 110});
+    UiKit::AddPanel(*panel, UiKit::Accent)->SetRaycastTarget(false);
     auto* group = panel->AddComponent<CanvasGroup>();
     group->SetBlocksRaycasts(false);
     group->SetInteractable(false);
