@@ -4,6 +4,7 @@
 Music: a soft pad of the chord tones, a bass on the root, a plucked melody over them and a
 touch of reverb; mono 22.05 kHz OGG at a modest quality, so the whole folder stays small.
 Effects are short OGG files. Run from anywhere: python3 tools/make_audio.py
+(--menu makes only the menus' clips).
 """
 import os
 import shutil
@@ -248,16 +249,44 @@ def effects():
     return made
 
 
+def menu_effects():
+    """The menus' short clicks and tones: soft, brief, and quieter than the story's effects."""
+    made = []
+    # Opening a screen: a small rising two-note blip.
+    made.append(effect("ui_open",
+                       ["synth", 0.09, "sine", 660, "vol", 0.5, "fade", "p", 0.004, 0.09, 0.06],
+                       ["synth", 0.12, "sine", 990, "vol", 0.45, "fade", "p", 0.004, 0.12, 0.09, "pad", 0.07, 0]))
+    # Going back: the same blip falling.
+    made.append(effect("ui_back",
+                       ["synth", 0.09, "sine", 880, "vol", 0.5, "fade", "p", 0.004, 0.09, 0.06],
+                       ["synth", 0.12, "sine", 587, "vol", 0.45, "fade", "p", 0.004, 0.12, 0.09, "pad", 0.07, 0]))
+    # A slider step or a language picked: one dry tick.
+    made.append(effect("ui_tick",
+                       ["synth", 0.035, "square", 1800, "vol", 0.3, "bandpass", 2000, "2q",
+                        "fade", "p", 0.001, 0.035, 0.03]))
+    # A purchase: a bright three-note arpeggio.
+    made.append(effect("ui_buy",
+                       ["synth", 0.14, "sine", 784, "vol", 0.45, "fade", "p", 0.004, 0.14, 0.1],
+                       ["synth", 0.14, "sine", 988, "vol", 0.45, "fade", "p", 0.004, 0.14, 0.1, "pad", 0.08, 0],
+                       ["synth", 0.3, "sine", 1175, "vol", 0.45, "fade", "p", 0.004, 0.3, 0.25, "pad", 0.16, 0]))
+    return made
+
+
 def main():
     if not shutil.which("sox"):
         sys.exit("sox is needed (apt-get install sox libsox-fmt-all)")
     os.makedirs(OUT, exist_ok=True)
+    if sys.argv[1:] == ["--menu"]:  # only the menu clips; the others stay as they are
+        for path in menu_effects():
+            print(f"{os.path.relpath(path, ROOT)}  {os.path.getsize(path) // 1024} KiB")
+        return
     work = tempfile.mkdtemp(prefix="velmora-music-")
     try:
         made = [night_theme(work), morning_theme(work), tension_theme(work), music_box_theme(work)]
     finally:
         shutil.rmtree(work, ignore_errors=True)
     made += effects()
+    made += menu_effects()
     total = 0
     for path in made:
         size = os.path.getsize(path)

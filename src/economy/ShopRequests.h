@@ -12,4 +12,7 @@ public:
     static inline platform::ContextEvent<RequestedTag, Currency, bool> Requested{};
 
     static void Open(Currency currency, bool isOverrideMorfedButton);
+    // A price of `price` crystals the wallet cannot pay: says how many are missing and opens the
+    // shop on its crystals tab in play mode.
+    static void OpenForCrystals(int price);
 };

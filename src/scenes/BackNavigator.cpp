@@ -8,6 +8,7 @@
 #include "ui/HistoryPanel.h"
 #include "ui/IngameMenu.h"
 #include "ui/MorfedButton.h"
+#include "ui/Popup.h"
 #include "ui/PopupsMenu.h"
 #include "ui/SettingsMenu.h"
 #include "ui/SkinShop.h"
@@ -26,7 +27,8 @@ bool PressCorner() {
     return corner && Press(corner->GetComponent<platform::Button>());
 }
 
-// The popup on top: its last shown child, closed through its first button that takes a tap.
+// The popup on top: its last shown child, dismissed as its ✕ would (a popup of the menu layer),
+// else closed through its first button that takes a tap.
 bool ClosePopup() {
     auto* popups = platform::FindObjectOfType<Velmora2::UI::PopupsMenu>();
     if (!popups) return false;
@@ -34,6 +36,10 @@ bool ClosePopup() {
     for (int i = node.childCount() - 1; i >= 0; --i) {
         platform::Node* popup = node.child(i);
         if (!popup->activeSelf() || popup->IsDestroying()) continue;
+        if (auto* menuPopup = popup->GetComponent<Velmora2::UI::Popup>()) {
+            menuPopup->Dismiss();
+            return true;
+        }
         for (platform::Button* button : popup->GetComponentsInChildren<platform::Button>())
             if (Press(button)) return true;
     }
@@ -61,6 +67,9 @@ bool BackNavigator::GoBack() {
     if (shopOrSettings) return PressCorner();
     if (auto* close = platform::FindObjectOfType<Velmora2::UI::CloseCustomizationButton>())
         return Press(close->GetComponent<platform::Button>());
+    // In a chapter: the in-game menu's toggle opens it, and closes it again.
+    if (auto* ingame = platform::FindObjectOfType<OpenIngameAdditionalMenuButton>())
+        if (Press(ingame->GetComponent<platform::Button>())) return true;
     if (platform::FindObjectOfType<Velmora2::UI::BookPanel>()) return PressCorner();
     return false;
 }

@@ -22,6 +22,7 @@
 #include "platform/skeleton/SkeletonJson.h"
 #include "platform/store/LocalizationTable.h"
 #include "platform/store/Resources.h"
+#include "scenes/MenuClips.h"
 #include "scenes/UiKit.h"
 #include "content/AudioData.h"
 #include "content/BackgroundSpineEffect.h"
@@ -359,6 +360,15 @@ void CheckArt(const StoryContent* storyRead, const BookCatalogue* booksRead, std
                 problems.push_back({ogg, "", "the clip " + Quoted(clip) + " of the list " + Quoted(list->name()) + " " +
                                                  Resources::Unreadable(ogg, kAnySize)});
         }
+
+    // The menus' own clips.
+    for (std::string_view clip : MenuClips::All) {
+        const std::string name(clip), ogg = "Audio/" + name + ".ogg", wav = "Audio/" + name + ".wav";
+        if (!clips.insert(name).second) continue;
+        constexpr uintmax_t kAnySize = UINTMAX_MAX;
+        if (!Resources::Unreadable(ogg, kAnySize).empty() && !Resources::Unreadable(wav, kAnySize).empty())
+            problems.push_back({ogg, "", "the menus' clip " + Quoted(name) + " " + Resources::Unreadable(ogg, kAnySize)});
+    }
 
     // Books: covers, loading pictures and titles.
     const std::string booksFile = "Books/Books.json";

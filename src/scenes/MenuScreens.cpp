@@ -8,6 +8,7 @@
 #include "economy/CrystalsRewarded.h"
 #include "economy/Timer.h"
 #include "platform/audio/AudioClip.h"
+#include "scenes/MenuClips.h"
 #include "platform/render/Texture.h"
 #include "ui/AddCrystalsButton.h"
 #include "ui/AddTicketsButton.h"
@@ -163,7 +164,7 @@ Node* MenuScreens::BuildWalletRow(Node& parent, Vec2 corner, Timer* recovery) {
     Text* crystals = CounterPill(*row, "Crystals", CrystalGlyph, UiKit::Accent, 0, 120, Height);
     Node* crystalsNode = crystals->node().parent();
     auto* crystalsView = crystalsNode->AddComponent<Velmora2::UI::CrystalsWalletView>();
-    crystalsView->Wire(PieceTemplate(CrystalGlyph, UiKit::Accent), crystals, AudioClip::Load("Audio/chime.ogg"));
+    crystalsView->Wire(PieceTemplate(CrystalGlyph, UiKit::Accent), crystals, MenuClips::Load(MenuClips::Landing));
 
     Text* tickets = CounterPill(*row, "Tickets", TicketGlyph, UiKit::Gold, 130, 130, Height);
     Node* ticketsNode = tickets->node().parent();
@@ -279,7 +280,7 @@ void MenuScreens::BuildShop(Node& screen, Velmora2::UI::ShopMenu& menu, Timer* r
 
     const ShopPage crystals = BuildShopPage(*page, CrystalsContent, "SCN_SHOP_CRYSTALS_TEXT", CrystalGlyph, UiKit::Accent);
     crystals.balance->AddComponent<CrystalsWalletView>()->Wire(PieceTemplate(CrystalGlyph, UiKit::Accent),
-                                                               crystals.count, AudioClip::Load("Audio/chime.ogg"));
+                                                               crystals.count, MenuClips::Load(MenuClips::Landing));
     BuildDailyCrystals(*crystals.node);
 
     const ShopPage tickets = BuildShopPage(*page, TicketsContent, "SCN_SHOP_TICKETS_TEXT", TicketGlyph, UiKit::Gold);
@@ -454,8 +455,10 @@ Toggle* ComfortSwitch(Node& page, std::string name, std::string_view key, float 
 }
 
 // A row of choices of which one is on: its heading, then one button per choice.
+// `slots`: where each choice stands from the left (by default in the order of `keys`).
 std::vector<Toggle*> ComfortChoices(Node& page, std::string name, std::string_view heading,
-                                    std::vector<std::string_view> keys, float top, float bottom) {
+                                    std::vector<std::string_view> keys, float top, float bottom,
+                                    std::vector<size_t> slots = {}) {
     Heading(page, name + "Heading", heading, top, top + 0.05f, 34);
     Node* row = page.CreateChild(std::move(name));
     UiKit::Band(*row, 0.04f, top + 0.055f, 0.96f, bottom);
@@ -464,7 +467,7 @@ std::vector<Toggle*> ComfortChoices(Node& page, std::string name, std::string_vi
     const float share = 1.0f / static_cast<float>(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         Node* node = row->CreateChild("Choice_" + std::to_string(i));
-        const float left = static_cast<float>(i) * share;
+        const float left = static_cast<float>(slots.empty() ? i : slots[i]) * share;
         UiKit::Band(*node, left + 0.006f, 0, left + share - 0.006f, 1);
         UiKit::AddPanel(*node, UiKit::Panel);
         UiKit::ReachAtLeast(*node, {0, (bottom - top - 0.055f) * 1280});
@@ -508,7 +511,8 @@ void MenuScreens::BuildComfortPage(Node& screen, SettingsMenu& menu) {
     controls.tapCue = ComfortSwitch(*page, "TapCue", "CMF_SET_TAP_CUE", 0.40f, 0.47f);
     controls.textSpeed = ComfortChoices(
         *page, "TextSpeed", "CMF_SET_TEXT_SPEED",
-        {"CMF_SET_SPEED_INSTANT", "CMF_SET_SPEED_SLOW", "CMF_SET_SPEED_NORMAL", "CMF_SET_SPEED_FAST"}, 0.50f, 0.62f);
+        {"CMF_SET_SPEED_INSTANT", "CMF_SET_SPEED_SLOW", "CMF_SET_SPEED_NORMAL", "CMF_SET_SPEED_FAST"}, 0.50f, 0.62f,
+        {3, 0, 1, 2});  // read from slow to fast, instant last
     controls.textSize = ComfortChoices(*page, "TextSize", "CMF_SET_TEXT_SIZE",
                                        {"CMF_SET_SIZE_SMALL", "CMF_SET_SIZE_MEDIUM", "CMF_SET_SIZE_LARGE"}, 0.65f,
                                        0.77f);

@@ -43,7 +43,10 @@
 #include "ui/DebugMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/MainPanel.h"
+#include "scenes/MenuClips.h"
 #include "ui/MainUIRouter.h"
+#include "ui/OpenBookButton_sound.h"
+#include "ui/ToastView.h"
 #include "ui/MorfedButton.h"
 #include "ui/PopupsMenu.h"
 #include "ui/SettingsMenu.h"
@@ -219,6 +222,7 @@ HomeBookEntry* BuildBookEntry(Node& panel, BookInformation* book, float top, flo
     auto* chapter = UiKit::AddLabel(*words, "Chapter", "", 32, UiKit::Gold, 0, TextAnchor::LowerLeft);
     UiKit::Band(chapter->node(), 0, 0.6f, 1, 1);
     auto* button = entry->AddComponent<HomeBookEntry>();
+    entry->AddComponent<Velmora2::UI::OpenBookButton_sound>()->SetOpenBookClip(MenuClips::Load(MenuClips::OpenBook));
     button->SetBook(book);
     button->SetLabels(name, chapter);
     button->SetCover(coverImage);
@@ -376,6 +380,8 @@ SettingsMenu* BuildSettingsScreen(Node& root) {
     UiKit::Stretch(*settingsNode);
     UiKit::AddPanel(*settingsNode, UiKit::Night);
     auto* settings = settingsNode->AddComponent<SettingsMenu>();
+    settings->SetOpenClip(MenuClips::Load(MenuClips::Open));
+    settings->SetClips(MenuClips::Load(MenuClips::Tick), MenuClips::Load(MenuClips::Tick));
     MenuScreens::BuildSettings(*settingsNode, *settings);
     // Left awake: its first frame loads and applies the saved settings, then closes it.
     return settings;
@@ -531,8 +537,31 @@ OverlayScreen BuildOverlay(Node& root, MainPanel* mainPanel, BookPanel* bookPane
     screen.corner = corner->AddComponent<MorfedButton>();
     screen.corner->WireScreens(mainPanel, bookPanel, shop, settings);
     screen.corner->SetSprites(settingsIcon, homeIcon, backIcon);
+    screen.corner->SetBackClip(MenuClips::Load(MenuClips::Back));
     screen.cornerIcon = corner->GetComponent<Image>();
     return screen;
+}
+
+}  // namespace
+
+namespace {
+
+// Last under the menus' root, so it stands over every screen; it takes no presses.
+Velmora2::UI::ToastView* BuildToast(Node& root) {
+    Node* holder = root.CreateChild("Toast");
+    UiKit::Stretch(*holder);
+    Node* panel = holder->CreateChild("Panel");
+    UiKit::Place(*panel, {0.5f, 0.9f}, {640, 110});
+    UiKit::AddPanel(*panel, UiKit::Accent)->SetRaycastTarget(false);
+    auto* group = panel->AddComponent<CanvasGroup>();
+    group->SetBlocksRaycasts(false);
+    group->SetInteractable(false);
+    Text* label = UiKit::AddLabel(*panel, "Label", "", 32, UiKit::Parchment, 16, TextAnchor::MiddleCenter, true);
+    label->SetWrap(true);
+    label->SetRaycastTarget(false);
+    auto* toast = holder->AddComponent<Velmora2::UI::ToastView>();
+    toast->Wire(group, label);
+    return toast;
 }
 
 }  // namespace
@@ -548,6 +577,7 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     Node* root = SleepingRoot(scene, "Menus");
     root->AddComponent<Canvas>()->SetSortingOrder(MenusOrder);
     auto* router = root->AddComponent<MainUIRouter>();
+    router->SetClips(MenuClips::Load(MenuClips::Open), MenuClips::Load(MenuClips::Open));
 
     HomeScreen home = BuildHome(*root, catalogue, recovery, services.flow);
     ShopMenu* shop = BuildShopScreen(*root, recovery);
@@ -563,6 +593,7 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
 
     Menus menus;
     if (DebugMenu::ShownInThisRun()) menus.debug = MenuScreens::BuildDebug(*root, services.wallet, services.flow);
+    menus.toast = BuildToast(*root);
 
     router->WireScreens(home.mainMenu, shop, settings, overlay.overlay, popups.popups, overlay.corner);
     root->SetActive(true);

@@ -11,6 +11,7 @@ namespace Velmora2::UI {
 class BookPanel;
 class BottomPanel;
 class DebugMenu;
+class ToastView;
 class MainMenu;
 class MainPanel;
 class MainUIRouter;
@@ -63,6 +64,7 @@ public:
         platform::Node* chapterFinishPopup = nullptr;
         platform::Node* rewardedPopup = nullptr;
         Velmora2::UI::DebugMenu* debug = nullptr;  // only when the run shows the developer menu
+        Velmora2::UI::ToastView* toast = nullptr;
     };
     // The menu layer alone, as the root "Menus" of `scene`, with an entry on the home menu for
     // each book of `books` (none when null). The root moves to the persistent scene as it wakes.

@@ -5,6 +5,7 @@
 
 #include "content/SkinDataBase.h"
 #include "customization/SkinChanger.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Button.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -19,9 +20,11 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Text.h"
 #include "scenes/GameContent.h"
+#include "scenes/MenuClips.h"
 #include "scenes/PersistentLayer.h"
 #include "scenes/UiKit.h"
 #include "stage/CameraZoomer.h"
+#include "stage/SoundPlayer.h"
 #include "ui/IngameMenu.h"
 #include "ui/SkinShop.h"
 
@@ -68,6 +71,12 @@ SkinPresenter* BuildTile(Node& container) {
 void WardrobeSceneBuilder::Build(Scene& scene, const std::shared_ptr<GameContent>& content) {
     PersistentLayer::Ensure(scene, content, false);
     const SkinDataBase* skins = content->HeroineSkins();
+    // Over a chapter its effects play the buy sound; opened alone the wardrobe brings its own.
+    if (!platform::FindObjectOfType<SoundPlayer>()) {
+        Node* sounds = scene.CreateRoot("Sounds");
+        sounds->AddComponent<AudioSource>()->SetGroup(AudioGroup::Effects);
+        sounds->AddComponent<SoundPlayer>();
+    }
 
     Node* cameraNode = scene.CreateRoot("Wardrobe Camera");
     auto* camera = cameraNode->AddComponent<Camera>();
@@ -113,7 +122,7 @@ void WardrobeSceneBuilder::Build(Scene& scene, const std::shared_ptr<GameContent
     UiKit::Band(price->node(), 0.62f, 0, 0.96f, 1);
     price->SetRaycastTarget(false);
     auto* buy = buyNode->AddComponent<PurchuaseSkinButton>();
-    buy->Wire(nullptr, price);
+    buy->Wire(MenuClips::Load(MenuClips::Buy), price);
     buyNode->SetActive(false);
 
     // One tab and one panel of tiles per category.

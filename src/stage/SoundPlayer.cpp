@@ -43,5 +43,21 @@ void SoundPlayer::Play(std::string_view clipName) {
 }
 
 void SoundPlayer::Play(platform::AudioClipPtr clip) {
-    if (AudioSource* source = EnsureSource()) source->PlayOneShot(std::move(clip));
+    AudioSource* source = EnsureSource();
+    if (!source) return;
+    if (!clip) {
+        source->PlayOneShot(nullptr);  // warns
+        return;
+    }
+    auto sounding = [&] {
+        int count = 0;
+        for (const auto& shot : source->oneShots()) count += shot.clip == clip.get();
+        return count;
+    };
+    // The lead voice (full gain) is kept: a stacked one makes room, so a burst stays at level.
+    while (sounding() >= kVoicesPerClip) {
+        if (!source->StopOldestOneShot(*clip, kStackedGain)) source->StopOldestOneShot(*clip);
+    }
+    const float gain = sounding() > 0 ? kStackedGain : 1.0f;
+    source->PlayOneShot(std::move(clip), gain);
 }

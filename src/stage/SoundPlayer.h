@@ -17,7 +17,13 @@ class SoundPlayer : public platform::Component {
 public:
     // An empty name plays nothing; a missing clip is logged and plays nothing.
     void Play(std::string_view clipName);
+    // Repeats of one clip (a burst of landing crystals) are mixed so they never clip: at most
+    // kVoicesPerClip of it sound at once (a stacked one makes room for the new), and one
+    // started while another of it still sounds plays at kStackedGain. Content is normalised to -3 dB (0.708), so two
+    // voices peak below 0.75 × (1 + kStackedGain) < 1, with room for the encoder's overshoot.
     void Play(platform::AudioClipPtr clip);
+    static constexpr int kVoicesPerClip = 2;
+    static constexpr float kStackedGain = 0.3f;
     // Releases unreferenced clips, then loads "Audio/" + name; null when there is none.
     platform::AudioClipPtr GetClip(std::string_view name);
 

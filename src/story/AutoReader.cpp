@@ -1,6 +1,7 @@
 #include "story/AutoReader.h"
 
 #include "content/StoryUnit.h"
+#include "foundation/Toasts.h"
 #include "platform/core/Time.h"
 #include "platform/store/Utf8.h"
 #include "story/ReadUnits.h"
@@ -52,7 +53,10 @@ void AutoReader::OnUnitReaded(const std::string& phrase, const StoryUnit& unit, 
     // Marked read only once it is on screen, so this tells whether an earlier play saw it.
     if (_mode == Mode::Skip) {
         const ReadUnits* read = _read.get();
-        if (!read || !read->IsRead(unit, index)) SetMode(Mode::Off);
+        if (!read || !read->IsRead(unit, index)) {
+            SetMode(Mode::Off);
+            Toasts::Show("SCN_TOAST_SKIP_UNREAD");
+        }
     }
 }
 

@@ -37,7 +37,7 @@ void PurchaseButton::TryBuyVariant() {
     }
     Wallet* wallet = Wallet::Instance();
     if (!wallet || !wallet->TrySpendCrystals(_price, _paidGrant)) {
-        ShopRequests::Open(ShopRequests::Currency::Crystals, true);
+        ShopRequests::OpenForCrystals(_price);
         return;
     }
     _alreadyBought = true;

@@ -51,7 +51,7 @@ void SkinChangerPanel::Init(int price, int nextPartIndex, const std::string& fir
 void SkinChangerPanel::OnClick(int price) {
     Wallet* wallet = Wallet::Instance();
     if (!wallet || !wallet->TrySpendCrystals(price)) {
-        ShopRequests::Open(ShopRequests::Currency::Crystals, true);
+        ShopRequests::OpenForCrystals(price);
         return;
     }
     platform::Log::Info("On click (SkinChangerPanel)");

@@ -5,6 +5,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Time.h"
 #include "platform/render/Fonts.h"
+#include "platform/services/Services.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UITree.h"
 
@@ -124,6 +125,9 @@ void Typewriter::Render() {
 
 void Typewriter::Update() {
     if (!_typing) return;
+    // An ad over the screen (an interstitial as a chapter opens): the phrase waits to be typed
+    // until it closes, so the player sees it from its first letter.
+    if (platform::Services::ads().showing()) return;
     const size_t before = _shown;
     const size_t totalBefore = _total;
     LayOut();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Button.h"
 #include "platform/core/Log.h"
+#include "platform/render/Input.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -94,3 +95,49 @@ void VariantViewer::AddVariant(const std::string& phrase, int index, ConstantKey
 }
 
 VariantButton* VariantViewer::LastButton() const { return _button.get(); }
+
+std::vector<platform::Button*> VariantViewer::ShownChoices() const {
+    std::vector<platform::Button*> choices;
+    platform::Node* parent = _variantButtonSpawnParent.get();
+    if (!parent || !parent->activeInHierarchy()) return choices;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        platform::Node* child = parent->child(i);
+        if (!child->activeInHierarchy() || child->IsDestroying() || !child->GetComponent<VariantButton>()) continue;
+        if (auto* button = child->GetComponent<platform::Button>()) choices.push_back(button);
+    }
+    return choices;
+}
+
+void VariantViewer::Focus(const std::vector<platform::Button*>& choices, int index) {
+    if (platform::Node* old = _focusedNode.get()) old->localScale = _focusedScale;
+    _focusedNode = nullptr;
+    _focused = index;
+    if (index < 0 || index >= int(choices.size())) {
+        _focused = -1;
+        return;
+    }
+    platform::Node& node = choices[size_t(index)]->node();
+    _focusedNode = &node;
+    _focusedScale = node.localScale;
+    node.localScale = {_focusedScale.x * 1.06f, _focusedScale.y * 1.06f};
+}
+
+void VariantViewer::Update() {
+    using platform::Input;
+    using platform::Key;
+    const std::vector<platform::Button*> choices = ShownChoices();
+    const int count = int(choices.size());
+    if (count == 0) {
+        if (_focused >= 0) Focus(choices, -1);
+        return;
+    }
+    int pick = -1;
+    for (int n = 0; n < count && n < 9; ++n)
+        if (Input::GetKeyDown(Key(int(Key::Digit1) + n))) pick = n;
+    if (Input::GetKeyDown(Key::Down)) Focus(choices, _focused < 0 ? 0 : (_focused + 1) % count);
+    if (Input::GetKeyDown(Key::Up)) Focus(choices, _focused <= 0 ? count - 1 : _focused - 1);
+    if (pick < 0 && _focused >= 0 && _focused < count && Input::GetKeyDown(Key::Enter)) pick = _focused;
+    if (pick < 0) return;
+    Focus(choices, -1);
+    choices[size_t(pick)]->Click();
+}

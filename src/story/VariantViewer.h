@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include <array>
 #include <string>
 
@@ -8,6 +9,9 @@
 #include "platform/core/Node.h"
 #include "platform/core/Object.h"
 
+namespace platform {
+class Button;
+}
 class VariantButton;
 
 // Creates the button of each choice from the template of its kind, inside the choice
@@ -39,11 +43,25 @@ public:
     static void BuildPlainButton(platform::Node& node);
     static void BuildPlainButtonOf(platform::Node& node, ConstantKeys::RewardButtons type);
 
+    // The choice the arrow keys stand on (0 from the top), or -1.
+    int FocusedChoice() const { return _focused; }
+
+protected:
+    // Keyboard play: a number key takes that choice; the arrows move between the choices, which
+    // the one stood on shows a little larger, and Enter takes it.
+    void Update() override;
+
 private:
+    std::vector<platform::Button*> ShownChoices() const;
+    void Focus(const std::vector<platform::Button*>& choices, int index);
+
     const platform::Prefab* TemplateFor(ConstantKeys::RewardButtons type) const;
 
     platform::Ref<platform::Node> _variantButtonSpawnParent;
     // By kind; a kind outside the list uses the plain choice's.
     std::array<platform::Prefab, ChoiceKinds::KindCount> _templates;
     platform::Ref<VariantButton> _button;
+    int _focused = -1;
+    platform::Ref<platform::Node> _focusedNode;
+    platform::Vec2 _focusedScale{1, 1};  // its own scale, given back when the focus leaves
 };

@@ -25,6 +25,7 @@
 #include "platform/store/LocalizationTable.h"
 #include "platform/store/Resources.h"
 #include "scenes/GameContent.h"
+#include "scenes/MenuClips.h"
 #include "story/Bubble.h"
 #include "tools/StoryWalk.h"
 #include "tools/TextFit.h"
@@ -321,6 +322,10 @@ private:
         }
         for (const BackgroundSpineEffect* effect : story.SpineEffects()) effects.insert("Effects/" + effect->Effect() + ".json");
         Unused("Backgrounds", {".png", ".jpg"}, backgrounds, "background picture");
+        for (std::string_view clip : MenuClips::All) {  // the menus play these
+            clips.insert("Audio/" + std::string(clip) + ".ogg");
+            clips.insert("Audio/" + std::string(clip) + ".wav");
+        }
         Unused("Audio", {".ogg", ".wav"}, clips, "clip");
         Unused("Skins", {".png"}, skins, "outfit picture");
         Unused("Books", {".png"}, books, "book picture");

@@ -15,10 +15,13 @@ public:
 
 protected:
     void OnEnable() override;
+    // Once the doubling video was watched the reward is the player's: ✕ collects it.
+    void OnCloseButton() override;
 
 private:
     void OnDoubleReward();
     platform::Ref<platform::Button> _doubleRewardButton;
+    bool _doubled = false;
 };
 
 }  // namespace Velmora2::UI

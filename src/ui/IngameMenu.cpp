@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "foundation/Toasts.h"
 #include "platform/core/Button.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -66,6 +67,11 @@ platform::Routine ShareButton::ScreenAndShare() {
         platform::Services::shareSheet().Share(request, [](platform::ShareResult result, const std::string& target) {
             platform::Log::Info(std::string("Share result: ") + platform::ShareResultName(result) +
                                 ", selected app: " + target);
+            // A picture written to a folder or downloaded was saved; one handed on was shared.
+            if (result == platform::ShareResult::Success)
+                Toasts::Show(target == "desktop-folder" || target == "download" ? "SCN_TOAST_SAVED" : "SCN_TOAST_SHARED");
+            else if (result == platform::ShareResult::Failure)
+                Toasts::Show("SCN_TOAST_SHARE_FAILED");
         });
     }
     for (const auto& ref : _tempHidedUIs)

@@ -20,7 +20,7 @@ void Popup::Close() {
 }
 
 void Popup::OnEnable() {
-    if (platform::Button* button = _closeButton.get()) Listen(button->onClick.Connect(this, &Popup::Close));
+    if (platform::Button* button = _closeButton.get()) Listen(button->onClick.Connect(this, &Popup::Dismiss));
     if (platform::Button* button = _actionButton.get()) Listen(button->onClick.Connect(this, &Popup::OnAction));
 }
 

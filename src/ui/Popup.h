@@ -20,6 +20,8 @@ public:
     platform::Event<> Closed;
 
     void Close();
+    // What the close button does (and Escape on the popup): closing, unless a popup has more to do.
+    void Dismiss() { OnCloseButton(); }
 
     // Before the node wakes: the wallet and the scene flow a popup pays with and loads through
     // (without them, the ones the locators find).
@@ -43,6 +45,7 @@ protected:
     void Show();
     // The action button was pressed.
     virtual void OnAction() = 0;
+    virtual void OnCloseButton() { Close(); }
     // Closing, before Closed is raised.
     virtual void OnClosing() {}
     platform::Button* ActionButton() const { return _actionButton.get(); }

@@ -224,7 +224,7 @@ void SkinShop::OnPurchuaseSkinButtonClicked() {
     if (!skin) return;
     Wallet* wallet = Wallet::Instance();
     if (!wallet || !wallet->TrySpendCrystals(skin->Price())) {
-        ShopRequests::Open(ShopRequests::Currency::Crystals, true);
+        ShopRequests::OpenForCrystals(skin->Price());
         return;
     }
     platform::Log::Info("BuySkin " + skin->Name());

@@ -38,7 +38,7 @@ struct Spot {
 };
 constexpr Spot kSwitches[] = {{"resume", 607, 250}, {"history", 607, 352}, {"auto and skip", 607, 455},
                               {"tap cue", 607, 557}};
-constexpr Spot kSpeeds[] = {{"instant", 45, 752}, {"slow", 211, 752}, {"normal", 376, 752}, {"fast", 542, 752}};
+constexpr Spot kSpeeds[] = {{"slow", 45, 752}, {"normal", 211, 752}, {"fast", 376, 752}, {"instant", 542, 752}};
 constexpr Spot kSizes[] = {{"small", 45, 944}, {"medium", 266, 944}, {"large", 486, 944}};
 
 class ReadingComfortsRun : public ::testing::Test {

@@ -268,7 +268,7 @@ const Damage kDamages[] = {
     {"PointerWithoutY", [](auto& lines) { return InsertBefore(lines, "f ", "down 0 12", 4); },
      "expected \"down POINTER X Y\""},
     {"UnknownKey", [](auto& lines) { return InsertBefore(lines, "f ", "key tab", 4); },
-     "expected \"key back|space|enter\""},
+     "expected \"key back|space|enter|up|down|1..9\""},
     {"UnknownLine", [](auto& lines) { return InsertBefore(lines, "f ", "jump 3", 4); },
      "expected a frame, an event or the end"},
     {"EndCountsWrong", [](auto& lines) { return Replace(lines, "end ", "end 3"); }, "the end line counts 3 frames"},

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "scenes/BackNavigator.h"
 #include "scenes/MenuLayer.h"
 #include "scenes/PersistentLayer.h"
 #include "ads/Ads.h"
@@ -209,13 +210,43 @@ TEST_F(BookPanelTest, TheChapterRewardIsTakenPlainOrDoubledOnce) {
     EXPECT_EQ(wallet->Crystals(), 38) << "closing grants nothing";
 }
 
+// ✕ and Escape alike: before a video they close without a reward; once the doubling video was
+// watched the doubled reward is the player's, and they collect it.
+TEST_F(BookPanelTest, CloseAndEscapeCollectTheRewardOnlyOnceTheVideoWasWatched) {
+    ads->rewardedAvailable = true;
+    const struct {
+        const char* name;
+        bool watched;
+        bool escape;
+        int paid;
+    } cases[] = {{"✕ before a video", false, false, 0}, {"Escape before a video", false, true, 0},
+                 {"✕ after the video", true, false, 12}, {"Escape after the video", true, true, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = wallet->Crystals();
+        menus.popups->OpenChapterFinish(6);
+        Step();
+        if (c.watched) {
+            ASSERT_TRUE(doubler->Click());
+            ads->FireRewarded("a_rew_x2");
+            Step();
+            ASSERT_EQ(reward->text(), "12");
+        }
+        if (c.escape) ASSERT_TRUE(BackNavigator::GoBack());
+        else ASSERT_TRUE(closer->Click());
+        EXPECT_FALSE(finish->isActiveAndEnabled());
+        EXPECT_EQ(wallet->Crystals(), before + c.paid);
+        EXPECT_FALSE(prefs->HasKey(EarnedVideoReward::KeyOf("rew_x2"))) << "nothing left owed either way";
+    }
+}
+
 // What a watched video earned is stored with the watch, so that a run ending before Collect
-// still pays it at the next start; taking or declining the offer forgets it.
+// still pays it at the next start; taking it, or ✕ (which then collects), forgets it.
 TEST_F(BookPanelTest, AWatchedVideosRewardIsHeldUntilTakenOrDeclined) {
     const std::string doubled = EarnedVideoReward::KeyOf("rew_x2");
     ads->rewardedAvailable = true;
     for (bool takeIt : {true, false}) {
-        SCOPED_TRACE(takeIt ? "taken" : "declined");
+        SCOPED_TRACE(takeIt ? "taken" : "closed");
         const int before = wallet->Crystals();
         menus.popups->OpenChapterFinish(6);
         Step();
@@ -227,7 +258,7 @@ TEST_F(BookPanelTest, AWatchedVideosRewardIsHeldUntilTakenOrDeclined) {
         ASSERT_TRUE((takeIt ? take : closer)->Click());
         Step();
         EXPECT_FALSE(prefs->HasKey(doubled));
-        EXPECT_EQ(wallet->Crystals(), before + (takeIt ? 12 : 0));
+        EXPECT_EQ(wallet->Crystals(), before + 12);
     }
 }
 

@@ -297,6 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "the music list \"Book_1_Music\" is empty"},
         DamageCase{"ClipNotShipped", [](const fs::path& c) { fs::remove(c / "Audio/chime.ogg"); },
                    "Audio/chime.ogg", "", "the clip \"chime\" of the list \"Book_1_Sounds\" does not exist"},
+        DamageCase{"MenuClipNotShipped", [](const fs::path& c) { fs::remove(c / "Audio/ui_back.ogg"); },
+                   "Audio/ui_back.ogg", "", "the menus' clip \"ui_back\" does not exist"},
         DamageCase{"FontNotAFont", [](const fs::path& c) { WriteFile(c / "Fonts/DejaVuSans-Bold.ttf", "not a font"); },
                    "Fonts/DejaVuSans-Bold.ttf", "", "is not a font that can be opened"},
         DamageCase{"FontsFolderMissing", [](const fs::path& c) { fs::remove_all(c / "Fonts"); },

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "foundation/Toasts.h"
 #include "platform/core/Button.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/render/RenderFixture.h"
+#include "scenes/BackNavigator.h"
 #include "scenes/MenuScreens.h"
 #include "stage/CameraZoomer.h"
 #include "ui/IngameMenu.h"
@@ -73,6 +75,19 @@ TEST_F(IngameMenuTest, UnfoldsStaggeredAndFoldingDisablesTheButtonsAtOnce) {
     for (const char* name : names) EXPECT_EQ(Of(name)->node().localScale.x, 0) << name;
 }
 
+// Escape in a chapter (no popup, no menu over it) unfolds the in-game menu and folds it again.
+TEST_F(IngameMenuTest, EscapeOpensAndClosesTheMenu) {
+    auto* toggle = menu->GetComponent<OpenIngameAdditionalMenuButton>();
+    ASSERT_NE(toggle, nullptr);
+    for (bool opened : {true, false, true}) {
+        SCOPED_TRACE(opened ? "opens" : "closes");
+        EXPECT_TRUE(BackNavigator::GoBack());
+        EXPECT_EQ(toggle->IsOpened(), opened);
+        EXPECT_EQ(Of("SettingsButton")->interactable(), opened);
+        StepSeconds(0.1);
+    }
+}
+
 TEST_F(IngameMenuTest, ShareWritesThePictureWithoutTheControlsAndHandsItToTheSheetOnce) {
     menu->GetComponent<Button>()->Click();
     StepSeconds(1.5);
@@ -103,6 +118,31 @@ TEST_F(IngameMenuTest, ShareWritesThePictureWithoutTheControlsAndHandsItToTheShe
     Step();
     EXPECT_EQ(sheet->requests.size(), 2u);
     EXPECT_GT(std::filesystem::file_size(file), 1u);
+}
+
+// The player is told what became of the picture; a cancelled sheet says nothing.
+TEST_F(IngameMenuTest, AShareSaysWhatBecameOfThePicture) {
+    std::vector<std::string> toasts;
+    ScopedConnection heard = Toasts::Shown.Connect([&](const std::string& key, int) { toasts.push_back(key); });
+    const struct {
+        ShareResult result;
+        const char* target;
+        std::vector<std::string> toasts;
+    } cases[] = {{ShareResult::Success, "mail", {"SCN_TOAST_SHARED"}},
+                 {ShareResult::Success, "desktop-folder", {"SCN_TOAST_SAVED"}},
+                 {ShareResult::Success, "download", {"SCN_TOAST_SAVED"}},
+                 {ShareResult::Failure, "", {"SCN_TOAST_SHARE_FAILED"}},
+                 {ShareResult::Cancelled, "mail", {}}};
+    menu->GetComponent<Button>()->Click();
+    StepSeconds(1.5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(ShareResultName(c.result)) + " " + c.target);
+        toasts.clear();
+        Of("ShareButton")->Click();
+        Step();
+        ASSERT_TRUE(sheet->Complete(c.result, c.target));
+        EXPECT_EQ(toasts, c.toasts);
+    }
 }
 
 TEST_F(IngameMenuTest, PreviewZoomsTheCameraAndLeavingRestoresItAndTheInterface) {

@@ -6,6 +6,7 @@
 #include "ads/InterstitialAds.h"
 #include "ads/RewardedAds.h"
 #include "economy/ShopRequests.h"
+#include "foundation/Toasts.h"
 #include "economy/Timer.h"
 #include "economy/Wallet.h"
 #include "platform/services/FakeAdService.h"
@@ -40,6 +41,7 @@ protected:
         ads = std::make_shared<FakeAdService>();
         Services::SetAds(ads);
         Services::Attach(*engine);
+        toastConnection = Toasts::Shown.Connect([this](const std::string& key, int n) { toasts.push_back(key + " " + std::to_string(n)); });
         shopConnection = ShopRequests::Requested.Connect([this](ShopRequests::Currency c, bool over) {
             shopRequests.push_back(std::string(c == ShopRequests::Currency::Crystals ? "crystals" : "tickets") +
                                    (over ? " over" : ""));
@@ -77,6 +79,8 @@ protected:
     Wallet* wallet = nullptr;
     std::vector<std::string> shopRequests;
     platform::ScopedConnection shopConnection;
+    std::vector<std::string> toasts;
+    platform::ScopedConnection toastConnection;
 };
 
 TEST_F(PaidChoicesTest, EachKindGetsItsOwnButtonAndThePriceIsShown) {
@@ -107,6 +111,7 @@ TEST_F(PaidChoicesTest, OneCrystalLessOpensTheShopAndTheChoiceWaits) {
     ASSERT_TRUE(Choice<PurchaseButton>(1)->Button->Click());
     EXPECT_EQ(wallet->Crystals(), 11);
     EXPECT_EQ(shopRequests, std::vector<std::string>{"crystals over"});
+    EXPECT_EQ(toasts, std::vector<std::string>{"SCN_TOAST_NEED_CRYSTAL 1"}) << "the player is told why";
     EXPECT_EQ(analytics->events.size(), 1u) << "the choice's analytics still go out";
     Step(30);
     EXPECT_EQ(Buttons().size(), 3u);

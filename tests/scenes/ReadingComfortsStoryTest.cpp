@@ -4,6 +4,8 @@
 #include "story/ReadingComforts.h"
 #include "story/TapCue.h"
 #include "story/Typewriter.h"
+#include "platform/services/FakeAdService.h"
+#include "platform/services/Services.h"
 
 namespace {
 
@@ -108,6 +110,27 @@ TEST_F(ReadingComfortsStory, LettersAppearOneByOneAndATapCompletesThePhraseWitho
     // Left alone, the phrase finishes by itself.
     StepUntil([&] { return !phrases->Typing(); }, 200);
     EXPECT_EQ(Shown(), "Two");
+}
+
+// An interstitial shown as the chapter opens: the first line waits under it, untyped, and types
+// from its first letter once the ad has closed.
+TEST_F(ReadingComfortsStory, TheFirstLineStartsTypingWhenTheAdOverItCloses) {
+    auto ads = std::make_shared<platform::FakeAdService>();
+    platform::Services::SetAds(ads);
+    struct Restore {
+        ~Restore() { platform::Services::UseFakes(); }
+    } restore;
+    ads->showingAd = true;
+    ASSERT_NO_FATAL_FAILURE(Build(With(ReadingComforts::TextSpeed::Slow, false)));
+    StepUntil([&] { return phrases->ShowsPhrase(); });
+    StepSeconds(3);
+    EXPECT_EQ(Shown(), "") << "nothing typed out under the ad";
+    EXPECT_TRUE(phrases->Typing());
+    ads->showingAd = false;
+    Step();
+    EXPECT_LE(Typewriter::CountLetters(Shown()), 1u) << Shown();
+    Step(6);
+    EXPECT_EQ(Shown().rfind("Ёж", 0), 0u) << "typing from the start: " << Shown();
 }
 
 TEST_F(ReadingComfortsStory, InstantTextShowsThePhraseWholeAsDesigned) {

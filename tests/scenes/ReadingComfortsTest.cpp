@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Toasts.h"
 #include "platform/core/Button.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
@@ -264,7 +265,10 @@ TEST_F(ReadingComfortsTest, BackClosesTheHistoryAndReadsNothing) {
     EXPECT_FALSE(panel->IsOpen());
     EXPECT_EQ(reads, std::vector<std::string>{"One"});
     EXPECT_TRUE(teller->ClickAvailable()) << "the story waits for a tap as before";
-    EXPECT_FALSE(BackNavigator::GoBack()) << "with the history closed, Back has nothing more to close here";
+    // With the history closed, Back goes on to the in-game menu, still reading nothing.
+    EXPECT_TRUE(BackNavigator::GoBack());
+    Step();
+    EXPECT_EQ(reads, std::vector<std::string>{"One"});
 }
 
 TEST(AutoReaderDelay, GrowsByTheLetterNotByTheByte) {
@@ -340,12 +344,15 @@ TEST_F(ReadingComfortsTest, SkipRunsThroughWhatAnEarlierPlayReadAndStopsAtTheFir
     LeaveChapter();
 
     ASSERT_NO_FATAL_FAILURE(Build());
+    std::vector<std::string> toasts;
+    platform::ScopedConnection heard = Toasts::Shown.Connect([&](const std::string& key, int) { toasts.push_back(key); });
     WaitOn("One");
     ASSERT_TRUE(RowButton("SkipButton")->Click());
     StepUntil([&] { return autoReader->mode() == Mode::Off; }, 600);
     WaitOn(kLong);
     EXPECT_EQ(reads, (std::vector<std::string>{"One", "Two", "Three", "Four", kLong}))
         << "it stops on the first phrase never seen, across the unit's end";
+    EXPECT_EQ(toasts, std::vector<std::string>{"SCN_TOAST_SKIP_UNREAD"}) << "and says why";
     StepSeconds(10);
     EXPECT_EQ(reads.size(), 5u) << "and waits there for the player";
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
+#include "scenes/MenuClips.h"
 #include "scenes/MenuLayer.h"
+#include "platform/audio/AudioSource.h"
+#include "stage/SoundPlayer.h"
 #include "story/ReadingComforts.h"
 #include "platform/core/Button.h"
 #include "platform/core/Node.h"
@@ -114,6 +118,47 @@ TEST_F(SettingsMenuTest, SlidersSetTheMixerAndTheirLabelAtOnceAndAreSavedOnClose
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("EffectsVolume", -1), 3);
 }
 
+// The menu layer with the shipped menu clips: each action plays its own clip once, and nothing
+// else. The effect source is emptied before each action, so what plays after it is its sound.
+TEST_F(SettingsMenuTest, EveryMenuActionPlaysItsClipOnce) {
+    std::filesystem::create_directories(tempDir / "Audio");
+    for (std::string_view clip : MenuClips::All)
+        std::filesystem::copy_file(std::filesystem::path(VELMORA_CONTENT_DIR) / "Audio" / (std::string(clip) + ".ogg"),
+                                   tempDir / "Audio" / (std::string(clip) + ".ogg"));
+    Start();
+    platform::Node* soundNode = MakeNode("Sound");
+    auto* source = soundNode->AddComponent<platform::AudioSource>();
+    soundNode->AddComponent<SoundPlayer>();
+
+    using Open = OpenedShopTab;
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        std::string_view clip;
+    } steps[] = {
+        {"home", [&] { menus.router->OpenHome(); }, MenuClips::Open},
+        {"settings from the carousel's corner", [&] { menus.ClickCorner(); }, MenuClips::Open},
+        {"music slider", [&] { Slider(MenuScreens::MusicSlider)->SetValue(4); }, MenuClips::Tick},
+        {"effects slider", [&] { Slider(MenuScreens::EffectsSlider)->SetValue(6); }, MenuClips::Tick},
+        {"language", [&] { Toggle("ES")->SetIsOn(true); }, MenuClips::Tick},
+        {"back from the settings", [&] { menus.ClickCorner(); }, MenuClips::Back},
+        {"shop", [&] { menus.router->OpenShopMenu(Open::Crystals, false); }, MenuClips::Open},
+        {"back from the shop", [&] { menus.ClickCorner(); }, MenuClips::Back},
+        {"shop over a chapter", [&] { menus.router->OpenShopMenu(Open::Tickets, true); }, MenuClips::Open},
+        {"back to the chapter", [&] { menus.ClickCorner(); }, MenuClips::Back},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        source->Stop();
+        step.act();
+        const auto played = source->oneShots();
+        ASSERT_EQ(played.size(), 1u);
+        ASSERT_NE(played[0].clip, nullptr);
+        EXPECT_EQ(played[0].clip->name(), step.clip);
+    }
+    EXPECT_EQ(log->Count(platform::LogLevel::Warning), 0u) << "no clip was missing";
+}
+
 // A finger may land on any part of the thumb, also the half that stands past the track's end at
 // 100 %, or just above or below the thin track: the drag moves the value from there.
 TEST_F(SettingsMenuTest, ASliderFollowsADragFromAnyPartOfItsThumbOrAroundItsTrack) {
@@ -212,6 +257,22 @@ protected:
     }
     static bool Saved(const char* key) { return PlayerPrefs::HasKey(key); }
 };
+
+// The text-speed segments stand from slow to fast, instant last, whatever their stored values.
+TEST_F(ComfortRows, TextSpeedsReadFromSlowToFast) {
+    Start();
+    menus.settings->Open();
+    Page().SetActive(true);
+    Step();
+    using S = ReadingComforts::TextSpeed;
+    float left = -1;
+    for (S speed : {S::Slow, S::Normal, S::Fast, S::Instant}) {
+        SCOPED_TRACE(static_cast<int>(speed));
+        const platform::Rect r = platform::RectLayoutMath::ScreenRect(Choice("TextSpeed", static_cast<int>(speed))->node());
+        EXPECT_GT(r.x, left);
+        left = r.x;
+    }
+}
 
 TEST_F(ComfortRows, ARowChangesTheRunAtOnceAndOnlyTheChosenKeysAreSavedOnClose) {
     ReadingComforts::Current() = ReadingComforts::PlayerDefaults();

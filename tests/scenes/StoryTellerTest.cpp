@@ -276,6 +276,57 @@ INSTANTIATE_TEST_SUITE_P(Taps, ChoiceEntranceTest,
                                            EntranceCase{"held", -1, false}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+struct ChoiceKeysCase {
+    const char* what;
+    std::vector<platform::Key> keys;  // one a frame, once the buttons have come in
+    int picked;                       // -1: none
+};
+
+void PrintTo(const ChoiceKeysCase& c, std::ostream* out) { *out << c.what; }
+
+class ChoiceKeysTest : public StoryTellerTest, public ::testing::WithParamInterface<ChoiceKeysCase> {};
+
+// Keyboard play: a choice's number takes it; the arrows stand on a choice and Enter takes it.
+TEST_P(ChoiceKeysTest, AChoiceIsTakenByItsNumberOrTheArrowsAndEnter) {
+    const ChoiceKeysCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Build(kPhraseThenChoice, {"Intro", "Ask", "A", "B"}));
+    std::vector<int> picks;
+    handler->VariantUnitCompleted.Add([&](int index) { picks.push_back(index); });
+    StepUntil([&] { return Shown() == "One"; });
+    Tap();
+    StepUntil([&] { return Buttons().size() == 2; });
+    StepSeconds(VariantButton::EntranceDuration + 0.1);
+    const platform::Vec2 scale = Buttons()[0]->node().localScale;
+    for (platform::Key key : c.keys) {
+        platform::Input::QueueKey(key);
+        Step();
+        if (key == platform::Key::Down && c.picked < 0) {
+            EXPECT_GT(Buttons()[0]->node().localScale.x, scale.x) << "the choice stood on shows larger";
+        }
+    }
+    Step(2);
+    if (c.picked < 0) {
+        EXPECT_TRUE(picks.empty());
+        EXPECT_TRUE(reads == std::vector<std::string>{"One"}) << "Enter with no choice stood on reads nothing";
+        return;
+    }
+    EXPECT_EQ(picks, std::vector<int>{c.picked});
+    StepUntil([&] { return Shown() == (c.picked == 0 ? "Two" : "Three"); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ChoiceKeysTest,
+    ::testing::Values(ChoiceKeysCase{"number_two", {platform::Key::Digit2}, 1},
+                      ChoiceKeysCase{"number_one", {platform::Key::Digit1}, 0},
+                      ChoiceKeysCase{"down_then_enter", {platform::Key::Down, platform::Key::Enter}, 0},
+                      ChoiceKeysCase{"down_down_enter", {platform::Key::Down, platform::Key::Down, platform::Key::Enter}, 1},
+                      ChoiceKeysCase{"down_wraps_round", {platform::Key::Down, platform::Key::Down, platform::Key::Down, platform::Key::Enter}, 0},
+                      ChoiceKeysCase{"up_stands_on_the_last", {platform::Key::Up, platform::Key::Enter}, 1},
+                      ChoiceKeysCase{"a_number_past_the_choices", {platform::Key::Digit3}, -1},
+                      ChoiceKeysCase{"enter_alone", {platform::Key::Enter}, -1},
+                      ChoiceKeysCase{"down_alone", {platform::Key::Down}, -1}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(StoryTellerTest, TapOnAChoiceButtonReadsNothingAndAChoiceIntoAChoiceKeepsTapsBlocked) {
     ASSERT_NO_FATAL_FAILURE(Build(kChoiceIntoChoice, {"First", "Second", "End"}));
     Step(3);

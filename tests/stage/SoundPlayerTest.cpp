@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -153,6 +155,60 @@ TEST_F(MainMenuMusicPlayerTest, NoListOrAnEmptyOnePlaysNothing) {
     menu->SetActive(true);
     EXPECT_EQ(music->activeClip(), "");
     EXPECT_FALSE(music->_activeSource->isPlaying());
+}
+
+// A burst of landing crystals: every landing plays the coin clip. The frames' voices are mixed
+// sample by sample as the output sums them (a bell peaking at 0.75, the level content is made
+// at plus the encoder's overshoot), and no sample of the mix may reach full scale.
+TEST_F(SoundPlayerTest, BurstsOfOneClipNeverClipTheMix) {
+    constexpr int kRate = 8000;
+    constexpr double kLength = 2.4;
+    WriteWav(content / "Audio" / "coin.wav", kRate, 1, int(kRate * kLength));
+    std::vector<float> bell(size_t(kRate * kLength));
+    for (size_t i = 0; i < bell.size(); ++i) {
+        const double t = double(i) / kRate;
+        bell[i] = float(std::exp(-2.0 * t) * (0.55 * std::sin(2 * M_PI * 1046.5 * t) +
+                                             0.2 * std::sin(2 * M_PI * 1568.0 * t)));
+    }
+    const float top = *std::max_element(bell.begin(), bell.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    for (float& v : bell) v *= 0.75f / std::fabs(top);
+    auto coin = player->GetClip("coin");
+    ASSERT_TRUE(coin);
+
+    struct Burst { const char* name; int pieces; double spread; };  // landings spread over `spread` s
+    for (const Burst& burst : {Burst{"a chapter's six", 6, 0.6}, Burst{"a doubled twelve", 12, 0.8},
+                               Burst{"thirty at once", 30, 0.0}, Burst{"two far apart", 2, 1.5}}) {
+        SCOPED_TRACE(burst.name);
+        source->Stop();
+        std::vector<double> landings;
+        for (int i = 0; i < burst.pieces; ++i)
+            landings.push_back(burst.pieces > 1 ? burst.spread * i / (burst.pieces - 1) : 0.0);
+        const double frameSeconds = 1.0 / 60;
+        std::vector<float> mix;
+        size_t next = 0;
+        int maxVoices = 0;
+        for (int f = 0; f < int((burst.spread + kLength + 0.5) / frameSeconds); ++f) {
+            const double now = f * frameSeconds;
+            for (; next < landings.size() && landings[next] <= now + 1e-9; ++next) player->Play(coin);
+            const auto voices = source->oneShots();
+            maxVoices = std::max(maxVoices, int(voices.size()));
+            const size_t start = mix.size();
+            mix.resize(size_t((now + frameSeconds) * kRate), 0.0f);
+            for (const auto& voice : voices) {
+                for (size_t i = start; i < mix.size(); ++i) {
+                    const size_t at = size_t((voice.position + double(i - start) / kRate) * kRate);
+                    if (at < bell.size()) mix[i] += bell[at] * voice.volumeScale * source->effectiveVolume();
+                }
+            }
+            Step();
+        }
+        ASSERT_EQ(next, landings.size());
+        const size_t clipped = size_t(std::count_if(mix.begin(), mix.end(), [](float v) { return std::fabs(v) >= 1.0f; }));
+        const float peak = std::fabs(*std::max_element(mix.begin(), mix.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
+        EXPECT_EQ(clipped, 0u) << "peak " << peak;
+        EXPECT_GT(peak, 0.7f) << "the burst is still heard at its clip's level";
+        EXPECT_LE(maxVoices, SoundPlayer::kVoicesPerClip);
+    }
 }
 
 // The shipped clips the demo chapter and the home screen name.

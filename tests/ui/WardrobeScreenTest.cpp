@@ -6,6 +6,7 @@
 #include "customization/SavedSkins.h"
 #include "customization/SkinChanger.h"
 #include "economy/ShopRequests.h"
+#include "foundation/Toasts.h"
 #include "economy/Timer.h"
 #include "economy/Wallet.h"
 #include "platform/core/Button.h"
@@ -33,6 +34,7 @@ protected:
         wallet = walletNode->AddComponent<Wallet>();
         wallet->SetTicketRecoveryTimer(timer);
         walletNode->SetActive(true);
+        toastConnection = Toasts::Shown.Connect([this](const std::string& key, int n) { toasts.push_back(key + " " + std::to_string(n)); });
         shopRequests = ShopRequests::Requested.Connect([this](ShopRequests::Currency c, bool over) {
             requests.push_back(std::string(c == ShopRequests::Currency::Crystals ? "crystals" : "tickets") +
                                (over ? " over" : ""));
@@ -108,6 +110,8 @@ protected:
     std::vector<SkinPanel*> panels;
     platform::ScopedConnection shopRequests;
     std::vector<std::string> requests;
+    std::vector<std::string> toasts;
+    platform::ScopedConnection toastConnection;
 };
 
 TEST_F(WardrobeScreenTest, TilesByCategoryAndTabsShowOnePanelAtATime) {
@@ -152,6 +156,7 @@ TEST_F(WardrobeScreenTest, ExactlyEnoughCrystalsBuyTheSkinForGoodAndClosingWears
     EXPECT_FALSE(BuyShown()) << "bought: free from now on";
     Buy();  // no skin tapped since: nothing happens
     EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(toasts.empty());
 
     changer->SaveSkins();
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"body", "hair/short", "dress/blue"}));
@@ -162,6 +167,7 @@ TEST_F(WardrobeScreenTest, OneCrystalShortRefusesAndOpensTheShopOnItsCrystalsTab
     Tap("hair/short");
     Buy();
     EXPECT_EQ(requests, std::vector<std::string>{"crystals over"});
+    EXPECT_EQ(toasts, std::vector<std::string>{"SCN_TOAST_NEED_CRYSTAL 1"}) << "the player is told why";
     EXPECT_EQ(wallet->Crystals(), 29);
     EXPECT_EQ(Skin("hair/short").Price(), 30);
     EXPECT_TRUE(BuyShown());

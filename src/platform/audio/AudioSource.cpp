@@ -92,6 +92,23 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
     oneShots_.push_back(std::move(v));
 }
 
+std::vector<AudioSource::OneShotState> AudioSource::oneShots() const {
+    std::vector<OneShotState> states;
+    states.reserve(oneShots_.size());
+    for (const Voice& v : oneShots_) states.push_back({v.clip.get(), v.position, v.volumeScale});
+    return states;
+}
+
+bool AudioSource::StopOldestOneShot(const AudioClip& clip, std::optional<float> volumeScale) {
+    for (auto it = oneShots_.begin(); it != oneShots_.end(); ++it) {
+        if (it->clip.get() != &clip || (volumeScale && it->volumeScale != *volumeScale)) continue;
+        Silence(*it);
+        oneShots_.erase(it);
+        return true;
+    }
+    return false;
+}
+
 void AudioSource::Stop() {
     StopMain();
     for (Voice& v : oneShots_) Silence(v);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -47,6 +48,16 @@ public:
     // Seconds into the main clip (0 while stopped or waiting for a delayed start).
     float time() const { return state_ == State::Playing ? main_.position : 0.0f; }
     int oneShotCount() const { return static_cast<int>(oneShots_.size()); }
+    struct OneShotState {
+        const AudioClip* clip;
+        float position;  // seconds into the clip
+        float volumeScale;
+    };
+    // The one-shots playing now, oldest first.
+    std::vector<OneShotState> oneShots() const;
+    // Stops the oldest one-shot of `clip` (of those at `volumeScale`, when given); false when
+    // there is none.
+    bool StopOldestOneShot(const AudioClip& clip, std::optional<float> volumeScale = std::nullopt);
     // volume × the gain of the source's mixer group.
     float effectiveVolume() const;
 

@@ -192,7 +192,14 @@ struct Application::Impl {
                     case SDLK_SPACE: KeyPressed(Key::Space); break;
                     case SDLK_RETURN:
                     case SDLK_KP_ENTER: KeyPressed(Key::Enter); break;
-                    default: break;
+                    case SDLK_UP: KeyPressed(Key::Up); break;
+                    case SDLK_DOWN: KeyPressed(Key::Down); break;
+                    default:
+                        if (e.key.keysym.sym >= SDLK_1 && e.key.keysym.sym <= SDLK_9)
+                            KeyPressed(Key(int(Key::Digit1) + (e.key.keysym.sym - SDLK_1)));
+                        else if (e.key.keysym.sym >= SDLK_KP_1 && e.key.keysym.sym <= SDLK_KP_9)
+                            KeyPressed(Key(int(Key::Digit1) + (e.key.keysym.sym - SDLK_KP_1)));
+                        break;
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:

@@ -16,8 +16,9 @@ struct Touch {
     TouchPhase phase = TouchPhase::Canceled;
 };
 
-// The keys the game answers to. Back is Escape on a keyboard and the window's or device's back.
-enum class Key { Back, Space, Enter };
+// The keys the game answers to. Back is Escape on a keyboard and the window's or device's back;
+// Up and Down are the arrows, Digit1..Digit9 the number keys (top row or keypad).
+enum class Key { Back, Space, Enter, Up, Down, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9 };
 
 // A raw pointer change, as the window or a test produces it.
 struct PointerEvent {

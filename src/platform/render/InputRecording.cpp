@@ -81,7 +81,7 @@ std::vector<std::string_view> Fields(std::string_view line) {
     return fields;
 }
 
-constexpr const char* kKeyNames[] = {"back", "space", "enter"};
+constexpr const char* kKeyNames[] = {"back", "space", "enter", "up", "down", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 constexpr const char* kPointerNames[] = {"down", "move", "up", "cancel"};
 
 // Whether `--name value` would be taken on the command line: what goes wrong if not.
@@ -175,7 +175,7 @@ std::optional<InputRecording> InputRecording::Parse(std::string_view text, std::
         } else if (kind == "key") {
             if (header) return fail("an event before the first frame");
             auto it = f.size() == 2 ? std::find(std::begin(kKeyNames), std::end(kKeyNames), f[1]) : std::end(kKeyNames);
-            if (it == std::end(kKeyNames)) return fail("expected \"key back|space|enter\", got " + quoted);
+            if (it == std::end(kKeyNames)) return fail("expected \"key back|space|enter|up|down|1..9\", got " + quoted);
             r.frames.back().events.push_back(RecordedEvent::Of(Key(it - std::begin(kKeyNames))));
         } else if (kind == "pause") {
             if (header) return fail("an event before the first frame");
