@@ -259,6 +259,10 @@ struct Renderer::Impl {
             idleOnly = true;
             for (size_t i = 0; i < a.size(); ++i) {
                 if (a[i] == b[i]) continue;
+                // Off the screen before and after (a character waiting in the wings): no pixel
+                // changes, and its picture need not even be read.
+                const SDL_Rect was = Bounds(a[i]), is = Bounds(b[i]);
+                if (!SDL_HasIntersection(&was, &all) && !SDL_HasIntersection(&is, &all)) continue;
                 idleOnly = idleOnly && a[i].idleMotion && b[i].idleMotion;
                 if (!MarkMoved(a[i], b[i])) {
                     Add(areas, Bounds(a[i]));

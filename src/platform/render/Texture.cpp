@@ -317,6 +317,18 @@ int Texture::ReleaseUnused() {
     return static_cast<int>(dropped.size());
 }
 
+int Texture::ReleaseCachedPixels() {
+    std::vector<std::shared_ptr<Texture>> held;
+    {
+        std::lock_guard lock(cache().mutex);
+        for (auto& [name, texture] : cache().byName) held.push_back(texture);
+    }
+    int released = 0;
+    for (const auto& texture : held)
+        if (texture->pixelsHeld() && texture->ReleasePixels()) ++released;
+    return released;
+}
+
 size_t Texture::cachedCount() {
     std::lock_guard lock(cache().mutex);
     return cache().byName.size();

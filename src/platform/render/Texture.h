@@ -39,6 +39,9 @@ public:
     // Drops cached pictures that nothing outside the cache references; returns how many.
     static int ReleaseUnused();
     static size_t cachedCount();
+    // Frees the pixels of every cached picture that has its file to read them from again (when
+    // next drawn): for a moment when nothing drawn so far stays on screen. Returns how many.
+    static int ReleaseCachedPixels();
     // True when the resource is in the cache (loaded and not yet released).
     static bool IsCached(std::string_view resourceName);
 
