@@ -317,15 +317,19 @@ int Texture::ReleaseUnused() {
     return static_cast<int>(dropped.size());
 }
 
-int Texture::ReleaseCachedPixels() {
+int Texture::ReleaseCachedPixels() { return ReleasePixelsShownBefore(UINT64_MAX); }
+
+int Texture::ReleasePixelsShownBefore(uint64_t frame) {
     std::vector<std::shared_ptr<Texture>> held;
     {
         std::lock_guard lock(cache().mutex);
-        for (auto& [name, texture] : cache().byName) held.push_back(texture);
+        for (auto& [name, texture] : cache().byName)
+            if (texture->pixelsHeld() && texture->shownAt_.load(std::memory_order_relaxed) < frame)
+                held.push_back(texture);
     }
     int released = 0;
     for (const auto& texture : held)
-        if (texture->pixelsHeld() && texture->ReleasePixels()) ++released;
+        if (texture->ReleasePixels()) ++released;
     return released;
 }
 

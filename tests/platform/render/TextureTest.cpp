@@ -195,4 +195,30 @@ TEST_F(TextureTest, APictureMovingOffTheScreenIsNotReadUntilItComesOn) {
     EXPECT_TRUE(wings->pixelsHeld());
 }
 
+TEST_F(TextureTest, APictureOffTheScreenForAWhileGivesUpItsPixelsAndOneOnItKeepsThem) {
+    StartHeadless(64, 64);
+    AddCamera(0.32f, Color::Black());
+    PixelImage img;
+    img.width = img.height = 10;
+    for (int i = 0; i < 100; ++i) img.rgb.insert(img.rgb.end(), {0, 0, 255});
+    ASSERT_TRUE(img.SavePNG(content / "Backgrounds" / "Sky.png"));
+    auto park = Texture::Load("Backgrounds/Park"), sky = Texture::Load("Backgrounds/Sky");
+    ASSERT_TRUE(park && sky);
+    AddSprite("Shown", park, {-0.2f, 0, 0});
+    Node* hidden = AddSprite("Hidden", sky, {0.2f, 0, 0});
+    // Something moves in every frame, so every frame is drawn.
+    Node* moving = AddSprite("Moving", Solid({1, 1, 1, 1}, 2, 2), {0, 0.2f, 0});
+    EXPECT_TRUE(PixelIs(Frame(), 52, 32, 0, 0, 255));
+    ASSERT_TRUE(sky->pixelsHeld());
+    hidden->SetActive(false);
+    for (int frame = 0; frame < 400; ++frame) {
+        moving->localPosition.x = (frame % 2) * 0.05f;
+        Frame();
+    }
+    EXPECT_TRUE(park->pixelsHeld()) << "on the screen all along";
+    EXPECT_FALSE(sky->pixelsHeld()) << "hidden for hundreds of frames";
+    hidden->SetActive(true);
+    EXPECT_TRUE(PixelIs(Frame(), 52, 32, 0, 0, 255)) << "read again when shown";
+}
+
 }  // namespace
