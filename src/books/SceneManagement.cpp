@@ -84,6 +84,9 @@ void SceneManagement::LoadCurrentBookChapter(BookInformation* book) {
 
 Routine SceneManagement::LoadChapterSceneAsync(std::string targetScene, std::shared_ptr<platform::Texture> loadingSprite,
                                                std::shared_ptr<platform::Texture> bookLabelSprite, float labelYAnchor) {
+    // The panel covers the whole screen at once: what the scene left showed (its background,
+    // its cast) is not seen again before it goes, so its pixels go before the panel's are read.
+    platform::Texture::ReleaseCachedPixels();
     if (LoadingPanel* panel = _loadingPanel.get())
         panel->Open(std::move(loadingSprite), std::move(bookLabelSprite), labelYAnchor);
     else

@@ -29,17 +29,24 @@ void CharacterMover::Awake() {
     node().SetPosition({_finish->position().x, node().position().y, 0});
 }
 
-void CharacterMover::SlideTo(const platform::Ref<platform::Node>& marker, const char* markerName) {
+platform::TweenHandle CharacterMover::SlideTo(const platform::Ref<platform::Node>& marker, const char* markerName) {
     if (!marker) {
         platform::Log::Error(std::string("CharacterMover on ") + node().name() + ": no " + markerName + " marker");
-        return;
+        return {};
     }
-    platform::DOMoveX(node(), marker->position().x, ConstantKeys::GlobalKeys::CharacterMovingDuration);
+    return platform::DOMoveX(node(), marker->position().x, ConstantKeys::GlobalKeys::CharacterMovingDuration);
 }
 
 void CharacterMover::Appear() { SlideTo(_start, "on-stage"); }
 
-void CharacterMover::Dissapear() { SlideTo(_finish, "off-stage"); }
+void CharacterMover::Dissapear() {
+    platform::TweenHandle slide = SlideTo(_finish, "off-stage");
+    // Off the stage she is not drawn: her pictures' pixels go until she comes back.
+    if (slide)
+        slide->OnComplete([skeleton = _skeleton] {
+            if (skeleton) skeleton->ReleasePixels();
+        });
+}
 
 void CharacterMover::PlaceAt(bool onStage) {
     const platform::Ref<platform::Node>& marker = onStage ? _start : _finish;

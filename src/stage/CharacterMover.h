@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Tween.h"
 
 namespace platform {
 class Node;
@@ -38,7 +39,7 @@ protected:
     void Awake() override;
 
 private:
-    void SlideTo(const platform::Ref<platform::Node>& marker, const char* markerName);
+    platform::TweenHandle SlideTo(const platform::Ref<platform::Node>& marker, const char* markerName);
 
     platform::Ref<platform::Node> _start;
     platform::Ref<platform::Node> _finish;

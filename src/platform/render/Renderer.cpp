@@ -139,6 +139,9 @@ struct Renderer::Impl {
     // pixels between them are cheaper than walking the commands again), and become one when
     // there are too many.
     static constexpr int MergeGap = 24;
+    // Frames drawn after which a picture not on the screen in any gives up its pixels, and how
+    // often that is looked for.
+    static constexpr uint64_t ForgetAfter = 300, ForgetEvery = 60;
     static constexpr size_t MaxAreas = 12;
     static bool Close(const SDL_Rect& a, const SDL_Rect& b) {
         return a.x <= b.x + b.w + MergeGap && b.x <= a.x + a.w + MergeGap && a.y <= b.y + b.h + MergeGap &&
@@ -259,6 +262,10 @@ struct Renderer::Impl {
             idleOnly = true;
             for (size_t i = 0; i < a.size(); ++i) {
                 if (a[i] == b[i]) continue;
+                // Off the screen before and after (a character waiting in the wings): no pixel
+                // changes, and its picture need not even be read.
+                const SDL_Rect was = Bounds(a[i]), is = Bounds(b[i]);
+                if (!SDL_HasIntersection(&was, &all) && !SDL_HasIntersection(&is, &all)) continue;
                 idleOnly = idleOnly && a[i].idleMotion && b[i].idleMotion;
                 if (!MarkMoved(a[i], b[i])) {
                     Add(areas, Bounds(a[i]));
@@ -504,6 +511,14 @@ struct Renderer::Impl {
             if (rasterized - it->second.lastUsed > 600) it = contents.erase(it);
             else ++it;
         }
+        // Pictures off the screen for a while (a bubble of another kind, a button not shown)
+        // leave their pixels to their files.
+        const SDL_Rect screen{0, 0, width, height};
+        for (size_t i = 0; i < current.commands.size(); ++i)
+            if (current.commands[i].texture && SDL_HasIntersection(&bounds[i], &screen))
+                current.commands[i].texture->MarkShown(rasterized);
+        if (rasterized % ForgetEvery == 0 && rasterized > ForgetAfter)
+            Texture::ReleasePixelsShownBefore(rasterized - ForgetAfter);
         // Device copies of pictures that died or were not drawn for a while go.
         for (auto it = device.begin(); it != device.end();) {
             if (it->second.owner.expired() || rasterized - it->second.lastUsed > 600) {

@@ -317,6 +317,22 @@ int Texture::ReleaseUnused() {
     return static_cast<int>(dropped.size());
 }
 
+int Texture::ReleaseCachedPixels() { return ReleasePixelsShownBefore(UINT64_MAX); }
+
+int Texture::ReleasePixelsShownBefore(uint64_t frame) {
+    std::vector<std::shared_ptr<Texture>> held;
+    {
+        std::lock_guard lock(cache().mutex);
+        for (auto& [name, texture] : cache().byName)
+            if (texture->pixelsHeld() && texture->shownAt_.load(std::memory_order_relaxed) < frame)
+                held.push_back(texture);
+    }
+    int released = 0;
+    for (const auto& texture : held)
+        if (texture->ReleasePixels()) ++released;
+    return released;
+}
+
 size_t Texture::cachedCount() {
     std::lock_guard lock(cache().mutex);
     return cache().byName.size();

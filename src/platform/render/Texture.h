@@ -39,6 +39,12 @@ public:
     // Drops cached pictures that nothing outside the cache references; returns how many.
     static int ReleaseUnused();
     static size_t cachedCount();
+    // Frees the pixels of every cached picture that has its file to read them from again (when
+    // next drawn): for a moment when nothing drawn so far stays on screen. Returns how many.
+    static int ReleaseCachedPixels();
+    // The same for those last on the screen before `frame` (as the renderer counts its frames)
+    // or never: pictures not shown for a while do not keep their pixels.
+    static int ReleasePixelsShownBefore(uint64_t frame);
     // True when the resource is in the cache (loaded and not yet released).
     static bool IsCached(std::string_view resourceName);
 
@@ -63,6 +69,9 @@ public:
     bool ReleasePixels();
     // The pixels are in memory (a picture loaded by name may be waiting to be read).
     bool pixelsHeld() const { return decoded_.load(std::memory_order_acquire) && surface_ != nullptr; }
+
+    // Renderer use: the picture is on the screen in this frame.
+    void MarkShown(uint64_t frame) const { shownAt_.store(frame, std::memory_order_relaxed); }
 
     // Replaces the pixels (RGBA bytes, width * height * 4); the picture no longer follows its file.
     void SetPixels(int width, int height, const uint8_t* rgba);
@@ -91,6 +100,7 @@ private:
     std::filesystem::path source_;
     mutable std::atomic<bool> decoded_{true};
     mutable std::mutex decodeMutex_;
+    mutable std::atomic<uint64_t> shownAt_{0};
     int width_ = 0, height_ = 0;
     uint64_t id_ = 0, version_ = 1;
     bool opaque_ = false;

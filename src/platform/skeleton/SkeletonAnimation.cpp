@@ -102,6 +102,11 @@ const std::shared_ptr<Texture>& SkeletonAnimation::TextureFor(const std::string&
     return it->second;
 }
 
+void SkeletonAnimation::ReleasePixels() {
+    for (auto& [image, texture] : textures_)
+        if (texture) texture->ReleasePixels();
+}
+
 void SkeletonAnimation::ForgetUnskinnedImages() {
     std::set<std::string_view> named;
     for (const Skin* skin : {skeleton_->skin(), data_->defaultSkin()})

@@ -74,6 +74,9 @@ public:
     // What Draw shows, back to front.
     std::vector<DrawnAttachment> WorldQuads() const;
 
+    // Frees the pixels of its pictures (off the screen for a while); each is read again from
+    // its file when next drawn.
+    void ReleasePixels();
     void Draw(RenderContext& context) override;
 
 protected:

@@ -146,4 +146,79 @@ TEST_F(TextureTest, PixelsReleasedFromTheirFileAreReadAgainUnchanged) {
     EXPECT_EQ(park->GetPixel(0, 0), Color::White());
 }
 
+TEST_F(TextureTest, CachedPixelsAllGoAtOnceAndComeBackWhenDrawn) {
+    PixelImage img;
+    img.width = 2;
+    img.height = 1;
+    img.rgb = {9, 8, 7, 6, 5, 4};
+    ASSERT_TRUE(img.SavePNG(content / "Backgrounds" / "Lane.png"));
+    auto park = Texture::Load("Backgrounds/Park");
+    auto lane = Texture::Load("Backgrounds/Lane");
+    ASSERT_TRUE(park && lane);
+    const Color parkPixel = park->GetPixel(2, 1), lanePixel = lane->GetPixel(1, 0);
+
+    EXPECT_EQ(Texture::ReleaseCachedPixels(), 2);
+    EXPECT_FALSE(park->pixelsHeld());
+    EXPECT_FALSE(lane->pixelsHeld());
+    EXPECT_EQ(Texture::ReleaseCachedPixels(), 0) << "nothing left to free";
+    EXPECT_EQ(park->GetPixel(2, 1), parkPixel);
+    EXPECT_EQ(lane->GetPixel(1, 0), lanePixel);
+
+    // A picture whose pixels were replaced has no file to read them from again: it keeps them.
+    park->GetPixel(0, 0);
+    std::vector<uint8_t> white(2 * 1 * 4, 255);
+    lane->SetPixels(2, 1, white.data());
+    EXPECT_EQ(Texture::ReleaseCachedPixels(), 1);
+    EXPECT_TRUE(lane->pixelsHeld());
+    EXPECT_EQ(lane->GetPixel(0, 0), Color::White());
+}
+
+TEST_F(TextureTest, APictureMovingOffTheScreenIsNotReadUntilItComesOn) {
+    StartHeadless(64, 64);
+    AddCamera(0.32f, Color::Black());  // 100 pixels a unit: the screen spans -0.32 to 0.32
+    PixelImage img;
+    img.width = img.height = 10;
+    for (int i = 0; i < 100; ++i) img.rgb.insert(img.rgb.end(), {0, 255, 0});
+    ASSERT_TRUE(img.SavePNG(content / "Backgrounds" / "Wings.png"));
+    auto wings = Texture::Load("Backgrounds/Wings");
+    ASSERT_NE(wings, nullptr);
+    Node* sprite = AddSprite("Waiting", wings, {5, 0, 0});
+    // Swaying in the wings, frame after frame, to either side of the screen.
+    for (float x : {5.0f, 5.5f, 4.5f, -5.0f, -5.5f}) {
+        SCOPED_TRACE(x);
+        sprite->localPosition = {x, 0, 0};
+        EXPECT_TRUE(PixelIs(Frame(), 32, 32, 0, 0, 0));
+        EXPECT_FALSE(wings->pixelsHeld());
+    }
+    sprite->localPosition = {0, 0, 0};
+    EXPECT_TRUE(PixelIs(Frame(), 32, 32, 0, 255, 0));
+    EXPECT_TRUE(wings->pixelsHeld());
+}
+
+TEST_F(TextureTest, APictureOffTheScreenForAWhileGivesUpItsPixelsAndOneOnItKeepsThem) {
+    StartHeadless(64, 64);
+    AddCamera(0.32f, Color::Black());
+    PixelImage img;
+    img.width = img.height = 10;
+    for (int i = 0; i < 100; ++i) img.rgb.insert(img.rgb.end(), {0, 0, 255});
+    ASSERT_TRUE(img.SavePNG(content / "Backgrounds" / "Sky.png"));
+    auto park = Texture::Load("Backgrounds/Park"), sky = Texture::Load("Backgrounds/Sky");
+    ASSERT_TRUE(park && sky);
+    AddSprite("Shown", park, {-0.2f, 0, 0});
+    Node* hidden = AddSprite("Hidden", sky, {0.2f, 0, 0});
+    // Something moves in every frame, so every frame is drawn.
+    Node* moving = AddSprite("Moving", Solid({1, 1, 1, 1}, 2, 2), {0, 0.2f, 0});
+    EXPECT_TRUE(PixelIs(Frame(), 52, 32, 0, 0, 255));
+    ASSERT_TRUE(sky->pixelsHeld());
+    hidden->SetActive(false);
+    for (int frame = 0; frame < 400; ++frame) {
+        moving->localPosition.x = (frame % 2) * 0.05f;
+        Frame();
+    }
+    EXPECT_TRUE(park->pixelsHeld()) << "on the screen all along";
+    EXPECT_FALSE(sky->pixelsHeld()) << "hidden for hundreds of frames";
+    hidden->SetActive(true);
+    EXPECT_TRUE(PixelIs(Frame(), 52, 32, 0, 0, 255)) << "read again when shown";
+}
+
 }  // namespace
