@@ -547,7 +547,8 @@ describe('the game in a browser', { timeout: 600000 }, () => {
       assert.deepEqual(icons.map((i) => i.sizes).filter(Boolean).sort(), ['192x192', '512x512']);
       const kept = await tab.evaluate(`navigator.serviceWorker.ready.then(() => caches.open('velmora'))
         .then((cache) => cache.keys()).then((keys) => keys.map((k) => new URL(k.url).pathname.slice(1)).sort())`);
-      for (const name of ['', 'velmora.js', 'velmora.wasm', 'velmora.data', 'manifest.webmanifest'])
+      // The stage's package too, though home never asked for it: offline, chapters open.
+      for (const name of ['', 'velmora.js', 'velmora.wasm', 'velmora.data', 'velmora-stage.js', 'velmora-stage.data', 'manifest.webmanifest'])
         assert.ok(kept.includes(name), `${name || 'the page'} is kept (${kept.join(', ')})`);
       await tab.waitFor('navigator.serviceWorker.controller !== null', 10, 'the offline copy taking the page');
 
