@@ -69,7 +69,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/web-content.stamp
   COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${CMAKE_BINARY_DIR}/velmora-stage.data
           --preload ${web_stage}@/content --js-output=${CMAKE_BINARY_DIR}/velmora-stage.js
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/web-content.stamp
-  DEPENDS ${content_files} ${CMAKE_SOURCE_DIR}/tools/web/pack-content.sh ${CMAKE_SOURCE_DIR}/tools/web/font-letters.py VERBATIM)
+  DEPENDS ${content_files} ${CMAKE_SOURCE_DIR}/tools/web/pack-content.sh VERBATIM)
 add_custom_target(velmora_web_content DEPENDS ${CMAKE_BINARY_DIR}/web-content.stamp
   ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/icon-512.png ${CMAKE_BINARY_DIR}/favicon.png)
 

@@ -5,8 +5,7 @@
 # that would lose more, or not shrink, stays as it is; without pngquant they go as they are).
 # Those pictures then move to STAGE, the package fetched when a chapter or the wardrobe first
 # opens; OUT keeps of each only its PNG signature and header (its size), so that the first
-# start lists and checks the content without them. The fonts are cut to the letters the game
-# writes (tools/web/font-letters.py).
+# start lists and checks the content without them.
 set -euo pipefail
 content=$1
 out=$2
@@ -20,24 +19,6 @@ if command -v pngquant >/dev/null; then
     xargs -0 -P"$jobs" -n8 sh -c 'pngquant --force --ext .png --skip-if-larger --quality 80-100 --speed 3 -- "$@"; s=$?; [ $s -eq 0 ] || [ $s -eq 98 ] || [ $s -eq 99 ]' sh
 else
   echo "pack-content.sh: pngquant is not installed; the pictures go as they are" >&2
-fi
-# The fonts keep the letters the game writes (fonttools' subsetter, when installed): a fifth
-# of their size, with every layout feature and the hinting as they were.
-# (Debian's python3-fonttools is in the system's Python, which may not be the first on PATH.)
-fonttools=""
-for python in python3 /usr/bin/python3; do
-  if "$python" -c 'import fontTools.subset' 2>/dev/null; then fonttools=$python; break; fi
-done
-if [ -n "$fonttools" ]; then
-  letters=$(python3 "$(dirname "$0")/font-letters.py" "$content" "$(dirname "$0")/../../src")
-  for font in "$out"/Fonts/*.ttf; do
-    [ -e "$font" ] || continue
-    "$fonttools" -m fontTools.subset "$font" --unicodes="$letters" --layout-features='*' --name-IDs='*' --name-languages='*' \
-      --legacy-kern --notdef-outline --glyph-names --output-file="$font.part"
-    mv "$font.part" "$font"
-  done
-else
-  echo "pack-content.sh: fonttools is not installed; the fonts go whole" >&2
 fi
 (cd "$out" && find Backgrounds Skeletons -name '*.png' -print0) |
   while IFS= read -r -d '' picture; do
