@@ -58,11 +58,16 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-192.png ${CMAKE_BINARY_DIR}/i
 
 # The content as the page downloads it: a copy in which the stage's pictures (backgrounds and
 # skeletons, never on the home screen) are re-encoded with a palette where that looks the same
-# (pngquant, when installed), a third smaller.
+# (pngquant, when installed), a third smaller, and then go into a package of their own
+# (velmora-stage.data and its loader velmora-stage.js), fetched when a chapter first opens: the
+# first frame waits only for what home shows.
 file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 set(web_content ${CMAKE_BINARY_DIR}/web-content)
+set(web_stage ${CMAKE_BINARY_DIR}/web-stage)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/web-content.stamp
-  COMMAND bash ${CMAKE_SOURCE_DIR}/tools/web/pack-content.sh ${CMAKE_SOURCE_DIR}/content ${web_content}
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tools/web/pack-content.sh ${CMAKE_SOURCE_DIR}/content ${web_content} ${web_stage}
+  COMMAND python3 ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${CMAKE_BINARY_DIR}/velmora-stage.data
+          --preload ${web_stage}@/content --js-output=${CMAKE_BINARY_DIR}/velmora-stage.js
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/web-content.stamp
   DEPENDS ${content_files} ${CMAKE_SOURCE_DIR}/tools/web/pack-content.sh VERBATIM)
 add_custom_target(velmora_web_content DEPENDS ${CMAKE_BINARY_DIR}/web-content.stamp
@@ -107,5 +112,6 @@ function(velmora_web_program target)
     # SDL_mixer's audio needs two runtime functions nothing else brings in; the names start with
     # '$', which no shell should see, so they are read from a file.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library-functions.json
-    "-sEXPORTED_RUNTIME_METHODS=[\"callMain\",\"FS\"]")
+    # The stage's package, loaded after the start, creates its files through these.
+    "-sEXPORTED_RUNTIME_METHODS=[\"callMain\",\"FS\",\"addRunDependency\",\"removeRunDependency\",\"FS_createPath\",\"FS_createDataFile\",\"FS_createPreloadedFile\"]")
 endfunction()

@@ -3,7 +3,8 @@
 // kept is used only when the network fails.
 'use strict';
 const CACHE = 'velmora';
-const FILES = ['./', 'index.html', 'velmora.js', 'velmora.wasm', 'velmora.data', 'velmora-files.json',
+const FILES = ['./', 'index.html', 'velmora.js', 'velmora.wasm', 'velmora.data', 'velmora-stage.js',
+               'velmora-stage.data', 'velmora-files.json',
                'manifest.webmanifest', 'favicon.png', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {

@@ -299,6 +299,51 @@ Module['velmoraWeb'] = (function () {
     });
   }
 
+  // The stage's pictures (velmora-stage.js and .data, written by the file packager) are fetched
+  // when the game first asks for them (a chapter or the wardrobe opening: LaterFiles::Request),
+  // so the first frame waits only for home. The first package holds of each only its header;
+  // those go before the whole files are written. Answers 0 ready, 1 fetching, 2 failed (asking
+  // again tries again).
+  web.stage = '';          // '', 'fetching', 'ready' or 'failed'
+  web.stageProgress = 0;   // how much of the package has arrived, 0 to 1
+  function unlinkPictures(path) {
+    var names;
+    try { names = FS.readdir(path); } catch (e) { return; }
+    names.forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var child = path + '/' + name;
+      if (FS.isDir(FS.stat(child).mode)) unlinkPictures(child);
+      else if (/\.png$/i.test(name)) FS.unlink(child);
+    });
+  }
+  web.fetchStage = function () {
+    if (web.stage === 'ready') return 0;
+    if (web.stage === 'fetching') return 1;
+    if (typeof document === 'undefined') return 0;  // no page: nothing comes later
+    web.stage = 'fetching';
+    web.stageProgress = 0;
+    ['/content/Backgrounds', '/content/Skeletons'].forEach(unlinkPictures);
+    // The packager reports its download and its end through these; the page's own loading
+    // message is over by now.
+    var remove = Module['removeRunDependency'];
+    Module['removeRunDependency'] = function (id) {
+      if (String(id).indexOf('datafile_') === 0 && /velmora-stage\.data$/.test(String(id))) {
+        Module['removeRunDependency'] = remove;
+        web.stageProgress = 1;
+        web.stage = 'ready';
+      }
+      return remove.apply(this, arguments);
+    };
+    var script = document.createElement('script');
+    script.src = 'velmora-stage.js';
+    script.onerror = function () {
+      Module['removeRunDependency'] = remove;
+      web.stage = 'failed';
+    };
+    document.body.appendChild(script);
+    return 1;
+  };
+
   var preRun = Module['preRun'] || [];
   if (typeof preRun === 'function') preRun = [preRun];
   preRun.push(mount);

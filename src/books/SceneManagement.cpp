@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/SceneManager.h"
+#include "platform/store/LaterFiles.h"
 #include "stage/Fader.h"
 #include "stage/MusicPlayer.h"
 
@@ -26,6 +27,22 @@ constexpr float kFadeDuration = ConstantKeys::GlobalKeys::SceneLoadFadingDuratio
 constexpr float kMusicFadeOut = 0.5f;
 
 platform::SceneManager& Scenes() { return platform::Engine::Current().scenes(); }
+
+// Waits for the stage's pictures where they come after the start (the browser's later package),
+// calling `render` with how much has arrived; false when they could not be fetched.
+Routine UntilStageFiles(bool& ready, std::function<void(float)> render) {
+    using platform::LaterFiles;
+    ready = false;
+    for (LaterFiles::State state = LaterFiles::Request(); state != LaterFiles::State::Ready; state = LaterFiles::Request()) {
+        if (state == LaterFiles::State::Failed) {
+            Log::Error("The stage's pictures could not be fetched");
+            co_return;
+        }
+        if (render) render(LaterFiles::Progress());
+        co_await NextFrame();
+    }
+    ready = true;
+}
 
 // The music of the scene being left starts fading; the player is returned, to be waited for.
 platform::Ref<MusicPlayer> FadeOutMusic(float duration) {
@@ -95,6 +112,16 @@ Routine SceneManagement::LoadChapterSceneAsync(std::string targetScene, std::sha
         if (LoadingPanel* panel = _loadingPanel.get()) panel->ProcessRender(progress);
     };
     platform::Ref<MusicPlayer> music = FadeOutMusic(kMusicFadeOut);
+
+    // The bar's first part is the pictures' download, where there is one.
+    bool stageReady = false;
+    co_await UntilStageFiles(stageReady, [&render](float arrived) { render(0.5f * arrived); });
+    if (!stageReady) {
+        FadeOut(ScreenFader());
+        if (LoadingPanel* panel = _loadingPanel.get()) panel->Close();
+        if (IMenuLayer* router = Router()) router->OpenHome();
+        co_return;
+    }
 
     platform::AsyncOperationPtr operation = Scenes().LoadSceneAsync(targetScene);
     operation->SetAllowSceneActivation(false);
@@ -167,6 +194,13 @@ void SceneManagement::UnloadCustomization() { StartCoroutine(UnloadCurrentAdditi
 
 Routine SceneManagement::LoadAdditiveScene(SceneReference targetScene) {
     co_await FadeIn(ScreenFader());
+    // The wardrobe shows her: her pictures may still be on their way.
+    bool stageReady = false;
+    co_await UntilStageFiles(stageReady, nullptr);
+    if (!stageReady) {
+        FadeOut(ScreenFader());
+        co_return;
+    }
 
     _bufferedScene = Scenes().GetActiveScene();
     if (_bufferedScene) {

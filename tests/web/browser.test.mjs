@@ -245,6 +245,11 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     await tab.evaluate('Module.velmoraWeb.whenSaved()');
   }
 
+  // The files the page fetched itself (the offline copy's own fetches are not among them).
+  function fetchedFiles(tab) {
+    return tab.evaluate(`performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname.slice(1))`);
+  }
+
   test('the home screen has the native headless frame\'s pixels', async (t) => {
     const loadStarted = Date.now();
     await page.goto(`${server.url}?lang=${LANG}`);
@@ -257,6 +262,9 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     const first = compare(await canvasFrame('first'), reference.first);
     t.diagnostic(`first frame against the native first frame: ${first.pixels} pixels differ, by at most ${first.worst}`);
     assertSameFrame(t, home, reference.home, 'home');
+    // Home waits for none of the stage's pictures: they come when a chapter opens.
+    assert.ok(!(await fetchedFiles(page)).includes('velmora-stage.data'), 'home fetched the stage package');
+    assert.equal(await page.evaluate('Module.velmoraWeb.stage'), '', 'the stage package was asked for at home');
     assert.deepEqual(page.errors, [], 'uncaught errors in the page');
   });
 
@@ -265,6 +273,11 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     // The transcript's last line: the book, the chapter it moved to and the reward on offer.
     const finished = await page.waitForConsole('finished\t', 180);
     assert.equal(finished.text.trim(), 'finished\tVelmora\t1\t6');
+    // The chapter opened from the start's home fetched its pictures and drew them whole.
+    assert.equal(await page.evaluate('Module.velmoraWeb.stage'), 'ready', 'the stage package');
+    assert.ok((await fetchedFiles(page)).includes('velmora-stage.data'), 'the chapter fetched the stage package');
+    assert.deepEqual(page.console.filter((m) => /picture|could not be fetched/i.test(m.text) && m.type !== 'log' && m.type !== 'debug')
+      .map((m) => m.text), [], 'pictures that failed to load');
     await page.waitFor('window.velmoraExitStatus !== undefined', 30, 'the autoplay run to end');
     assert.equal(await page.evaluate('window.velmoraExitStatus'), 0, 'exit status of the autoplay run');
     const saves = await page.evaluate('Module.velmoraWeb.whenSaved().then(() => ({ mounted: Module.velmoraWeb.mounted, owns: Module.velmoraWeb.ownsSaves, syncs: Module.velmoraWeb.syncs, error: Module.velmoraWeb.lastError }))');
@@ -534,7 +547,8 @@ describe('the game in a browser', { timeout: 600000 }, () => {
       assert.deepEqual(icons.map((i) => i.sizes).filter(Boolean).sort(), ['192x192', '512x512']);
       const kept = await tab.evaluate(`navigator.serviceWorker.ready.then(() => caches.open('velmora'))
         .then((cache) => cache.keys()).then((keys) => keys.map((k) => new URL(k.url).pathname.slice(1)).sort())`);
-      for (const name of ['', 'velmora.js', 'velmora.wasm', 'velmora.data', 'manifest.webmanifest'])
+      // The stage's package too, though home never asked for it: offline, chapters open.
+      for (const name of ['', 'velmora.js', 'velmora.wasm', 'velmora.data', 'velmora-stage.js', 'velmora-stage.data', 'manifest.webmanifest'])
         assert.ok(kept.includes(name), `${name || 'the page'} is kept (${kept.join(', ')})`);
       await tab.waitFor('navigator.serviceWorker.controller !== null', 10, 'the offline copy taking the page');
 

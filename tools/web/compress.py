@@ -2,7 +2,7 @@
 """Compresses the page's files at build time: compress.py FOLDER
 
 Beside each file the page fetches (the page, the program's script and .wasm, the content package,
-the manifest and the offline script) writes NAME.gz (gzip -9) and, when the brotli tool is
+the stage's package fetched when a chapter opens, the manifest and the offline script) writes NAME.gz (gzip -9) and, when the brotli tool is
 installed, NAME.br, so that a server sends them compressed to a browser that accepts it
 (tools/web/serve.py does). Also writes velmora-files.json: each file's size and the size it
 travels at gzipped, from which the page's loading message tells how much is left. A compressed
@@ -15,8 +15,8 @@ import shutil
 import subprocess
 import sys
 
-FILES = ["index.html", "velmora.js", "velmora.wasm", "velmora.data", "manifest.webmanifest", "service-worker.js",
-         "velmora-files.json"]
+FILES = ["index.html", "velmora.js", "velmora.wasm", "velmora.data", "velmora-stage.js", "velmora-stage.data",
+         "manifest.webmanifest", "service-worker.js", "velmora-files.json"]
 
 
 def write_gzip(path):
@@ -50,7 +50,7 @@ def main():
         if brotli:
             # The content package is pictures and sounds, already packed: the strongest level
             # would take long for nothing.
-            quality = "9" if name == "velmora.data" else "11"
+            quality = "9" if name.endswith(".data") else "11"
             subprocess.run([brotli, "-f", "-q", quality, "-o", path + ".br", path], check=True)
             keep_if_smaller(path, ".br")
         sizes[name] = {"size": os.path.getsize(path),

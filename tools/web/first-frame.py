@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Loads the web build in headless Chromium and tells how long the first frame took.
 
-first-frame.py URL [--png FILE] [--wait SECONDS] [--runs N] [--until-exit SECONDS] [--mbit M] [--busy S]
+first-frame.py URL [--png FILE] [--wait SECONDS] [--runs N] [--until-exit SECONDS] [--mbit M] [--taps N] [--busy S]
 
 Chromium is driven over its DevTools protocol on a pipe (no port is opened). The first frame is
 the first picture the game puts on the page's canvas, timed from the start of the navigation.
 --mbit emulates a network of M Mbit/s down (a quarter of that up, 40 ms round trip) with an
 empty cache, and "home ready" is the time the picture last changed before holding still for 1.5 s
-(the start's fade is over). --busy measures, after that, how much of S seconds the page's main
+(the start's fade is over). --taps taps the middle of the page N times, 1.5 s apart, after --wait
+(a story moved on to a later phrase). --busy measures, after that, how much of S seconds the page's main
 thread was busy (the game's frames: drawing, the canvas's upload). Prints the times of each run and the page's console lines; --png writes the canvas's own pixels
 (as the game drew them, before any scaling) after --wait seconds. Every browser it starts is
 ended by its process id.
@@ -131,7 +132,7 @@ class Browser:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-def run_once(url, width, height, wait, png, until_exit=0, mbit=0, busy=0):
+def run_once(url, width, height, wait, png, until_exit=0, mbit=0, busy=0, taps=0):
     browser = Browser(width, height)
     try:
         target = browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
@@ -162,6 +163,11 @@ def run_once(url, width, height, wait, png, until_exit=0, mbit=0, busy=0):
                                   session=session)
             home = result.get("result", {}).get("value")
         browser.pump(wait)
+        for _ in range(taps):
+            for kind in ("mousePressed", "mouseReleased"):
+                browser.call("Input.dispatchMouseEvent", {"type": kind, "x": width / 2, "y": height / 2,
+                                                          "button": "left", "clickCount": 1}, session=session)
+            browser.pump(1.5)
         busy_share = None
         if busy:
             browser.call("Performance.enable", session=session)
@@ -217,13 +223,14 @@ def main():
     parser.add_argument("--until-exit", type=float, default=0,
                         help="then wait up to this many seconds for the game to end, and print its status")
     parser.add_argument("--mbit", type=float, default=0, help="emulate a network of this many Mbit/s")
+    parser.add_argument("--taps", type=int, default=0, help="then tap the middle of the page this many times")
     parser.add_argument("--busy", type=float, default=0, help="then measure the main thread's load over this many seconds")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
     times = []
     for run in range(args.runs):
         first, home, lines = run_once(args.url, width, height, args.wait, args.png if run == args.runs - 1 else None,
-                                      args.until_exit, args.mbit, args.busy)
+                                      args.until_exit, args.mbit, args.busy, args.taps)
         if first is None:
             print("no frame reached the canvas within 120 s")
             for line in lines:
