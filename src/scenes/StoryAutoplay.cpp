@@ -17,7 +17,6 @@
 #include "platform/render/Input.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
-#include "scenes/HomeBookEntry.h"
 #include "scenes/SceneNames.h"
 #include "scenes/StoryTranscript.h"
 #include "story/CustomizationTutorialViewer.h"
@@ -31,6 +30,8 @@
 #include "story/SkinChangerPanel.h"
 #include "content/SkinChangerUnit.h"
 #include "ui/BookPanel.h"
+#include "ui/MainPanel.h"
+#include "platform/ui/Carousel.h"
 #include "ui/BuyChapterPopup.h"
 #include "ui/ChapterFinishPopup.h"
 #include "ui/ShopMenu.h"
@@ -40,6 +41,8 @@
 #include "ui/PopupsMenu.h"
 
 using namespace platform;
+using Velmora2::UI::MainContentView;
+using Velmora2::UI::MainPanel;
 
 Vec2 StoryAutoplay::TapPoint() {
     return {Screen::width() * 0.5f, Screen::height() * 0.3f};
@@ -155,11 +158,21 @@ bool StoryAutoplay::HandleHome() {
     return OpenFirstBook();
 }
 
+// Home: the carousel is turned to the first book that can be read, then its open button pressed.
 bool StoryAutoplay::OpenFirstBook() {
-    for (HomeBookEntry* entry : FindObjectsOfType<HomeBookEntry>()) {
-        const BookInformation* book = entry->Book();
-        auto* button = entry->node().GetComponent<Button>();
-        if (book && book->IsAvailable() && Clickable(button)) return button->Click();
+    auto* panel = FindObjectOfType<MainPanel>();
+    Carousel* carousel = panel ? panel->ScrollSnap() : nullptr;
+    if (!carousel) return false;
+    for (int i = 0; i < panel->ViewCount(); ++i) {
+        const MainContentView* view = panel->View(i);
+        if (!view || !view->IsAvailable()) continue;
+        if (carousel->currentPage() != i) {
+            carousel->SetPage(i);
+            return true;
+        }
+        if (carousel->snapping()) return false;
+        Button* open = panel->OpenBookButton();
+        return Clickable(open) && open->Click();
     }
     return false;
 }

@@ -27,10 +27,10 @@ constexpr const char* kBooks = R"({
               "_bookSprite": "Books/cover.png", "_isAvailable": true, "_nameKey": "B1",
               "RU_EN_ESBookLabelSprites": ["Books/cover.png", "Books/cover.png", "Books/cover.png"] } } })";
 
-class HomeBookEntryTest : public EngineFixture {};
+class MainPanelTest : public EngineFixture {};
 
 // The home menu is hidden for the whole chapter; its covers must not keep their pixels then.
-TEST_F(HomeBookEntryTest, HiddenEntryFreesItsCoverUntilShownAgain) {
+TEST_F(MainPanelTest, HiddenPageFreesItsCoverUntilShownAgain) {
     std::filesystem::create_directories(tempDir / "Books");
     PixelImage picture{2, 2, std::vector<uint8_t>(12, 90)};
     ASSERT_TRUE(picture.SavePNG(tempDir / "Books/cover.png"));
@@ -40,9 +40,9 @@ TEST_F(HomeBookEntryTest, HiddenEntryFreesItsCoverUntilShownAgain) {
     ASSERT_TRUE(problems.empty()) << problems.front().ToString();
 
     const PersistentLayer::Menus menus = PersistentLayer::BuildMenus(*scene, books.get(), true);
-    Node* entry = menus.mainPanel->node().FindChild("Book_Saga");
+    Node* entry = menus.mainPanel->node().Find("Carousel/Content/Book_Saga");
     ASSERT_NE(entry, nullptr);
-    Image* cover = entry->FindChild("Cover")->GetComponent<Image>();
+    Image* cover = entry->Find("Card/Cover")->GetComponent<Image>();
     const auto art = Texture::Load("Books/cover.png");
     ASSERT_TRUE(art);
     ASSERT_EQ(cover->sprite(), art);

@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/core/Button.h"
+#include "platform/core/Object.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "ui/MainContentView.h"
+
+namespace Velmora2::UI {
+
+class BookProgressView;
+
+// A carousel page showing one book: cover, name and reading progress. A book not available
+// shows its locked state and its page ignores taps. The cover's pixels are freed while the page
+// is hidden and read again when it is next drawn.
+// Wiring (before the node wakes): Wire(book, button, name, progress, cover, locked); `locked`
+// (may be null) is shown only for a book not available.
+class BookContentView : public MainContentView {
+public:
+    void Wire(BookInformation* book, platform::Button* selfButton, platform::Text* bookNameLabel,
+              BookProgressView* bookProgress, platform::Image* cover, platform::Node* locked);
+    BookInformation* Book() const { return _book; }
+
+    bool IsAvailable() const override;
+    void Render() override;
+    void Interact(IContentInteractProvider& interactProvider) override;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void OnSelfButtonClicked() { FireClickedEvent(_book); }
+
+    BookInformation* _book = nullptr;  // owned by the content, which outlives every scene
+    platform::Ref<platform::Button> _selfButton;
+    platform::Ref<platform::Text> _bookNameLabel;
+    platform::Ref<BookProgressView> _bookProgress;
+    platform::Ref<platform::Image> _cover;
+    platform::Ref<platform::Node> _locked;
+    platform::ScopedConnection _click;
+    platform::ScopedConnection _languageChanged;
+};
+
+}  // namespace Velmora2::UI
