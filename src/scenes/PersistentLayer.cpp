@@ -235,12 +235,20 @@ BookContentView* BuildBookPage(Node& content, BookInformation* book) {
     auto* slider = AddProgressBar(*track, UiKit::Night);
     auto* progress = progressNode->AddComponent<BookProgressView>();
     progress->Wire(progressLabel, slider);
+    // Locked: the cover veiled and the book's own words where the progress would be (its name
+    // already says what it is).
     Node* locked = card->CreateChild("Locked");
-    UiKit::Band(*locked, 0.1f, 0.81f, 0.9f, 0.97f);
-    AddLocalized(*locked, "Label", "SCN_HOME_SOON", 34, UiKit::Parchment, 0, true)->SetRaycastTarget(false);
+    UiKit::Stretch(*locked);
+    Node* veil = locked->CreateChild("Veil");
+    UiKit::Band(*veil, 0.08f, 0.04f, 0.92f, 0.68f);
+    UiKit::AddPanel(*veil, {0, 0, 0, 0.45f})->SetRaycastTarget(false);
+    auto* lockedLabel = UiKit::AddLabel(*locked, "Label", "", 28, UiKit::Parchment, 0, TextAnchor::UpperCenter);
+    UiKit::Band(lockedLabel->node(), 0.08f, 0.81f, 0.92f, 0.97f);
+    lockedLabel->SetWrap(true);
+    lockedLabel->SetRaycastTarget(false);
     locked->SetActive(false);
     auto* view = page->AddComponent<BookContentView>();
-    view->Wire(book, selfButton, name, progress, coverImage, locked);
+    view->Wire(book, selfButton, name, progress, coverImage, locked, lockedLabel);
     return view;
 }
 
@@ -382,8 +390,15 @@ HomeScreen BuildHome(Node& root, const BookCatalogue* catalogue, Timer* recovery
     home.bookPanel = BuildBookPanel(*home.node, home.book);
     home.bottomPanel = BuildBottomPanel(*home.node, home.bookPanel, home.defaultLayout, home.finishedLayout);
     home.mainMenu->Wire(home.mainPanel, home.bookPanel, home.bottomPanel);
-    // The balances in the top-left corner, clear of the corner button and the developer one.
+    // The balances in the top-left corner, clear of the corner button and the developer one,
+    // and beside them a word that they open the shop (between them and the corner button).
     MenuScreens::BuildWalletRow(*home.node, {24, 16}, recovery);
+    Node* shopHint = home.node->CreateChild("ShopHint");
+    UiKit::Pin(*shopHint, {0, 0}, {0, 0}, {0, 0}, {296, 10}, {290, 60});
+    auto* shopHintText = AddLocalized(*shopHint, "Text", "SCN_HOME_SHOP_HINT", 21, UiKit::Parchment);
+    shopHintText->SetAlignment(TextAnchor::MiddleLeft);
+    shopHintText->SetWrap(true);
+    shopHintText->SetRaycastTarget(false);
     return home;
 }
 

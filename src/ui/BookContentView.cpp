@@ -8,13 +8,15 @@
 namespace Velmora2::UI {
 
 void BookContentView::Wire(BookInformation* book, platform::Button* selfButton, platform::Text* bookNameLabel,
-                           BookProgressView* bookProgress, platform::Image* cover, platform::Node* locked) {
+                           BookProgressView* bookProgress, platform::Image* cover, platform::Node* locked,
+                           platform::Text* lockedLabel) {
     _book = book;
     _selfButton = selfButton;
     _bookNameLabel = bookNameLabel;
     _bookProgress = bookProgress;
     _cover = cover;
     _locked = locked;
+    _lockedLabel = lockedLabel;
 }
 
 void BookContentView::Awake() {
@@ -42,6 +44,7 @@ void BookContentView::Render() {
     if (!_book) return;
     if (platform::Text* label = _bookNameLabel.get()) label->SetText(_book->BookName());
     if (platform::Node* locked = _locked.get()) locked->SetActive(!_book->IsAvailable());
+    if (platform::Text* label = _lockedLabel.get(); label && !_book->IsAvailable()) label->SetText(_book->BookDescription());
     BookProgressView* progress = _bookProgress.get();
     if (!progress) return;
     if (!_book->IsAvailable()) {

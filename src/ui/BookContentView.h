@@ -12,12 +12,14 @@ class BookProgressView;
 // A carousel page showing one book: cover, name and reading progress. A book not available
 // shows its locked state and its page ignores taps. The cover's pixels are freed while the page
 // is hidden and read again when it is next drawn.
-// Wiring (before the node wakes): Wire(book, button, name, progress, cover, locked); `locked`
-// (may be null) is shown only for a book not available.
+// Wiring (before the node wakes): Wire(book, button, name, progress, cover, locked, lockedLabel);
+// `locked` (may be null) is shown only for a book not available, and `lockedLabel` (may be null)
+// in it tells the book's description in place of a progress.
 class BookContentView : public MainContentView {
 public:
     void Wire(BookInformation* book, platform::Button* selfButton, platform::Text* bookNameLabel,
-              BookProgressView* bookProgress, platform::Image* cover, platform::Node* locked);
+              BookProgressView* bookProgress, platform::Image* cover, platform::Node* locked,
+              platform::Text* lockedLabel);
     BookInformation* Book() const { return _book; }
 
     bool IsAvailable() const override;
@@ -38,6 +40,7 @@ private:
     platform::Ref<BookProgressView> _bookProgress;
     platform::Ref<platform::Image> _cover;
     platform::Ref<platform::Node> _locked;
+    platform::Ref<platform::Text> _lockedLabel;
     platform::ScopedConnection _click;
     platform::ScopedConnection _languageChanged;
 };
