@@ -1,19 +1,26 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
 
 // Opens one screen once the home screen has come in (the fade over it cleared), as a player
-// would reach it: "home" (nothing to open), "settings" (the corner button), "shop" (the
+// would reach it: "home" (nothing to open), "book" (the carousel's open button on the first
+// book that can be read, so the book panel shows), "settings" (the corner button), "shop" (the
 // crystal counter, on its crystals tab), "debug" (the
 // developer menu's button), "wardrobe" (the wardrobe over home), "ingame-menu" (unfolded, once
 // a chapter is in), "outfit-choice" (the story is tapped on to its first outfit choice, whose
 // first option is pressed, so its confirmation panel shows), "history" (the story is tapped on,
 // its first choices taken, until the history holds a choice and three lines after it, then the
 // history button is pressed). It lives in the persistent scene.
+// With a settled callback it calls it once the screen is open and has held still: the fade clear,
+// the loading panel gone and SettleSeconds passed since, long enough for every opening motion.
 class ScreenOpener : public platform::Component {
 public:
+    static constexpr double SettleSeconds = 1.5;
+
     void SetScreen(std::string screen) { _screen = std::move(screen); }
+    void SetSettled(std::function<void()> settled) { _settled = std::move(settled); }
     bool Opened() const { return _opened; }
 
 protected:
@@ -21,7 +28,11 @@ protected:
 
 private:
     bool Ready() const;
+    // The fade clear and no loading panel over the screen.
+    static bool Still();
+    void WatchSettling();
     void Open();
+    void OpenFirstBook();
     // Taps the story on until an outfit option can be pressed; true once one was pressed.
     bool StepToOutfitPanel();
     // Taps the story on, taking the first choice, then opens the history; true once opened.
@@ -32,4 +43,6 @@ private:
     std::string _screen;
     bool _opened = false;
     bool _pressed = false;  // a tap is down and goes up next frame
+    std::function<void()> _settled;
+    double _stillSince = -1;  // game time the open screen was first seen still, or -1
 };

@@ -48,7 +48,7 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
                                                         "is not touched)")
         ->type_name("HOURS");
     app->add_option("--at", o.at, "Open this screen once home is shown (with --screenshot, to look at it): "
-                                  "home, settings, reading, shop, ingame-menu, debug, wardrobe, outfit-choice, history")
+                                  "home, book, settings, reading, shop, ingame-menu, debug, wardrobe, outfit-choice, history; with --screenshot and no --frames or --seconds the run stops once the screen has settled")
         ->type_name("SCREEN");
     app->add_flag("--debug", o.debug, "Show the developer menu");
     app->add_option("--comforts", o.comforts, "off: no reading comforts this run (the saved choices are kept)")
@@ -158,9 +158,9 @@ std::optional<LaunchOptions> ParseLaunchOptions(int argc, const char* const* arg
         o.clockOffsetHours = hours;
     }
     if (app->count("--at")) {
-        static constexpr const char* kScreens[] = {"home", "settings", "reading", "shop", "ingame-menu", "debug", "wardrobe", "outfit-choice", "history"};
+        static constexpr const char* kScreens[] = {"home", "book", "settings", "reading", "shop", "ingame-menu", "debug", "wardrobe", "outfit-choice", "history"};
         if (std::find(std::begin(kScreens), std::end(kScreens), o.at) == std::end(kScreens))
-            return bad("--at: expected home, settings, reading, shop, ingame-menu, debug, wardrobe, outfit-choice or history, got \"" + o.at + "\"");
+            return bad("--at: expected home, book, settings, reading, shop, ingame-menu, debug, wardrobe, outfit-choice or history, got \"" + o.at + "\"");
     }
     std::error_code ec;
     if (app->count("--content") && !std::filesystem::is_directory(o.content, ec))
