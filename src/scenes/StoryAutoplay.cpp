@@ -31,6 +31,10 @@
 #include "content/SkinChangerUnit.h"
 #include "ui/BookPanel.h"
 #include "ui/MainPanel.h"
+#include "ui/MorfedButton.h"
+#include "ui/OpenShopButton.h"
+#include "ui/SettingsMenu.h"
+#include "ui/SkinShop.h"
 #include "platform/ui/Carousel.h"
 #include "ui/BuyChapterPopup.h"
 #include "ui/ChapterFinishPopup.h"
@@ -177,6 +181,73 @@ bool StoryAutoplay::OpenFirstBook() {
     return false;
 }
 
+void StoryAutoplay::Report(const char* screen, const char* what) {
+    if (StoryTranscript* transcript = _transcript.get()) transcript->Line({"screen", screen, what});
+}
+
+bool StoryAutoplay::StepTour() {
+    using namespace Velmora2::UI;
+    const Fader* fader = Fader::Instance();
+    if (fader && fader->CatchesInput()) return false;
+    Scene* active = Engine::Current().scenes().GetActiveScene();
+    const bool atHome = active && active->name() == SceneNames::Home;
+    auto* close = FindObjectOfType<CloseCustomizationButton>();
+    auto* shop = FindObjectOfType<ShopMenu>();
+    auto* settings = FindObjectOfType<SettingsMenu>();
+    auto* corner = FindObjectOfType<MorfedButton>();
+    Button* cornerButton = corner ? corner->GetComponent<Button>() : nullptr;
+    auto press = [](Button* button) { return Clickable(button) && button->Click(); };
+    switch (_tourStep) {
+    case 0:  // the wardrobe over home
+        if (!atHome) return false;
+        if (SceneManagement* flow = SceneManagement::Instance()) flow->LoadCustomizationAdditive();
+        ++_tourStep;
+        return true;
+    case 1:
+        if (!close || !press(close->GetComponent<Button>())) return false;
+        Report("wardrobe", "opened");
+        ++_tourStep;
+        return true;
+    case 2:
+        if (close || !atHome) return false;
+        Report("wardrobe", "closed");
+        ++_tourStep;
+        return true;
+    case 3: {  // the shop from the counters
+        auto* opener = FindObjectOfType<OpenShopButton>();
+        if (!opener || !press(opener->GetComponent<Button>())) return false;
+        ++_tourStep;
+        return true;
+    }
+    case 4:
+        if (!shop || !press(cornerButton)) return false;
+        Report("shop", "opened");
+        ++_tourStep;
+        return true;
+    case 5:
+        if (shop) return false;
+        Report("shop", "closed");
+        ++_tourStep;
+        return true;
+    case 6:  // the settings from the corner button
+        if (settings || !press(cornerButton)) return false;
+        ++_tourStep;
+        return true;
+    case 7:
+        if (!settings || !press(cornerButton)) return false;
+        Report("settings", "opened");
+        ++_tourStep;
+        return true;
+    case 8:
+        if (settings) return false;
+        Report("settings", "closed");
+        ++_tourStep;
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool StoryAutoplay::DismissTutorial() {
     for (auto* viewer : FindObjectsOfType<CustomizationTutorialViewer>()) {
         Canvas* overlay = viewer->TutorialCanvas();
@@ -223,6 +294,10 @@ void StoryAutoplay::LateUpdate() {
     if (_done) return;
     StoryTeller* teller = _teller.get();
     if (!teller) {
+        if (_startedAtHome && !_sawStory && _tourStep < TourSteps) {
+            if (StepTour()) _lastProgress = Time::time();
+            return;
+        }
         if ((_startedAtHome || !_sawStory) && HandleHome()) _lastProgress = Time::time();
         return;
     }
