@@ -370,7 +370,7 @@ namespace {
 // picture, RU, EN, ES.
 void BuildLanguageBlock(Node& screen, SettingsMenu& menu) {
     Node* block = screen.CreateChild("LanguageBlock");
-    UiKit::Band(*block, 0.06f, 0.605f, 0.94f, 0.665f);
+    UiKit::Band(*block, 0.06f, 0.602f, 0.94f, 0.673f);
     Node* current = block->CreateChild("Current");
     UiKit::Band(*current, 0.01f, 0.05f, 0.2f, 0.95f);
     Image* currentImage = UiKit::AddPanel(*current, Color::White());
