@@ -235,13 +235,10 @@ BookContentView* BuildBookPage(Node& content, BookInformation* book) {
     auto* slider = AddProgressBar(*track, UiKit::Night);
     auto* progress = progressNode->AddComponent<BookProgressView>();
     progress->Wire(progressLabel, slider);
-    // Locked: the cover veiled and the book's own words where the progress would be (its name
+    // Locked: the cover dimmed and the book's own words where the progress would be (its name
     // already says what it is).
     Node* locked = card->CreateChild("Locked");
     UiKit::Stretch(*locked);
-    Node* veil = locked->CreateChild("Veil");
-    UiKit::Band(*veil, 0.08f, 0.04f, 0.92f, 0.68f);
-    UiKit::AddPanel(*veil, {0, 0, 0, 0.45f})->SetRaycastTarget(false);
     auto* lockedLabel = UiKit::AddLabel(*locked, "Label", "", 28, UiKit::Parchment, 0, TextAnchor::UpperCenter);
     UiKit::Band(lockedLabel->node(), 0.08f, 0.81f, 0.92f, 0.97f);
     lockedLabel->SetWrap(true);

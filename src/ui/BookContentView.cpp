@@ -45,6 +45,8 @@ void BookContentView::Render() {
     if (platform::Text* label = _bookNameLabel.get()) label->SetText(_book->BookName());
     if (platform::Node* locked = _locked.get()) locked->SetActive(!_book->IsAvailable());
     if (platform::Text* label = _lockedLabel.get(); label && !_book->IsAvailable()) label->SetText(_book->BookDescription());
+    if (platform::Image* cover = _cover.get(); cover && cover->sprite())
+        cover->SetColor(_book->IsAvailable() ? platform::Color::White() : LockedCoverTint);
     BookProgressView* progress = _bookProgress.get();
     if (!progress) return;
     if (!_book->IsAvailable()) {

@@ -11,12 +11,15 @@ class BookProgressView;
 
 // A carousel page showing one book: cover, name and reading progress. A book not available
 // shows its locked state and its page ignores taps. The cover's pixels are freed while the page
-// is hidden and read again when it is next drawn.
+// is hidden and read again when it is next drawn. A locked book's cover is drawn dimmed.
 // Wiring (before the node wakes): Wire(book, button, name, progress, cover, locked, lockedLabel);
 // `locked` (may be null) is shown only for a book not available, and `lockedLabel` (may be null)
 // in it tells the book's description in place of a progress.
 class BookContentView : public MainContentView {
 public:
+    // The cover of a book not available is drawn dimmed by this.
+    static constexpr platform::Color LockedCoverTint{0.55f, 0.55f, 0.55f, 1};
+
     void Wire(BookInformation* book, platform::Button* selfButton, platform::Text* bookNameLabel,
               BookProgressView* bookProgress, platform::Image* cover, platform::Node* locked,
               platform::Text* lockedLabel);
