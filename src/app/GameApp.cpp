@@ -209,8 +209,13 @@ int GameApp::Start() {
         });
     }
     scenes.persistentScene().CreateRoot("Keyboard")->AddComponent<BackNavigator>();
-    if (!options_.at.empty())
-        scenes.persistentScene().CreateRoot("ScreenOpener")->AddComponent<ScreenOpener>()->SetScreen(options_.at);
+    if (!options_.at.empty()) {
+        auto* opener = scenes.persistentScene().CreateRoot("ScreenOpener")->AddComponent<ScreenOpener>();
+        opener->SetScreen(options_.at);
+        // A look at one screen ends by itself once it has settled, unless told how long to run.
+        if (!options_.screenshot.empty() && !options_.frames && !options_.seconds && !options_.autoplay)
+            opener->SetSettled([application = application_.get()] { application->RequestQuit(); });
+    }
     if (!options_.chapter.empty()) {
         if (!GameScenes::RegisterLaunch(scenes, content_, options_.chapter)) {
             std::cerr << "velmora: no book has the chapter \"" << options_.chapter

@@ -22,6 +22,7 @@ using Over = AtScreen::Over;
 
 inline constexpr std::array All{
     AtScreen{"home", "nothing opened"},
+    AtScreen{"book", "the carousel's open button on the first book that can be read"},
     AtScreen{"settings", "the corner button"},
     AtScreen{"reading", "the settings' page of reading comforts"},
     AtScreen{"shop", "the crystal counter, on its crystals tab"},

@@ -15,6 +15,7 @@
 #include "ui/CrystalsWalletView.h"
 #include "ui/OpenShopButton.h"
 #include "ui/RemoveTicketButton.h"
+#include "ui/AdditionalLanguageBlock.h"
 #include "ui/SettingsMenu.h"
 #include "ui/ShopMenu.h"
 #include "ui/ShopTabButton.h"
@@ -38,6 +39,8 @@
 
 using namespace platform;
 using Velmora2::UI::DebugMenu;
+using Velmora2::UI::AdditionalLanguageBlock;
+using Velmora2::UI::LanguageButton;
 using Velmora2::UI::LanguageToggle;
 using Velmora2::UI::SettingsMenu;
 
@@ -365,6 +368,47 @@ void MenuScreens::BuildIngameMenu(Node& parent, std::vector<CanvasGroup*> hidden
     toggle->node().AddComponent<OpenIngameAdditionalMenuButton>()->Wire(share, settings, wardrobe);
 }
 
+namespace {
+
+// Under the toggles: the current language's picture and a round button per language with its
+// picture, RU, EN, ES.
+void BuildLanguageBlock(Node& screen, SettingsMenu& menu) {
+    Node* block = screen.CreateChild("LanguageBlock");
+    UiKit::Band(*block, 0.06f, 0.602f, 0.94f, 0.673f);
+    Node* current = block->CreateChild("Current");
+    UiKit::Band(*current, 0.01f, 0.05f, 0.2f, 0.95f);
+    Image* currentImage = UiKit::AddPanel(*current, Color::White());
+    currentImage->SetPreserveAspect(true);
+    currentImage->SetRaycastTarget(false);
+    static constexpr std::pair<ConstantKeys::Languages, const char*> kLanguages[] = {
+        {ConstantKeys::Languages::RU, "RU"}, {ConstantKeys::Languages::EN, "EN"}, {ConstantKeys::Languages::ES, "ES"}};
+    std::vector<LanguageButton*> buttons;
+    for (size_t i = 0; i < std::size(kLanguages); ++i) {
+        const auto& [language, code] = kLanguages[i];
+        Node* node = block->CreateChild(std::string("Language_") + code);
+        const float left = 0.3f + static_cast<float>(i) * 0.24f;
+        UiKit::Band(*node, left, 0, left + 0.2f, 1);
+        UiKit::AddPanel(*node, UiKit::Panel);
+        node->AddComponent<Button>();
+        auto picture = UiKit::ShippedPicture(std::string("UI/language_") + code + ".png", "language picture");
+        Node* flag = node->CreateChild("Picture");
+        UiKit::Band(*flag, 0.06f, 0.15f, 0.46f, 0.85f);
+        Image* flagImage = UiKit::AddPanel(*flag, Color::White());
+        flagImage->SetSprite(picture);
+        flagImage->SetPreserveAspect(true);
+        flagImage->SetRaycastTarget(false);
+        Text* label = UiKit::AddLabel(*node, "Code", code, 30, UiKit::Parchment, 0, TextAnchor::MiddleCenter, true);
+        UiKit::Band(label->node(), 0.48f, 0, 0.98f, 1);
+        label->SetRaycastTarget(false);
+        auto* button = node->AddComponent<LanguageButton>();
+        button->Wire(language, picture);
+        buttons.push_back(button);
+    }
+    block->AddComponent<AdditionalLanguageBlock>()->Wire(std::move(buttons), &menu, currentImage);
+}
+
+}  // namespace
+
 void MenuScreens::BuildSettings(Node& screen, SettingsMenu& menu) {
     // Clear of the corner button on the right, and centred.
     auto* title = Heading(screen, "Title", "SCN_SETTINGS_TITLE", 0.05f, 0.13f, 64, UiKit::Gold, TextAnchor::MiddleCenter);
@@ -414,6 +458,8 @@ void MenuScreens::BuildSettings(Node& screen, SettingsMenu& menu) {
         languageToggle->Wire(c.language, toggle);
         toggles.push_back(languageToggle);
     }
+
+    BuildLanguageBlock(screen, menu);
 
     Button* privacy = LocalizedButton(screen, "PrivacyButton", "SCN_SETTINGS_PRIVACY", {0.5f, 0.72f}, {560, 100});
     Button* otherGame =

@@ -22,17 +22,19 @@
 #include "platform/core/SceneManager.h"
 #include "platform/render/Texture.h"
 #include "platform/store/Resources.h"
+#include "platform/ui/ButtonTint.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Carousel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/Slider.h"
 #include "scenes/GameContent.h"
-#include "scenes/HomeBookEntry.h"
 #include "scenes/MenuScreens.h"
 #include "scenes/SceneNames.h"
 #include "scenes/UiKit.h"
 #include "stage/Fader.h"
+#include "ui/BookContentView.h"
 #include "ui/BookPanel.h"
 #include "ui/BookProgressView.h"
 #include "ui/BuyChapterPopup.h"
@@ -199,15 +201,23 @@ SceneManagement* PersistentLayer::BuildSceneFlow(Scene& scene) {
 
 namespace {
 
-// One book of the home list: its cover, name and chapter over the book's colour.
-HomeBookEntry* BuildBookEntry(Node& panel, BookInformation* book, float top, float height) {
-    Node* entry = panel.CreateChild("Book_" + book->name());
-    UiKit::Band(*entry, 0.08f, top, 0.92f, top + height);
+Button* BookButton(Node& parent, std::string name, std::string_view key, std::string labelName);
+
+// The open button's two colours: rose over a book to read, grey over a locked one.
+constexpr Color AvailableOpenColor = UiKit::Accent;
+constexpr Color LockedOpenColor{0.36f, 0.36f, 0.40f, 1};
+
+// One page of the carousel: the book's cover, name and progress on the book's colour; a book
+// not available carries its locked mark instead of a progress.
+BookContentView* BuildBookPage(Node& content, BookInformation* book) {
+    Node* page = content.CreateChild("Book_" + book->name());
+    Node* card = page->CreateChild("Card");
+    UiKit::Inset(*card, 40, 0, 40, 0);
     const Color c = book->BookBackgroundColor();
-    UiKit::AddPanel(*entry, {c.r, c.g, c.b, book->IsAvailable() ? 1.0f : 0.6f});
-    entry->AddComponent<Button>();
-    Node* cover = entry->CreateChild("Cover");
-    UiKit::Band(*cover, 0.04f, 0.1f, 0.34f, 0.9f);
+    UiKit::AddPanel(*card, {c.r, c.g, c.b, 1});
+    auto* selfButton = card->AddComponent<Button>();
+    Node* cover = card->CreateChild("Cover");
+    UiKit::Band(*cover, 0.08f, 0.04f, 0.92f, 0.68f);
     auto* coverImage = UiKit::AddPanel(*cover, UiKit::Accent);
     if (auto picture = PictureIfShipped(book->BookSprite())) {
         coverImage->SetSprite(picture);
@@ -215,36 +225,60 @@ HomeBookEntry* BuildBookEntry(Node& panel, BookInformation* book, float top, flo
         coverImage->SetPreserveAspect(true);
     }
     coverImage->SetRaycastTarget(false);
-    Node* words = entry->CreateChild("Words");
-    UiKit::Band(*words, 0.38f, 0.1f, 0.96f, 0.9f);
-    auto* name = UiKit::AddLabel(*words, "Name", "", 44, UiKit::Parchment, 0, TextAnchor::UpperLeft, true);
-    UiKit::Band(name->node(), 0, 0, 1, 0.6f);
-    auto* chapter = UiKit::AddLabel(*words, "Chapter", "", 32, UiKit::Gold, 0, TextAnchor::LowerLeft);
-    UiKit::Band(chapter->node(), 0, 0.6f, 1, 1);
-    auto* button = entry->AddComponent<HomeBookEntry>();
-    entry->AddComponent<Velmora2::UI::OpenBookButton_sound>()->SetOpenBookClip(MenuClips::Load(MenuClips::OpenBook));
-    button->SetBook(book);
-    button->SetLabels(name, chapter);
-    button->SetCover(coverImage);
-    return button;
+    auto* name = UiKit::AddLabel(*card, "Name", "", 44, UiKit::Parchment, 0, TextAnchor::MiddleCenter, true);
+    UiKit::Band(name->node(), 0.05f, 0.70f, 0.95f, 0.80f);
+    name->SetRaycastTarget(false);
+    Node* progressNode = card->CreateChild("Progress");
+    UiKit::Band(*progressNode, 0.1f, 0.81f, 0.9f, 0.97f);
+    auto* progressLabel = UiKit::AddLabel(*progressNode, "Label", "", 30, UiKit::Gold, 0, TextAnchor::UpperCenter);
+    UiKit::Band(progressLabel->node(), 0, 0, 1, 0.55f);
+    progressLabel->SetRaycastTarget(false);
+    Node* track = progressNode->CreateChild("Track");
+    UiKit::Band(*track, 0.05f, 0.7f, 0.95f, 0.9f);
+    auto* slider = AddProgressBar(*track, UiKit::Night);
+    auto* progress = progressNode->AddComponent<BookProgressView>();
+    progress->Wire(progressLabel, slider);
+    // Locked: the cover dimmed and the book's own words where the progress would be (its name
+    // already says what it is).
+    Node* locked = card->CreateChild("Locked");
+    UiKit::Stretch(*locked);
+    auto* lockedLabel = UiKit::AddLabel(*locked, "Label", "", 28, UiKit::Parchment, 0, TextAnchor::UpperCenter);
+    UiKit::Band(lockedLabel->node(), 0.08f, 0.81f, 0.92f, 0.97f);
+    lockedLabel->SetWrap(true);
+    lockedLabel->SetRaycastTarget(false);
+    locked->SetActive(false);
+    auto* view = page->AddComponent<BookContentView>();
+    view->Wire(book, selfButton, name, progress, coverImage, locked, lockedLabel);
+    return view;
 }
 
-// The title and the list of books.
-MainPanel* BuildMainPanel(Node& menu, const BookCatalogue* catalogue, std::vector<HomeBookEntry*>& entries) {
+// The title, the carousel of books and its open button.
+MainPanel* BuildMainPanel(Node& menu, const BookCatalogue* catalogue) {
     Node* panelNode = menu.CreateChild("MainPanel");
     UiKit::Stretch(*panelNode);
     auto* mainPanel = panelNode->AddComponent<MainPanel>();
     Node* title = panelNode->CreateChild("Title");
-    UiKit::Band(*title, 0.05f, 0.06f, 0.95f, 0.16f);
+    UiKit::Band(*title, 0.05f, 0.06f, 0.95f, 0.14f);
     UiKit::AddText(*title, "Velmora", 96, UiKit::Gold, TextAnchor::MiddleCenter, true);
 
+    Node* carouselNode = panelNode->CreateChild("Carousel");
+    UiKit::Band(*carouselNode, 0, 0.16f, 1, 0.64f);
+    auto* carousel = carouselNode->AddComponent<Carousel>();
+    MainPanel::Parts parts;
+    parts.scrollSnap = carousel;
     static const std::vector<std::unique_ptr<BookInformation>> noBooks;
-    const auto& books = catalogue ? catalogue->Books() : noBooks;
-    const float entryHeight = 0.22f;
-    for (size_t i = 0; i < books.size(); ++i) {
-        const float top = 0.22f + static_cast<float>(i) * (entryHeight + 0.03f);
-        entries.push_back(BuildBookEntry(*panelNode, books[i].get(), top, entryHeight));
-    }
+    for (const auto& book : catalogue ? catalogue->Books() : noBooks)
+        parts.mainContentViews.push_back(BuildBookPage(*carousel->content(), book.get()));
+    parts.openBookButton = BookButton(*panelNode, "OpenBook", "SCN_BOOK_READ", "OpenLabel");
+    parts.openBookButton->node().rect().anchorMin = parts.openBookButton->node().rect().anchorMax = {0.5f, 0.69f};
+    parts.openBookButtonImage = parts.openBookButton->node().GetComponent<Image>();
+    // The locked colour is the button's whole look while it ignores taps: no further greying.
+    parts.openBookButton->node().AddComponent<ButtonTint>()->disabledColor = Color::White();
+    parts.openBookButton->node().AddComponent<Velmora2::UI::OpenBookButton_sound>()->SetOpenBookClip(
+        MenuClips::Load(MenuClips::OpenBook));
+    parts.availableBookButtonColor = AvailableOpenColor;
+    parts.lockedBookButtonColor = LockedOpenColor;
+    mainPanel->Wire(parts);
     return mainPanel;
 }
 
@@ -342,7 +376,6 @@ struct HomeScreen {
     MainPanel* mainPanel = nullptr;
     BookPanel* bookPanel = nullptr;
     BookPanel::Parts book;
-    std::vector<HomeBookEntry*> entries;
     BottomPanel* bottomPanel = nullptr;
     Node* defaultLayout = nullptr;
     Node* finishedLayout = nullptr;
@@ -356,12 +389,19 @@ HomeScreen BuildHome(Node& root, const BookCatalogue* catalogue, Timer* recovery
     Node* backdrop = home.node->CreateChild("Backdrop");
     UiKit::Stretch(*backdrop);
     UiKit::AddPanel(*backdrop, UiKit::Night);
-    home.mainPanel = BuildMainPanel(*home.node, catalogue, home.entries);
+    home.mainPanel = BuildMainPanel(*home.node, catalogue);
     home.bookPanel = BuildBookPanel(*home.node, home.book, flow);
     home.bottomPanel = BuildBottomPanel(*home.node, home.bookPanel, home.defaultLayout, home.finishedLayout);
     home.mainMenu->Wire(home.mainPanel, home.bookPanel, home.bottomPanel);
-    // The balances in the top-left corner, clear of the corner button and the developer one.
+    // The balances in the top-left corner, clear of the corner button and the developer one,
+    // and beside them a word that they open the shop (between them and the corner button).
     MenuScreens::BuildWalletRow(*home.node, {24, 16}, recovery);
+    Node* shopHint = home.node->CreateChild("ShopHint");
+    UiKit::Pin(*shopHint, {0, 0}, {0, 0}, {0, 0}, {296, 10}, {290, 60});
+    auto* shopHintText = AddLocalized(*shopHint, "Text", "SCN_HOME_SHOP_HINT", 21, UiKit::Parchment);
+    shopHintText->SetAlignment(TextAnchor::MiddleLeft);
+    shopHintText->SetWrap(true);
+    shopHintText->SetRaycastTarget(false);
     return home;
 }
 
@@ -585,7 +625,7 @@ PersistentLayer::Menus PersistentLayer::BuildMenus(Scene& scene, const BookCatal
     const PopupsScreen popups = BuildPopups(*root, home.bookPanel, services);
     home.book.popupsPanel = popups.popups;
     home.bookPanel->Wire(home.book);
-    for (HomeBookEntry* entry : home.entries) entry->SetBookPanel(home.bookPanel);
+    home.mainPanel->SetBookPanel(home.bookPanel);
     const OverlayScreen overlay = BuildOverlay(*root, home.mainPanel, home.bookPanel, shop, settings);
     // A run that starts in a chapter starts with every menu closed.
     overlay.node->SetActive(homeShown);

@@ -26,9 +26,15 @@
 #include "story/VariantButton.h"
 #include "platform/core/Scene.h"
 #include "ui/SettingsMenu.h"
+#include "ui/MainPanel.h"
+#include "platform/ui/Carousel.h"
+#include "platform/core/Time.h"
 
 void ScreenOpener::Update() {
-    if (_opened) return;
+    if (_opened) {
+        WatchSettling();
+        return;
+    }
     if (_screen == "outfit-choice") {
         _opened = StepToOutfitPanel();
         return;
@@ -40,6 +46,28 @@ void ScreenOpener::Update() {
     if (!Ready()) return;
     _opened = true;
     Open();
+}
+
+bool ScreenOpener::Still() {
+    const Fader* fader = platform::FindObjectOfType<Fader>();
+    if (fader && fader->Alpha() != 0) return false;
+    const auto* loading = platform::FindObjectOfType<LoadingPanel>();
+    const auto* cover = loading ? loading->GetComponent<platform::CanvasGroup>() : nullptr;
+    return !cover || cover->alpha() == 0;
+}
+
+void ScreenOpener::WatchSettling() {
+    if (!_settled) return;
+    if (!Still()) {
+        _stillSince = -1;
+        return;
+    }
+    const double now = platform::Time::time();
+    if (_stillSince < 0) _stillSince = now;
+    if (now - _stillSince < SettleSeconds) return;
+    auto settled = std::move(_settled);
+    _settled = nullptr;
+    settled();
 }
 
 bool ScreenOpener::Ready() const {
@@ -66,6 +94,8 @@ void ScreenOpener::Open() {
     } else if (_screen == "shop") {
         if (auto* opener = platform::FindObjectOfType<Velmora2::UI::OpenShopButton>())
             if (auto* button = opener->GetComponent<platform::Button>()) button->Click();
+    } else if (_screen == "book") {
+        OpenFirstBook();
     } else if (_screen == "debug") {
         if (Velmora2::UI::DebugMenu* menu = Velmora2::UI::DebugMenu::FindLoaded())
             menu->Open();
@@ -77,6 +107,22 @@ void ScreenOpener::Open() {
     } else if (_screen == "wardrobe") {
         if (SceneManagement* flow = SceneManagement::Instance()) flow->LoadCustomizationAdditive();
     }
+}
+
+void ScreenOpener::OpenFirstBook() {
+    auto* panel = platform::FindObjectOfType<Velmora2::UI::MainPanel>();
+    platform::Carousel* carousel = panel ? panel->ScrollSnap() : nullptr;
+    if (!carousel) {
+        platform::Log::Warning("--at book: home shows no carousel");
+        return;
+    }
+    for (int i = 0; i < panel->ViewCount(); ++i) {
+        if (!panel->View(i) || !panel->View(i)->IsAvailable()) continue;
+        carousel->SetPage(i, false);
+        if (platform::Button* open = panel->OpenBookButton()) open->Click();
+        return;
+    }
+    platform::Log::Warning("--at book: no book can be read");
 }
 
 bool ScreenOpener::StepToOutfitPanel() {

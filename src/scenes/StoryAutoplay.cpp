@@ -20,7 +20,6 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
-#include "scenes/HomeBookEntry.h"
 #include "scenes/SceneNames.h"
 #include "scenes/StoryTranscript.h"
 #include "story/CustomizationTutorialViewer.h"
@@ -33,7 +32,14 @@
 #include "story/SkinChangerButton.h"
 #include "story/SkinChangerPanel.h"
 #include "content/SkinChangerUnit.h"
+#include "ui/BookContentView.h"
 #include "ui/BookPanel.h"
+#include "ui/MainPanel.h"
+#include "ui/MorfedButton.h"
+#include "ui/OpenShopButton.h"
+#include "ui/SettingsMenu.h"
+#include "ui/SkinShop.h"
+#include "platform/ui/Carousel.h"
 #include "ui/BuyChapterPopup.h"
 #include "ui/ChapterFinishPopup.h"
 #include "ui/ShopMenu.h"
@@ -43,6 +49,8 @@
 #include "ui/PopupsMenu.h"
 
 using namespace platform;
+using Velmora2::UI::MainContentView;
+using Velmora2::UI::MainPanel;
 
 Vec2 StoryAutoplay::TapPoint() {
     return {Screen::width() * 0.5f, Screen::height() * 0.3f};
@@ -231,13 +239,94 @@ bool StoryAutoplay::HandleHome() {
     return OpenFirstBook();
 }
 
+// Home: the carousel is turned to the first book that can be read, then its open button pressed.
 bool StoryAutoplay::OpenFirstBook() {
-    for (HomeBookEntry* entry : FindObjectsOfType<HomeBookEntry>()) {
-        const BookInformation* book = entry->Book();
-        auto* button = entry->node().GetComponent<Button>();
-        if (book && book->IsAvailable() && (!_book || book == _book) && Clickable(button)) return button->Click();
+    auto* panel = FindObjectOfType<MainPanel>();
+    Carousel* carousel = panel ? panel->ScrollSnap() : nullptr;
+    if (!carousel) return false;
+    for (int i = 0; i < panel->ViewCount(); ++i) {
+        const MainContentView* view = panel->View(i);
+        if (!view || !view->IsAvailable()) continue;
+        if (_book) {
+            const auto* page = dynamic_cast<const Velmora2::UI::BookContentView*>(view);
+            if (!page || page->Book() != _book) continue;
+        }
+        if (carousel->currentPage() != i) {
+            carousel->SetPage(i);
+            return true;
+        }
+        if (carousel->snapping()) return false;
+        Button* open = panel->OpenBookButton();
+        return Clickable(open) && open->Click();
     }
     return false;
+}
+
+void StoryAutoplay::Report(const char* screen, const char* what) {
+    if (StoryTranscript* transcript = _transcript.get()) transcript->Line({"screen", screen, what});
+}
+
+bool StoryAutoplay::StepTour() {
+    using namespace Velmora2::UI;
+    const Fader* fader = Fader::Instance();
+    if (fader && fader->CatchesInput()) return false;
+    Scene* active = Engine::Current().scenes().GetActiveScene();
+    const bool atHome = active && active->name() == SceneNames::Home;
+    auto* close = FindObjectOfType<CloseCustomizationButton>();
+    auto* shop = FindObjectOfType<ShopMenu>();
+    auto* settings = FindObjectOfType<SettingsMenu>();
+    auto* corner = FindObjectOfType<MorfedButton>();
+    Button* cornerButton = corner ? corner->GetComponent<Button>() : nullptr;
+    auto press = [](Button* button) { return Clickable(button) && button->Click(); };
+    switch (_tourStep) {
+    case 0:  // the wardrobe over home
+        if (!atHome) return false;
+        if (SceneManagement* flow = SceneManagement::Instance()) flow->LoadCustomizationAdditive();
+        ++_tourStep;
+        return true;
+    case 1:
+        if (!close || !press(close->GetComponent<Button>())) return false;
+        Report("wardrobe", "opened");
+        ++_tourStep;
+        return true;
+    case 2:
+        if (close || !atHome) return false;
+        Report("wardrobe", "closed");
+        ++_tourStep;
+        return true;
+    case 3: {  // the shop from the counters
+        auto* opener = FindObjectOfType<OpenShopButton>();
+        if (!opener || !press(opener->GetComponent<Button>())) return false;
+        ++_tourStep;
+        return true;
+    }
+    case 4:
+        if (!shop || !press(cornerButton)) return false;
+        Report("shop", "opened");
+        ++_tourStep;
+        return true;
+    case 5:
+        if (shop) return false;
+        Report("shop", "closed");
+        ++_tourStep;
+        return true;
+    case 6:  // the settings from the corner button
+        if (settings || !press(cornerButton)) return false;
+        ++_tourStep;
+        return true;
+    case 7:
+        if (!settings || !press(cornerButton)) return false;
+        Report("settings", "opened");
+        ++_tourStep;
+        return true;
+    case 8:
+        if (settings) return false;
+        Report("settings", "closed");
+        ++_tourStep;
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool StoryAutoplay::DismissTutorial() {
@@ -286,6 +375,10 @@ void StoryAutoplay::LateUpdate() {
     if (_done) return;
     StoryTeller* teller = _teller.get();
     if (!teller) {
+        if (_startedAtHome && !_sawStory && _tourStep < TourSteps) {
+            if (StepTour()) _lastProgress = Time::time();
+            return;
+        }
         if ((_startedAtHome || !_sawStory) && HandleHome()) _lastProgress = Time::time();
         return;
     }

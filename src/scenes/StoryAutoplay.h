@@ -73,6 +73,10 @@ private:
     bool CloseShop();
     bool HandleHome();
     bool OpenFirstBook();
+    // From home, before the first book: the wardrobe, the shop and the settings, each opened
+    // and closed once; true when it acted or saw a screen come or go.
+    bool StepTour();
+    void Report(const char* screen, const char* what);
     bool DismissTutorial();
     void CheckFinished();
     void CheckStuck();
@@ -101,6 +105,8 @@ private:
     const StoryUnit* _choiceUnit = nullptr;
     bool _pressed = false;  // a press is down and goes up next frame
     bool _done = false;
+    int _tourStep = 0;  // the tour is over at TourSteps
+    static constexpr int TourSteps = 9;
     double _lastProgress = 0;  // game time of the last tap or pick
     double _holdSeconds = 0;
     std::function<void()> _held;

@@ -96,7 +96,7 @@ void BookPanel::OpenFinished() {
         group->SetBlocksRaycasts(false);
     }
     if (platform::Text* label = _chapterLabel.get(); label && _currentBook)
-        label->SetText(platform::LocalizationTable::Localize("UI_007") +
+        label->SetText(platform::LocalizationTable::Localize("UI_007") + " " +
                        std::to_string(_currentBook->CurrentChapterNumber()));
     if (platform::Node* layout = _defaultLayout.get()) layout->SetActive(false);
     node().SetActive(true);

@@ -32,6 +32,8 @@ void MainMenu::Reset() {
 
 void MainMenu::OpenFinishedBookPanel() {
     Open();
+    // The book panel stands in place of the carousel, as when a book is opened from it.
+    if (MainPanel* mainPanel = Need(_mainPanel, "main panel")) mainPanel->Close();
     if (BookPanel* bookPanel = Need(_bookPanel, "book panel")) bookPanel->OpenFinished();
     if (BottomPanel* bottomPanel = Need(_bottomPanel, "bottom panel")) bottomPanel->RenderFinishedChapter();
 }

@@ -130,19 +130,27 @@ TEST_F(Playthrough, AStoppedChapterResumesAtItsSavedPartWithItsMusic) {
     EXPECT_EQ(resumed.Lines("finished").size(), 1u);
 }
 
+// From home: the wardrobe, the shop and the settings opened and closed once each on the way,
+// then the book through the carousel, chapter after chapter.
 TEST_F(Playthrough, AutoplayStartedAtHomePlaysTheFirstBookThrough) {
     VelmoraRun run = RunVelmora({"--headless", "--data-dir", (scratch / "data").string(), "--autoplay", "--transcript"},
                                 scratch / "run");
     ASSERT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> scenes, expected{"Home"};
+    std::vector<std::string> screens;
+    for (const auto& line : run.Lines("screen")) screens.push_back(line.at(1) + " " + line.at(2));
+    EXPECT_EQ(screens, (std::vector<std::string>{"wardrobe opened", "wardrobe closed", "shop opened", "shop closed",
+                                                 "settings opened", "settings closed"}));
+    std::vector<std::string> scenes, expected{"Home", "Customization", "Home"};
     for (const auto& line : run.Lines("scene")) scenes.push_back(line.at(1));
+    size_t played = 0;
     for (const ListedChapter& chapter : chapters)
         if (chapter.book == first.book) {
             expected.push_back(chapter.scene);
             expected.push_back("Home");
+            ++played;
         }
     EXPECT_EQ(scenes, expected);
-    EXPECT_EQ(run.Lines("finished").size(), expected.size() / 2);
+    EXPECT_EQ(run.Lines("finished").size(), played);
 }
 
 // The whole book from home with a picture of every phrase: the advertisements between chapters

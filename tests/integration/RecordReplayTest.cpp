@@ -122,10 +122,13 @@ TEST_P(AutoplayReplay, ARecordedRandomAutoplayReplaysToTheSameTranscriptAndSaves
     ASSERT_EQ(played.status, 0) << played.err;
     ASSERT_FALSE(played.Lines("choice").empty()) << "the run makes choices";
     ASSERT_FALSE(played.Lines("finished").empty()) << "autoplay played the book to its end";
-    const auto scenes = played.Lines("scene");
-    ASSERT_GE(scenes.size(), 2u);
+    // The first chapter entered, past the wardrobe looked at on the way from home.
+    std::vector<std::string> entered;
+    for (const auto& line : played.Lines("scene"))
+        if (line.at(1) != "Home" && line.at(1) != "Customization") entered.push_back(line.at(1));
+    ASSERT_FALSE(entered.empty());
     if (GetParam().savedProgress) {
-        EXPECT_EQ(scenes[1].at(1), chapters[1].scene) << "the saves were played from";
+        EXPECT_EQ(entered.front(), chapters[1].scene) << "the saves were played from";
     }
     EXPECT_EQ(CountPrefix(ReadFile(recording), "save "), GetParam().savedProgress ? 4u : 0u);
 

@@ -115,7 +115,10 @@ TEST_F(SavingRun, AReadOnlyDataFolderIsPlayedFromAndSaysOnceThatNothingWillBeSav
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Count(run.err, "nothing will be saved"), 1u) << run.err;
     std::vector<std::string> scenes;
-    for (const auto& line : run.Lines("scene")) scenes.push_back(line.at(1));
+    // The wardrobe looked at on the way from home, and home again after it, are left out.
+    for (const auto& line : run.Lines("scene"))
+        if (line.at(1) != "Customization" && (scenes.empty() || scenes.back() != line.at(1)))
+            scenes.push_back(line.at(1));
     // Autoplay reads the book on from there; the first chapter it opens is the saved one.
     ASSERT_GE(scenes.size(), 3u);
     EXPECT_EQ((std::vector<std::string>(scenes.begin(), scenes.begin() + 3)),

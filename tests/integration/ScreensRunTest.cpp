@@ -128,6 +128,28 @@ TEST_F(ScreensRun, HomeShowsTheBalancesInItsCorner) {
     }
 }
 
+// A look at one screen with no --frames or --seconds ends by itself, with the screen drawn; the
+// book opened from the carousel shows its panel in place of the carousel and its title.
+TEST_F(ScreensRun, ALookAtAScreenEndsByItselfOnceItHasSettled) {
+    enum Title { Shown, Gone, Either };
+    const struct { const char* screen; Title carouselTitle; } cases[] = {
+        {"home", Shown}, {"book", Gone}, {"settings", Either}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const fs::path shot = scratch / (std::string(c.screen) + ".png");
+        // The timeout only keeps a run that never ends from holding the suite.
+        VelmoraRun run = RunVelmora({"--headless", "--data-dir", (scratch / c.screen).string(), "--lang", "EN", "--at",
+                                     c.screen, "--screenshot", shot.string()},
+                                    scratch / (std::string("run-") + c.screen), "timeout 120");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const PixelImage picture = PixelImage::LoadFile(shot);
+        ASSERT_FALSE(picture.empty());
+        if (c.carouselTitle != Either) {
+            EXPECT_EQ(AnyIn(picture, 100, 100, 620, 180, IsGold), c.carouselTitle == Shown);
+        }
+    }
+}
+
 struct ScreenCase {
     const char* screen;
     int x0, y0, x1, y1;  // a rectangle where that screen paints something so
@@ -191,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenPictures,
                          ::testing::Values(
                              // The gold title of the home carousel.
                              ScreenCase{"home", 100, 100, 620, 180, IsGold},
+                             // The book panel's Read button, opened from the carousel.
+                             ScreenCase{"book", 160, 730, 200, 760, IsAccent},
                              // The shop's crystals tab, open in its rose look.
                              ScreenCase{"shop", 60, 215, 90, 235, IsAccent},
                              // The music track, full.

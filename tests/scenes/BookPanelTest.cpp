@@ -21,6 +21,7 @@
 #include "ui/BookProgressView.h"
 #include "ui/BuyChapterPopup.h"
 #include "ui/ChapterFinishPopup.h"
+#include "platform/store/LocalizationTable.h"
 #include "scenes/MenuScreens.h"
 #include "ui/RestartPopup.h"
 
@@ -42,7 +43,7 @@ class BookPanelTest : public StoryFixture {
 protected:
     void SetUp() override {
         StoryFixture::SetUp();
-        UseTable("Key,RU,EN,ES\nUI_007,x,Chapter,x\nUI_006,x,/,x\nB1,x,Saga,x\n");
+        UseTable("Key,RU,EN,ES\nUI_007,Глава,Chapter,Capítulo\nUI_006,x,/,x\nB1,x,Saga,x\n");
         Services::UseFakes();
         ads = std::make_shared<FakeAdService>();
         ads->interstitialReady = true;
@@ -94,6 +95,7 @@ protected:
         parts.openBookButton = openButton = button(*panel, "Open");
         parts.restartButton = restartOpen = button(*panel, "RestartOpen");
         parts.popupsPanel = menus.popups;
+        parts.chapterLabel = finishedLabel = panel->CreateChild("Chapter")->AddComponent<Text>();
         menus.bookPanel->Wire(parts);
         Step();
     }
@@ -113,6 +115,7 @@ protected:
     ChapterFinishPopup* finish = nullptr;
     BookProgressView* progress = nullptr;
     Text* label = nullptr;
+    Text* finishedLabel = nullptr;
     Text* reward = nullptr;
     Slider* slider = nullptr;
     Button *buyButton = nullptr, *restartButton = nullptr, *openButton = nullptr, *restartOpen = nullptr;
@@ -126,6 +129,20 @@ TEST_F(BookPanelTest, TheProgressCountsChaptersFromOne) {
     progress->Render(2, 3);
     EXPECT_EQ(label->text(), "Chapter 3 / 3");
     EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+}
+
+TEST_F(BookPanelTest, TheFinishedChapterIsNamedWithASpaceInEveryLanguage) {
+    const struct { const char* language; const char* label; } cases[] = {
+        {"RU", "Глава 1"}, {"EN", "Chapter 1"}, {"ES", "Capítulo 1"}};
+    menus.bookPanel->OpenDefault(book);
+    book->BuyNextChapter();
+    book->UpdateChapterLevel();
+    for (const auto& c : cases) {
+        LocalizationTable::SetCurrentLanguage(c.language);
+        menus.bookPanel->OpenFinished();
+        EXPECT_EQ(finishedLabel->text(), c.label) << c.language;
+    }
+    LocalizationTable::SetCurrentLanguage("EN");
 }
 
 TEST_F(BookPanelTest, AChapterNotBoughtAsksForATicketAndTheLastOneBuysIt) {

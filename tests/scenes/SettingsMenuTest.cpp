@@ -25,6 +25,10 @@
 #include "platform/ui/Toggle.h"
 #include "scenes/MenuScreens.h"
 #include "support/EngineFixture.h"
+#include "platform/render/PixelImage.h"
+#include "platform/core/Button.h"
+#include "platform/ui/Image.h"
+#include "ui/AdditionalLanguageBlock.h"
 #include "ui/SettingsMenu.h"
 
 using namespace Velmora2::UI;
@@ -221,6 +225,45 @@ TEST_F(SettingsMenuTest, ALanguageChosenIsShownAtOnceAndKeptOnlyWhenTheMenuClose
     menus.ClickCorner();  // back from the settings closes them
     EXPECT_FALSE(menus.Shown(menus.settings));
     EXPECT_EQ(PlayerPrefs::GetString("Language_save_key"), "ES");
+}
+
+// The language block's picture follows the language however it was changed: by one of its own
+// buttons, or by the menu's toggles while the block is up.
+TEST_F(SettingsMenuTest, TheLanguageBlockChangesTheLanguageAndItsPictureFollowsEveryChange) {
+    const char* codes[] = {"RU", "EN", "ES"};
+    for (int i = 0; i < 3; ++i) {
+        platform::PixelImage picture{2, 2, std::vector<uint8_t>(12, static_cast<uint8_t>(40 + 80 * i))};
+        std::filesystem::create_directories(tempDir / "UI");
+        ASSERT_TRUE(picture.SavePNG(tempDir / "UI" / (std::string("language_") + codes[i] + ".png")));
+    }
+    Start();
+    menus.settings->Open();
+    Step();
+    platform::Node* block = Screen().FindChild("LanguageBlock");
+    ASSERT_NE(block, nullptr);
+    auto picture = [&] { return block->Find("Current")->GetComponent<platform::Image>()->sprite(); };
+    auto buttonOf = [&](const char* code) {
+        return block->FindChild(std::string("Language_") + code)->GetComponent<LanguageButton>();
+    };
+    EXPECT_EQ(picture(), buttonOf("EN")->LanguageSprite()) << "the device's language at first";
+    const struct { bool byToggle; const char* code; ConstantKeys::Languages language; } cases[] = {
+        {false, "ES", ConstantKeys::Languages::ES},
+        {false, "RU", ConstantKeys::Languages::RU},
+        {true, "EN", ConstantKeys::Languages::EN},
+        {true, "ES", ConstantKeys::Languages::ES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + (c.byToggle ? " by toggle" : " by button"));
+        if (c.byToggle)
+            Toggle(c.code)->SetIsOn(true);
+        else
+            ASSERT_TRUE(block->FindChild(std::string("Language_") + c.code)->GetComponent<platform::Button>()->Click());
+        EXPECT_EQ(LocalizationTable::CurrentLanguage(), c.code);
+        EXPECT_EQ(SettingsMenu::CurrentLanguage(), c.language);
+        ASSERT_NE(buttonOf(c.code)->LanguageSprite(), nullptr);
+        EXPECT_EQ(picture(), buttonOf(c.code)->LanguageSprite());
+    }
+    EXPECT_EQ(Label("MusicValue"), "Volumen 100%");
 }
 
 TEST_F(SettingsMenuTest, ALanguageForOneRunLeavesTheSavedOneUnlessThePlayerChoosesAnother) {

@@ -74,7 +74,8 @@ std::unique_ptr<CLI::App> MakeApp(LaunchOptions& o, RawValues& raw) {
         ->type_name("HOURS");
     std::string screens;
     for (const std::string& name : LaunchScreens()) screens += (screens.empty() ? "" : ", ") + name;
-    app->add_option("--at", o.at, "Open this screen once home is shown (with --screenshot, to look at it): " + screens)
+    app->add_option("--at", o.at, "Open this screen once home is shown (with --screenshot, to look at it): " + screens +
+                                      "; with --screenshot and no --frames or --seconds the run stops once the screen has settled")
         ->type_name("SCREEN");
     app->add_flag("--debug", o.debug, "Show the developer menu");
     app->add_option("--comforts", o.comforts, "off: no reading comforts this run (the saved choices are kept)")
