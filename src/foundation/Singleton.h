@@ -44,7 +44,13 @@ public:
     // destroyed). None while quitting, and none (with an error naming T) when no scene holds
     // one: the builders put every T the game reaches this way into its scene, so a missing one
     // is a wiring slip that the caller survives, never something made up on the spot.
-    static T* Instance() {
+    static T* Instance() { return Find(true); }
+    // The same, without the error when no scene holds one, for a caller to whom that is a normal
+    // moment: a menu's sound asked for between two scenes, whose players are gone or not yet in.
+    static T* InstanceIfAny() { return Find(false); }
+
+private:
+    static T* Find(bool missingIsAnError) {
         static_assert(std::is_base_of_v<platform::Component, T>,
                       "Singleton<T>: T must be a scene component (derive from platform::Component)");
         const std::string typeName = platform::TypeName<T>();
@@ -64,12 +70,14 @@ public:
             for (size_t i = 1; i < found.size(); ++i) platform::Destroy(found[i]);
         }
         if (found.empty()) {
-            ErrorMissing(typeName);
+            if (missingIsAnError) ErrorMissing(typeName);
             return nullptr;
         }
         cached = found[0];
         return found[0];
     }
+
+public:
 
     // One per T; the game calls Instance only from the main thread, so it never contends.
     static std::recursive_mutex& Lock() {

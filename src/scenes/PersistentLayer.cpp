@@ -397,8 +397,8 @@ HomeScreen BuildHome(Node& root, const BookCatalogue* catalogue, Timer* recovery
     // and beside them a word that they open the shop (between them and the corner button).
     MenuScreens::BuildWalletRow(*home.node, {24, 16}, recovery);
     Node* shopHint = home.node->CreateChild("ShopHint");
-    UiKit::Pin(*shopHint, {0, 0}, {0, 0}, {0, 0}, {296, 10}, {290, 60});
-    auto* shopHintText = AddLocalized(*shopHint, "Text", "SCN_HOME_SHOP_HINT", 21, UiKit::Parchment);
+    UiKit::Pin(*shopHint, {0, 0}, {0, 0}, {0, 0}, {296, 8}, {270, 64});
+    auto* shopHintText = AddLocalized(*shopHint, "Text", "SCN_HOME_SHOP_HINT", 19, UiKit::Parchment);
     shopHintText->SetAlignment(TextAnchor::MiddleLeft);
     shopHintText->SetWrap(true);
     shopHintText->SetRaycastTarget(false);

@@ -17,7 +17,7 @@ namespace Velmora2::UI {
 namespace {
 void PlayClip(const platform::AudioClipPtr& clip) {
     if (!clip) return;
-    if (SoundPlayer* player = Singleton<SoundPlayer>::Instance()) player->Play(clip);
+    if (SoundPlayer* player = Singleton<SoundPlayer>::InstanceIfAny()) player->Play(clip);
 }
 }  // namespace
 

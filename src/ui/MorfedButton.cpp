@@ -70,7 +70,7 @@ void MorfedButton::OnSettingsPanelOpened() {
 
 void MorfedButton::PlayBackClip() {
     if (_backClip)
-        if (SoundPlayer* player = Singleton<SoundPlayer>::Instance()) player->Play(_backClip);
+        if (SoundPlayer* player = Singleton<SoundPlayer>::InstanceIfAny()) player->Play(_backClip);
 }
 
 void MorfedButton::OnButtonClicked() {

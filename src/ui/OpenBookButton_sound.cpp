@@ -7,7 +7,7 @@ namespace Velmora2::UI {
 
 void OpenBookButton_sound::OnButtonClicked() {
     if (!_openBookClip) return;
-    if (SoundPlayer* player = Singleton<SoundPlayer>::Instance()) player->Play(_openBookClip);
+    if (SoundPlayer* player = Singleton<SoundPlayer>::InstanceIfAny()) player->Play(_openBookClip);
 }
 
 }  // namespace Velmora2::UI

@@ -27,7 +27,7 @@ struct ChosenLanguage {
 
 void PlayClip(const platform::AudioClipPtr& clip) {
     if (!clip) return;
-    if (SoundPlayer* player = Singleton<SoundPlayer>::Instance()) player->Play(clip);
+    if (SoundPlayer* player = Singleton<SoundPlayer>::InstanceIfAny()) player->Play(clip);
 }
 
 bool IsLanguage(const std::string& code) {

@@ -126,6 +126,11 @@ TEST_F(SettingsMenuTest, SlidersSetTheMixerAndTheirLabelAtOnceAndAreSavedOnClose
 // else. The effect source is emptied before each action, so what plays after it is its sound.
 TEST_F(SettingsMenuTest, EveryMenuActionPlaysItsClipOnce) {
     std::filesystem::create_directories(tempDir / "Audio");
+    std::filesystem::create_directories(tempDir / "UI");
+    // The language block's pictures, so that only a clip could be missing.
+    for (const char* language : {"RU", "EN", "ES"})
+        std::filesystem::copy_file(std::filesystem::path(VELMORA_CONTENT_DIR) / "UI" / ("language_" + std::string(language) + ".png"),
+                                   tempDir / "UI" / ("language_" + std::string(language) + ".png"));
     for (std::string_view clip : MenuClips::All)
         std::filesystem::copy_file(std::filesystem::path(VELMORA_CONTENT_DIR) / "Audio" / (std::string(clip) + ".ogg"),
                                    tempDir / "Audio" / (std::string(clip) + ".ogg"));
@@ -160,7 +165,10 @@ TEST_F(SettingsMenuTest, EveryMenuActionPlaysItsClipOnce) {
         ASSERT_NE(played[0].clip, nullptr);
         EXPECT_EQ(played[0].clip->name(), step.clip);
     }
-    EXPECT_EQ(log->Count(platform::LogLevel::Warning), 0u) << "no clip was missing";
+    std::string warnings;
+    for (const platform::LogEntry& entry : log->entries())
+        if (entry.level == platform::LogLevel::Warning) warnings += entry.text + "\n";
+    EXPECT_EQ(warnings, "") << "no clip was missing";
 }
 
 // A finger may land on any part of the thumb, also the half that stands past the track's end at
