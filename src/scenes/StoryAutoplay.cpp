@@ -239,6 +239,13 @@ bool StoryAutoplay::HandleHome() {
     return OpenFirstBook();
 }
 
+void StoryAutoplay::PressAdClose() {
+    Node* root = Engine::Current().scenes().persistentScene().FindRoot("AdPlaceholder");
+    Node* panel = root ? root->FindChild("Panel") : nullptr;
+    Node* close = panel ? panel->FindChild("CloseButton") : nullptr;
+    if (auto* button = close ? close->GetComponent<Button>() : nullptr; Clickable(button)) button->Click();
+}
+
 // Home: the carousel is turned to the first book that can be read, then its open button pressed.
 bool StoryAutoplay::OpenFirstBook() {
     auto* panel = FindObjectOfType<MainPanel>();
@@ -394,9 +401,11 @@ void StoryAutoplay::LateUpdate() {
         return;
     }
     if (Services::ads().showing()) {
-        // An ad over the story is no phrase: the hold starts again once it is closed.
+        // An ad over the story is no phrase: the hold starts again once it is closed. In a
+        // window the placeholder ad waits for its close, which is pressed as a player would.
         _holdStarted = -1;
         _lastProgress = Time::time();
+        PressAdClose();
         return;
     }
     if (StoryTakesTap(*teller)) {

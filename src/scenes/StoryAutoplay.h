@@ -73,6 +73,8 @@ private:
     bool CloseShop();
     bool HandleHome();
     bool OpenFirstBook();
+    // Presses the placeholder ad's close once it is offered: a window's ads wait for it.
+    void PressAdClose();
     // From home, before the first book: the wardrobe, the shop and the settings, each opened
     // and closed once; true when it acted or saw a screen come or go.
     bool StepTour();
