@@ -466,8 +466,14 @@ void GameApp::AddPlayers() {
                 if (!application->SaveScreenshot(file)) autoplayStuck_ = true;
             });
         }
-        autoplay->SetFinished([this, application](bool reachedHome) {
-            if (!reachedHome) autoplayStuck_ = true;
+        autoplay->SetFinished([this, application, autoplay, transcript](bool reachedHome) {
+            if (!reachedHome) {
+                autoplayStuck_ = true;
+                // Where it stopped, for whoever reads the transcript or the log.
+                const std::string& why = autoplay->StuckAt();
+                if (transcript) transcript->Line({"stuck", why.empty() ? "the story got stuck" : why});
+                if (!why.empty()) platform::Log::Warning("autoplay stuck: " + why);
+            }
             application->RequestQuit();
         });
     }

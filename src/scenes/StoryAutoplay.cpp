@@ -142,6 +142,17 @@ bool StoryAutoplay::Choose(UnitViewHandler& viewer) {
             if (VariantButton* button = offered[static_cast<size_t>(wanted)].get())
                 if (std::find(buttons.begin(), buttons.end(), button) != buttons.end()) pick = button;
         if (!pick) pick = buttons.front();
+        // A given path is played as given: an option the wallet cannot pay ends the run here
+        // rather than turning into another path.
+        if (cost(pick) == kCannotPay) {
+            const auto* purchase = dynamic_cast<PurchaseButton*>(pick);
+            const auto* outfit = dynamic_cast<SkinChangerButton*>(pick);
+            const auto* preset = outfit && outfits ? outfits->GetSkinPreset(outfit->SkinIndex()) : nullptr;
+            const int price = purchase ? purchase->Price() : preset ? preset->Price() : 0;
+            Stuck("option " + std::to_string(pick->NextPartIndex) + " of \"" + viewer.CurrentUnit()->name() + "\" costs " +
+                  std::to_string(price) + " crystals and the player holds " + std::to_string(crystals));
+            return false;
+        }
     } else {
         // The first option on offer that the balance can pay.
         for (VariantButton* button : buttons)
@@ -167,7 +178,7 @@ bool StoryAutoplay::ConfirmOutfit() {
     PurchaseButton* confirm = panel->ShownConfirmation();
     const Wallet* wallet = Wallet::Instance();
     if (confirm && wallet && confirm->Price() > wallet->Crystals()) {
-        if (_chooser) {
+        if (GivenPath()) {
             Stuck("the outfit costs " + std::to_string(confirm->Price()) + " crystals and the player holds " +
                   std::to_string(wallet->Crystals()));
             return false;
@@ -190,7 +201,7 @@ bool StoryAutoplay::OutfitConfirmationShown() {
 bool StoryAutoplay::CloseShop() {
     auto* shop = FindObjectOfType<Velmora2::UI::ShopMenu>();
     if (!shop) return false;
-    if (_chooser) {
+    if (GivenPath()) {
         Stuck("the shop opened: the player cannot pay what was picked");
         return false;
     }
@@ -219,7 +230,7 @@ bool StoryAutoplay::HandleHome() {
     }
     if (auto* buy = FindObjectOfType<BuyChapterPopup>()) return Clickable(buy->BuyButton()) && buy->BuyButton()->Click();
     if (FindObjectOfType<ShopMenu>()) {
-        if (_chooser) {
+        if (GivenPath()) {
             Stuck("no ticket left to buy the next chapter");
             return false;
         }
@@ -451,7 +462,7 @@ void StoryAutoplay::CheckFinished() {
 
 void StoryAutoplay::CheckStuck() {
     if (_done || Time::time() - _lastProgress < StuckSeconds) return;
-    if (_chooser) {
+    if (GivenPath()) {
         Stuck("nothing to tap or choose for " + std::to_string(static_cast<int>(StuckSeconds)) + " seconds");
         return;
     }

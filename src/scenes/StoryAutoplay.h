@@ -24,8 +24,8 @@ class BookInformation;
 // after the book's last chapter. Each end is written to the transcript, if any. A story that
 // takes no tap and offers nothing to choose for StuckSeconds of game time is reported as stuck
 // instead of being waited on for ever.
-// With a chooser it takes the option the chooser names instead, once every option can be
-// pressed, and a pick the player cannot pay (crystals, outfit, the shop, a chapter with no
+// With a chooser (or a list of choices) it takes the option named instead, once every option
+// can be pressed, and a pick the player cannot pay (crystals, outfit, the shop, a chapter with no
 // ticket) ends the run as stuck, saying where (StuckAt), rather than falling back to a free one.
 // It lives in the persistent scene.
 // Wiring: SetFinished (and SetTranscript, SetChooser, SetBook) before the node wakes.
@@ -84,6 +84,8 @@ private:
     void CheckStuck();
     void Finish(bool reachedHome);
     void Stuck(std::string why);
+    // Options come from a chooser or a list: the run follows them or ends stuck, never picks another.
+    bool GivenPath() const { return _chooser || !_choices.empty(); }
 
     std::function<void(bool)> _finished;
     platform::Ref<StoryTranscript> _transcript;

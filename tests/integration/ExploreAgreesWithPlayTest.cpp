@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iostream>
-#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/ConstantKeys.h"
@@ -55,6 +55,8 @@ struct Explored {
     std::vector<std::string> parts;
     int crystalsLeft = 0;
     bool home = false;
+    std::vector<int> picked;  // the option taken at each choice, in turn
+    std::string stuckAt;      // where a path that did not come home stopped
 };
 
 // Every path explore played, from its transcripts.
@@ -65,7 +67,22 @@ std::vector<Explored> ExploreDemo(const fs::path& scratch) {
     std::vector<Explored> paths;
     for (int n = 1; fs::exists(transcripts / ("path_" + std::to_string(n) + ".txt")); ++n) {
         const Lines lines = ReadTranscript(transcripts / ("path_" + std::to_string(n) + ".txt"));
-        paths.push_back({Parts(lines), CrystalsLeft(lines), !lines.empty() && lines.back() == std::vector<std::string>{"home"}});
+        Explored path{Parts(lines), CrystalsLeft(lines), !lines.empty() && lines.back() == std::vector<std::string>{"home"}, {}, {}};
+        for (const auto& line : lines)
+            if (line.size() >= 2 && line[0] == "stuck") path.stuckAt = line[1];
+        paths.push_back(std::move(path));
+    }
+    // The options of each path as explore reports them: "path 7: choices 0 1 0; ...".
+    std::stringstream report(explore.out);
+    for (std::string line; std::getline(report, line);) {
+        size_t n = 0;
+        char colon = 0;
+        std::string word;
+        std::stringstream words(line.substr(0, line.find(';')));
+        if (!(words >> word) || word != "path" || !(words >> n >> colon >> word) || word != "choices" || n < 1 ||
+            n > paths.size())
+            continue;
+        for (int c; words >> c;) paths[n - 1].picked.push_back(c);
     }
     return paths;
 }
@@ -97,48 +114,54 @@ TEST_F(ExploreAgreesWithPlay, FirstPathPlaysTheSamePartsAsAutoplayChapterByChapt
     EXPECT_GT(played.size(), 10u);
 }
 
-// Each policy and seed of autoplay plays one path of the book from home, paying with the
-// wallet as a player does; that path is among explore's, parts and crystals left alike. A run
-// whose chapter reward a video doubled holds more than a new player who takes it as it stands,
-// so it is not compared.
-TEST_F(ExploreAgreesWithPlay, EveryAutoplayRunFromHomeIsAnExplorePathWithTheSameCrystalsLeft) {
+// Every path explore played, played again by autoplay from home on a fresh data folder with
+// that path's options given in turn: the same parts, the same crystals left, and the same end.
+// A path explore calls stuck ends autoplay with status 1 at the same choice, for the same reason.
+TEST_F(ExploreAgreesWithPlay, EveryExplorePathPlayedByAutoplayFromHomeEndsTheSame) {
     const std::vector<Explored> paths = ExploreDemo(scratch);
     ASSERT_FALSE(paths.empty());
-    std::vector<std::vector<std::string>> policies = {{"--choose", "first"}, {"--choose", "cheapest"}};
-    for (int seed = 1; seed <= 16; ++seed) policies.push_back({"--choose", "random", "--seed", std::to_string(seed)});
-    std::set<size_t> matched;
-    size_t compared = 0;
-    constexpr size_t kAtOnce = 4;
-    for (size_t first = 0; first < policies.size(); first += kAtOnce) {
-        std::vector<std::future<VelmoraRun>> runs;
-        for (size_t i = first; i < std::min(policies.size(), first + kAtOnce); ++i) {
-            std::vector<std::string> args = {"--headless", "--data-dir", (scratch / ("data" + std::to_string(i))).string(),
-                                             "--autoplay", "--transcript"};
-            args.insert(args.end(), policies[i].begin(), policies[i].end());
-            runs.push_back(std::async(std::launch::async,
-                                      [args, at = scratch / ("run" + std::to_string(i))] { return RunVelmora(args, at); }));
-        }
-        for (size_t r = 0; r < runs.size(); ++r) {
-            const std::string& policy = policies[first + r].back();
-            const VelmoraRun run = runs[r].get();
-            ASSERT_EQ(run.status, 0) << policy << run.err;
-            const Lines lines = run.Lines();
-            bool doubled = false;
-            for (const auto& line : lines)
-                if (line.size() >= 3 && line[0] == "ad" && line[1] == "rewarded" && line[2] == "a_rew_x2") doubled = true;
-            if (doubled) continue;
-            ++compared;
-            const std::vector<std::string> parts = Parts(lines);
-            const int crystals = CrystalsLeft(lines);
-            size_t found = paths.size();
-            for (size_t p = 0; p < paths.size() && found == paths.size(); ++p)
-                if (paths[p].home && paths[p].parts == parts && paths[p].crystalsLeft == crystals) found = p;
-            EXPECT_LT(found, paths.size()) << "autoplay " << policy << " came home with " << crystals
-                                           << " crystals on a path explore did not";
-            matched.insert(found);
+    std::vector<VelmoraRun> runs(paths.size());
+    {
+        // A few games at a time, each in its own folder.
+        const size_t atOnce = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> workers;
+        for (size_t w = 0; w < atOnce; ++w)
+            workers.emplace_back([&] {
+                for (size_t i = next++; i < paths.size(); i = next++) {
+                    std::string choices;
+                    for (int c : paths[i].picked) choices += (choices.empty() ? "" : ",") + std::to_string(c);
+                    std::vector<std::string> args = {"--headless", "--data-dir", (scratch / ("data" + std::to_string(i))).string(),
+                                                     "--autoplay", "--transcript"};
+                    if (!choices.empty()) args.insert(args.end(), {"--choices", choices});
+                    runs[i] = RunVelmora(args, scratch / ("run" + std::to_string(i)));
+                    fs::remove_all(scratch / ("data" + std::to_string(i)));
+                }
+            });
+        for (std::thread& worker : workers) worker.join();
+    }
+    std::cout << "path\tparts equal\tcrystals explore/autoplay\tend explore/autoplay\n";
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const Explored& path = paths[i];
+        const VelmoraRun& run = runs[i];
+        const Lines lines = run.Lines();
+        const std::vector<std::string> parts = Parts(lines);
+        const int crystals = CrystalsLeft(lines);
+        std::string stuck;
+        for (const auto& line : lines)
+            if (line.size() >= 2 && line[0] == "stuck") stuck = line[1];
+        std::cout << (i + 1) << "\t" << (parts == path.parts ? "yes" : "NO") << "\t" << path.crystalsLeft << "/" << crystals
+                  << "\t" << (path.home ? "home" : "stuck") << "/" << (run.status == 0 ? "home" : "stuck") << "\n";
+        SCOPED_TRACE("path " + std::to_string(i + 1));
+        EXPECT_EQ(parts, path.parts);
+        EXPECT_EQ(crystals, path.crystalsLeft);
+        EXPECT_EQ(run.status, path.home ? 0 : 1) << run.err;
+        if (path.home) {
+            EXPECT_EQ(stuck, "");
+        } else {
+            // Explore adds the part and chapter to autoplay's own words.
+            EXPECT_FALSE(stuck.empty()) << run.err;
+            EXPECT_EQ(path.stuckAt.rfind(stuck, 0), 0u) << path.stuckAt << " against " << stuck;
         }
     }
-    EXPECT_GE(compared, 2u);
-    std::cout << "autoplay played " << matched.size() << " distinct paths of explore's " << paths.size() << " in "
-              << compared << " runs\n";
 }
