@@ -118,8 +118,23 @@ TEST_F(ExploreAgreesWithPlay, FirstPathPlaysTheSamePartsAsAutoplayChapterByChapt
 // that path's options given in turn: the same parts, the same crystals left, and the same end.
 // A path explore calls stuck ends autoplay with status 1 at the same choice, for the same reason.
 TEST_F(ExploreAgreesWithPlay, EveryExplorePathPlayedByAutoplayFromHomeEndsTheSame) {
-    const std::vector<Explored> paths = ExploreDemo(scratch);
+    std::vector<Explored> paths = ExploreDemo(scratch);
     ASSERT_FALSE(paths.empty());
+    std::vector<size_t> numbers;  // each path's number in explore's report
+    for (size_t i = 0; i < paths.size(); ++i) numbers.push_back(i + 1);
+#ifdef __SANITIZE_ADDRESS__
+    // A game under the sanitizers is several times slower: the normal build plays every path,
+    // this one every seventh (prime to the demo's 2, 3 and 4 options, so each option of every
+    // choice comes up, paid and stuck paths among them).
+    std::vector<Explored> sample;
+    std::vector<size_t> sampled;
+    for (size_t i = 0; i < paths.size(); i += 7) {
+        sample.push_back(paths[i]);
+        sampled.push_back(i + 1);
+    }
+    paths = std::move(sample);
+    numbers = std::move(sampled);
+#endif
     std::vector<VelmoraRun> runs(paths.size());
     {
         // A few games at a time, each in its own folder.
@@ -150,9 +165,9 @@ TEST_F(ExploreAgreesWithPlay, EveryExplorePathPlayedByAutoplayFromHomeEndsTheSam
         std::string stuck;
         for (const auto& line : lines)
             if (line.size() >= 2 && line[0] == "stuck") stuck = line[1];
-        std::cout << (i + 1) << "\t" << (parts == path.parts ? "yes" : "NO") << "\t" << path.crystalsLeft << "/" << crystals
+        std::cout << numbers[i] << "\t" << (parts == path.parts ? "yes" : "NO") << "\t" << path.crystalsLeft << "/" << crystals
                   << "\t" << (path.home ? "home" : "stuck") << "/" << (run.status == 0 ? "home" : "stuck") << "\n";
-        SCOPED_TRACE("path " + std::to_string(i + 1));
+        SCOPED_TRACE("path " + std::to_string(numbers[i]));
         EXPECT_EQ(parts, path.parts);
         EXPECT_EQ(crystals, path.crystalsLeft);
         EXPECT_EQ(run.status, path.home ? 0 : 1) << run.err;
