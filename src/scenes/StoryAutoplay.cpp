@@ -284,6 +284,27 @@ void StoryAutoplay::Report(const char* screen, const char* what) {
     if (StoryTranscript* transcript = _transcript.get()) transcript->Line({"screen", screen, what});
 }
 
+// One menu screen of the tour, in three steps: opened by `opener`, seen open and left by the
+// corner button, seen closed.
+bool StoryAutoplay::VisitStep(int step, const char* screen, bool open, Button* opener, Button* corner) {
+    auto press = [](Button* button) { return Clickable(button) && button->Click(); };
+    switch (step) {
+    case 0:
+        if (open || !press(opener)) return false;
+        break;
+    case 1:
+        if (!open || !press(corner)) return false;
+        Report(screen, "opened");
+        break;
+    default:
+        if (open) return false;
+        Report(screen, "closed");
+        break;
+    }
+    ++_tourStep;
+    return true;
+}
+
 bool StoryAutoplay::StepTour() {
     using namespace Velmora2::UI;
     const Fader* fader = Fader::Instance();
@@ -312,36 +333,17 @@ bool StoryAutoplay::StepTour() {
         Report("wardrobe", "closed");
         ++_tourStep;
         return true;
-    case 3: {  // the shop from the counters
-        auto* opener = FindObjectOfType<OpenShopButton>();
-        if (!opener || !press(opener->GetComponent<Button>())) return false;
-        ++_tourStep;
-        return true;
-    }
+    case 3:
     case 4:
-        if (!shop || !press(cornerButton)) return false;
-        Report("shop", "opened");
-        ++_tourStep;
-        return true;
-    case 5:
-        if (shop) return false;
-        Report("shop", "closed");
-        ++_tourStep;
-        return true;
-    case 6:  // the settings from the corner button
-        if (settings || !press(cornerButton)) return false;
-        ++_tourStep;
-        return true;
+    case 5: {  // the shop from the counters
+        auto* opener = FindObjectOfType<OpenShopButton>();
+        return VisitStep(_tourStep - 3, "shop", shop != nullptr, opener ? opener->GetComponent<Button>() : nullptr,
+                         cornerButton);
+    }
+    case 6:
     case 7:
-        if (!settings || !press(cornerButton)) return false;
-        Report("settings", "opened");
-        ++_tourStep;
-        return true;
-    case 8:
-        if (settings) return false;
-        Report("settings", "closed");
-        ++_tourStep;
-        return true;
+    case 8:  // the settings from the corner button
+        return VisitStep(_tourStep - 6, "settings", settings != nullptr, cornerButton, cornerButton);
     default:
         return false;
     }

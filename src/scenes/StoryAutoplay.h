@@ -12,6 +12,9 @@
 #include "story/UnitViewHandler.h"
 
 class BookInformation;
+namespace platform {
+class Button;
+}
 
 // Plays by itself: it taps the stage whenever the story would take a tap, picks a choice by its
 // policy whenever choices are on screen (First: the first option the balance can pay), and
@@ -78,6 +81,7 @@ private:
     // From home, before the first book: the wardrobe, the shop and the settings, each opened
     // and closed once; true when it acted or saw a screen come or go.
     bool StepTour();
+    bool VisitStep(int step, const char* screen, bool open, platform::Button* opener, platform::Button* corner);
     void Report(const char* screen, const char* what);
     bool DismissTutorial();
     void CheckFinished();
